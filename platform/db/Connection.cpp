@@ -1,0 +1,38 @@
+#include "platform/db/Connection.h"
+
+#include <QHash>
+#include <QMutex>
+
+namespace db {
+
+namespace {
+
+struct DriverRegistry {
+    QMutex mutex;
+    QHash<QString, ConnectionFactory> factories; // keyed by the upper-case driver name
+};
+
+DriverRegistry& registry() {
+    static DriverRegistry instance;
+    return instance;
+}
+
+} // namespace
+
+void registerDriver(const QString& driverName, ConnectionFactory factory) {
+    DriverRegistry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    if (factory == nullptr) {
+        r.factories.remove(driverName.toUpper());
+    } else {
+        r.factories.insert(driverName.toUpper(), factory);
+    }
+}
+
+ConnectionFactory findDriver(const QString& driverName) {
+    DriverRegistry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    return r.factories.value(driverName.toUpper(), nullptr);
+}
+
+} // namespace db
