@@ -1,0 +1,165 @@
+#include "platform/config/Config.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace config {
+
+namespace {
+
+const char* const kRolePasswordKey = "role_password";
+
+QString envValue(const char* name) {
+    return qEnvironmentVariable(name);
+}
+
+std::string text(const QString& value) {
+    return value.toStdString();
+}
+
+// Refuses a file that others than its owner may read: it may hold a secret.
+void checkOwnerOnly(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        throw EConfigError("cannot read the configuration file " + text(path) + ": " +
+                           std::strerror(errno));
+    }
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        throw EConfigError("the configuration file " + text(path) +
+                           " can be read by other users; make it readable by its owner only "
+                           "(chmod 600 " +
+                           text(path) + ")");
+    }
+}
+
+// The file's lines, or nullopt when it does not exist.
+std::optional<QStringList> readLines(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        return std::nullopt;
+    }
+    checkOwnerOnly(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        throw EConfigError("cannot read the configuration file " + text(path) + ": " +
+                           text(file.errorString()));
+    }
+    return QString::fromUtf8(file.readAll()).split('\n');
+}
+
+bool isEntry(const QString& line, const QString& key) {
+    const QString trimmed = line.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith('#')) {
+        return false;
+    }
+    const qsizetype eq = trimmed.indexOf('=');
+    return eq > 0 && trimmed.left(eq).trimmed() == key;
+}
+
+void ensureFolder(const QString& folder) {
+    if (QFileInfo::exists(folder)) {
+        return;
+    }
+    if (!QDir().mkpath(folder)) {
+        throw EConfigError("cannot create the configuration folder " + text(folder));
+    }
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+}
+
+// Writes `content` to `path` through a temporary file of mode 0600 renamed over it.
+void writePrivateFile(const QString& path, const QByteArray& content) {
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temporary = target + ".tmp";
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        throw EConfigError("cannot write the configuration file " + text(path) + ": " +
+                           std::strerror(errno));
+    }
+    bool ok = ::fchmod(fd, 0600) == 0;
+    qsizetype written = 0;
+    while (ok && written < content.size()) {
+        const ssize_t n = ::write(fd, content.constData() + written, content.size() - written);
+        ok = n > 0;
+        written += ok ? n : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    ::close(fd);
+    if (!ok || ::rename(temporary.constData(), target.constData()) != 0) {
+        const int error = ok ? errno : savedErrno;
+        ::unlink(temporary.constData());
+        throw EConfigError("cannot write the configuration file " + text(path) + ": " +
+                           std::strerror(error));
+    }
+}
+
+} // namespace
+
+QString configFilePath() {
+    const QString explicitPath = envValue("QUIRA_CONFIG");
+    if (!explicitPath.isEmpty()) {
+        return explicitPath;
+    }
+    QString base = envValue("XDG_CONFIG_HOME");
+    if (base.isEmpty()) {
+        base = QDir::homePath() + "/.config";
+    }
+    return base + "/quira/quira.conf";
+}
+
+std::optional<QString> readValue(const QString& path, const QString& key) {
+    const std::optional<QStringList> lines = readLines(path);
+    if (!lines) {
+        return std::nullopt;
+    }
+    for (const QString& line : *lines) {
+        if (isEntry(line, key)) {
+            const QString trimmed = line.trimmed();
+            return trimmed.mid(trimmed.indexOf('=') + 1).trimmed();
+        }
+    }
+    return std::nullopt;
+}
+
+QString rolePassword() {
+    const QString fromEnvironment = envValue("QUIRA_ROLE_PASSWORD");
+    if (!fromEnvironment.isEmpty()) {
+        return fromEnvironment;
+    }
+    const QString path = configFilePath();
+    const std::optional<QString> fromFile = readValue(path, kRolePasswordKey);
+    if (!fromFile || fromFile->isEmpty()) {
+        throw EConfigError("no role password configured: set QUIRA_ROLE_PASSWORD or write a line "
+                           "role_password=... into " +
+                           text(path) + " (mode 600)");
+    }
+    return *fromFile;
+}
+
+void writeRolePassword(const QString& password, const QString& path) {
+    if (password.isEmpty() || password.contains('\n') || password.contains('\r')) {
+        throw EConfigError("the role password must be one non-empty line");
+    }
+    ensureFolder(QFileInfo(path).absolutePath());
+    QStringList lines;
+    if (const std::optional<QStringList> existing = readLines(path)) {
+        for (const QString& line : *existing) {
+            if (!isEntry(line, kRolePasswordKey)) {
+                lines << line;
+            }
+        }
+        while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) {
+            lines.removeLast();
+        }
+    }
+    lines << QString::fromLatin1(kRolePasswordKey) + "=" + password;
+    writePrivateFile(path, (lines.join('\n') + '\n').toUtf8());
+}
+
+} // namespace config
