@@ -1,0 +1,116 @@
+#include "platform/db/TQueryModel.h"
+
+#include "platform/db/TQuery.h"
+
+namespace db {
+
+namespace {
+constexpr int fetchBatch = 256;
+}
+
+TQueryModel::TQueryModel(TQuery* query, QObject* parent) : QAbstractTableModel(parent) {
+    SetQuery(query);
+}
+
+void TQueryModel::SetQuery(TQuery* query) {
+    if (query_ != nullptr) {
+        disconnect(query_, nullptr, this, nullptr);
+    }
+    query_ = query;
+    if (query_ != nullptr) {
+        connect(query_, &TQuery::opened, this, &TQueryModel::Refresh);
+        connect(query_, &TQuery::closed, this, &TQueryModel::Refresh);
+        connect(query_, &TQuery::rowsFetched, this, &TQueryModel::onRowsFetched);
+        connect(query_, &TQuery::rowChanged, this, &TQueryModel::onRowChanged);
+        connect(query_, &QObject::destroyed, this, &TQueryModel::Refresh);
+    }
+    Refresh();
+}
+
+void TQueryModel::Refresh() {
+    beginResetModel();
+    columns_.clear();
+    rows_ = 0;
+    if (query_ != nullptr && query_->Active()) {
+        for (int i = 0; i < query_->FieldCount(); ++i) {
+            if (query_->Fields(i).Visible()) {
+                columns_.push_back(i);
+            }
+        }
+        rows_ = query_->FetchedCount();
+    }
+    endResetModel();
+}
+
+TField* TQueryModel::FieldAt(int column) const {
+    if (query_ == nullptr || !query_->Active() || column < 0 ||
+        column >= static_cast<int>(columns_.size())) {
+        return nullptr;
+    }
+    return &query_->Fields(columns_[column]);
+}
+
+int TQueryModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int TQueryModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant TQueryModel::data(const QModelIndex& index, int role) const {
+    TField* field = FieldAt(index.column());
+    if (field == nullptr || index.row() < 0 || index.row() >= rows_) {
+        return QVariant();
+    }
+    const Variant& value = query_->Value(index.row(), field->Index());
+    switch (role) {
+    case Qt::DisplayRole:
+        return field->DisplayTextOf(value);
+    case Qt::EditRole:
+        return value.isNull() ? QVariant() : QVariant(value.toString());
+    case Qt::TextAlignmentRole:
+        return value.isNumeric() ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                 : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant TQueryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) {
+        return QVariant();
+    }
+    if (orientation == Qt::Vertical) {
+        return section + 1;
+    }
+    TField* field = FieldAt(section);
+    return field == nullptr ? QVariant() : QVariant(field->DisplayLabel());
+}
+
+bool TQueryModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && query_ != nullptr && query_->Active() && !query_->AllFetched();
+}
+
+void TQueryModel::fetchMore(const QModelIndex& parent) {
+    if (canFetchMore(parent)) {
+        query_->FetchMore(fetchBatch);
+    }
+}
+
+void TQueryModel::onRowsFetched(int, int last) {
+    if (last < rows_) {
+        return;
+    }
+    beginInsertRows(QModelIndex(), rows_, last);
+    rows_ = last + 1;
+    endInsertRows();
+}
+
+void TQueryModel::onRowChanged(int row) {
+    if (row >= 0 && row < rows_ && !columns_.empty()) {
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
+}
+
+} // namespace db

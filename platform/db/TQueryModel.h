@@ -1,0 +1,43 @@
+#pragma once
+// A table model over a query so Qt views can show it: the visible fields are the columns
+// (DisplayLabel as header), DisplayText the display role. Follows the query's open, close,
+// fetched rows and local edits; rows still in the driver are fetched as the view scrolls.
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <vector>
+
+namespace db {
+
+class TQuery;
+class TField;
+
+class TQueryModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TQueryModel(TQuery* query = nullptr, QObject* parent = nullptr);
+
+    TQuery* Query() const { return query_; }
+    void SetQuery(TQuery* query);
+    // The field shown in a column, nullptr when out of range.
+    TField* FieldAt(int column) const;
+    // Re-reads the visible fields (after Visible or DisplayLabel changed).
+    void Refresh();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+private:
+    void onRowsFetched(int first, int last);
+    void onRowChanged(int row);
+
+    QPointer<TQuery> query_;
+    std::vector<int> columns_; // field index of each visible column
+    int rows_ = 0;
+};
+
+} // namespace db
