@@ -1,0 +1,94 @@
+#pragma once
+// The device-independent result of producing a report: pages of drawing primitives in
+// millimetres from the paper's top left corner. Produced once, drawn by every device.
+// Styles and images are held once in tables; a primitive refers to them by index, so a page
+// of thousands of texts stays small.
+#include "platform/report/FontSpec.h"
+#include "platform/report/PageSetup.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <vector>
+
+namespace report {
+
+enum class PrimitiveKind : quint8 { Text, Line, Rect, Image, CheckBox };
+
+// Page numbers are known only when the last page is done: such texts are resolved when drawn.
+enum class PageVariable : quint8 { None, PageNumber, PageCount, PageSetDesc };
+
+struct Style {
+    FontSpec font;
+    QColor color = Qt::black;
+    QColor fill;         // invalid: no fill
+    double penWidth = 0; // millimetres; 0: no outline
+
+    bool operator==(const Style&) const = default;
+};
+
+struct Primitive {
+    float x = 0, y = 0, w = 0, h = 0; // Line: from (x, y) to (x + w, y + h)
+    QString text; // Text: lines separated by '\n'; CheckBox: caption; PageSetDesc: template
+    quint32 style = 0;
+    quint32 image = 0;
+    float lineHeight = 0; // Text with several lines
+    PrimitiveKind kind = PrimitiveKind::Text;
+    quint8 alignment = 0; // Qt::AlignLeft, AlignRight or AlignHCenter, as a small code
+    PageVariable variable = PageVariable::None;
+    bool checked = false;
+
+    QRectF rect() const { return QRectF(x, y, w, h); }
+    Qt::Alignment horizontalAlignment() const;
+    static quint8 alignmentCode(Qt::Alignment alignment);
+};
+
+struct Page {
+    std::vector<Primitive> items;
+};
+
+class PageList {
+public:
+    enum class State { Empty, Producing, Finished, Cancelled, Failed };
+
+    explicit PageList(const PageSetup& setup = {}) : setup_(setup) {}
+
+    const PageSetup& pageSetup() const { return setup_; }
+    void setPageSetup(const PageSetup& setup) { setup_ = setup; }
+    QSizeF pageSize() const { return setup_.pageSize(); }
+
+    int pageCount() const { return static_cast<int>(pages_.size()); }
+    const Page& page(int index) const { return pages_.at(static_cast<std::size_t>(index)); }
+    Page& page(int index) { return pages_.at(static_cast<std::size_t>(index)); }
+    Page& addPage();
+    // Pages whose production is complete (footer printed); the last one may still be filling.
+    int finishedPages() const { return finished_; }
+    void setFinishedPages(int count) { finished_ = count; }
+
+    State state() const { return state_; }
+    void setState(State state) { state_ = state; }
+    bool isComplete() const { return state_ == State::Finished; }
+
+    quint32 styleIndex(const Style& style);
+    const Style& style(quint32 index) const { return styles_.at(index); }
+    quint32 imageIndex(const QImage& image);
+    const QImage& image(quint32 index) const { return images_.at(index); }
+
+    // The text a primitive shows on page `pageIndex` (0-based), page variables resolved.
+    QString textOf(const Primitive& item, int pageIndex) const;
+    // All texts of one page in reading order (top to bottom, then left to right).
+    QStringList pageTexts(int pageIndex) const;
+    void clear();
+
+private:
+    PageSetup setup_;
+    std::vector<Page> pages_;
+    std::vector<Style> styles_;
+    std::vector<QImage> images_;
+    QHash<qint64, quint32> imageKeys_;
+    int finished_ = 0;
+    State state_ = State::Empty;
+};
+
+} // namespace report

@@ -1,0 +1,38 @@
+#pragma once
+// Text measurement in millimetres for layout: widths, line heights and word breaking, measured
+// on a high-resolution font so that results do not depend on the screen. "Arial" and
+// "Helvetica" map to Liberation Sans (metric-compatible) when it is installed.
+#include "platform/report/FontSpec.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QStringList>
+#include <memory>
+
+namespace report {
+
+class TextMetrics {
+public:
+    double width(const QString& text, const FontSpec& font);
+    double lineHeight(const FontSpec& font);
+    // Breaks text into lines no wider than `width` millimetres: at spaces where possible, inside
+    // a word only when the word alone is wider; explicit line breaks are kept.
+    QStringList wrap(const QString& text, const FontSpec& font, double width);
+
+    // The family the layout font is drawn with on this machine.
+    static QString mappedFamily(const QString& family);
+    // A QFont for `font` scaled to `pixelSize` pixels per point-size unit.
+    static QFont qfont(const FontSpec& font, double pixelSize);
+
+private:
+    const QFontMetricsF& metrics(const FontSpec& font);
+
+    struct Entry {
+        FontSpec spec;
+        std::unique_ptr<QFontMetricsF> metrics;
+    };
+    std::vector<Entry> cache_;
+};
+
+} // namespace report
