@@ -30,14 +30,17 @@ inline QString substituiModelo(const QString& texto, const QString& antigo, cons
     return QString::fromStdU16String(out);
 }
 
-// The switching of one name as the routine describes it; nullopt when a closing marker comes
-// before the opening one or the round limit is reached (the model does not settle those).
+// The switching of one name as the routine describes it; nullopt for the texts the model does
+// not settle: a closing marker before the opening one, an opening marker that starts inside a
+// region already switched (formed by the end of a new marker and the text after it: the routine
+// switches every region once), or the round limit.
 inline std::optional<QString> ativaModelo(QString texto, const QStringList& nomes, bool ativar) {
     for (const QString& nome : nomes) {
         const QString on1 = "/*" + nome + "(I)*/", on2 = "/*" + nome + "(F)*/";
         const QString off1 = "/*" + nome + "(R)", off2 = nome + "(R)*/";
         const QString a = ativar ? off1 : on1, b = ativar ? off2 : on2;
         const QString c = ativar ? on1 : off1, d = ativar ? on2 : off2;
+        qsizetype fimAnterior = -1;
         for (int round = 0;; ++round) {
             if (round > 10000) {
                 return std::nullopt;
@@ -46,7 +49,7 @@ inline std::optional<QString> ativaModelo(QString texto, const QStringList& nome
             if (pa < 0 || pb < 0) {
                 break;
             }
-            if (pb < pa) {
+            if (pb < pa || pa < fimAnterior) {
                 return std::nullopt;
             }
             QString regiao = texto.mid(pa, pb + b.size() - pa);
@@ -55,6 +58,7 @@ inline std::optional<QString> ativaModelo(QString texto, const QStringList& nome
             regiao =
                 ativar ? substituiModelo(regiao, "::", ":") : substituiModelo(regiao, ":", "::");
             texto = texto.left(pa) + regiao + texto.mid(pb + b.size());
+            fimAnterior = pa + regiao.size();
         }
     }
     return texto;
