@@ -28,6 +28,8 @@ void TQueryModel::SetQuery(TQuery* query) {
 }
 
 void TQueryModel::Refresh() {
+    changing_ = true;
+    fetchFailed_ = false;
     beginResetModel();
     columns_.clear();
     rows_ = 0;
@@ -40,6 +42,7 @@ void TQueryModel::Refresh() {
         rows_ = query_->FetchedCount();
     }
     endResetModel();
+    changing_ = false;
 }
 
 TField* TQueryModel::FieldAt(int column) const {
@@ -89,12 +92,20 @@ QVariant TQueryModel::headerData(int section, Qt::Orientation orientation, int r
 }
 
 bool TQueryModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && query_ != nullptr && query_->Active() && !query_->AllFetched();
+    return !parent.isValid() && !changing_ && !fetchFailed_ && query_ != nullptr &&
+           query_->Active() && !query_->AllFetched();
 }
 
 void TQueryModel::fetchMore(const QModelIndex& parent) {
-    if (canFetchMore(parent)) {
+    if (!canFetchMore(parent)) {
+        return;
+    }
+    // Called from Qt's views: a driver failure must not cross the event loop.
+    try {
         query_->FetchMore(fetchBatch);
+    } catch (const std::exception& e) {
+        fetchFailed_ = true;
+        emit fetchFailed(QString::fromStdString(e.what()));
     }
 }
 
@@ -102,9 +113,11 @@ void TQueryModel::onRowsFetched(int, int last) {
     if (last < rows_) {
         return;
     }
+    changing_ = true;
     beginInsertRows(QModelIndex(), rows_, last);
     rows_ = last + 1;
     endInsertRows();
+    changing_ = false;
 }
 
 void TQueryModel::onRowChanged(int row) {

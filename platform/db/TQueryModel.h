@@ -31,6 +31,10 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
+signals:
+    // Fetching more rows for a view failed; the model shows the rows it has.
+    void fetchFailed(const QString& message);
+
 private:
     void onRowsFetched(int first, int last);
     void onRowChanged(int row);
@@ -38,6 +42,8 @@ private:
     QPointer<TQuery> query_;
     std::vector<int> columns_; // field index of each visible column
     int rows_ = 0;
+    bool fetchFailed_ = false;
+    bool changing_ = false; // views may ask for more rows while the model is changing
 };
 
 } // namespace db

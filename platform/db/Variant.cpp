@@ -17,6 +17,16 @@ const QDate& dayZero() {
 
 constexpr qint64 msPerDay = 86400000;
 
+// The C locale without thousands grouping: "1,500" is no number here.
+const QLocale& plainLocale() {
+    static const QLocale locale = [] {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        return c;
+    }();
+    return locale;
+}
+
 [[noreturn]] void cannotConvert(const Variant& value, const char* target) {
     throw EConvertError(QStringLiteral("Could not convert variant of type (%1) into type (%2)")
                             .arg(fieldTypeName(value.fieldType()), QLatin1String(target))
@@ -26,7 +36,7 @@ constexpr qint64 msPerDay = 86400000;
 // Plain text numbers: '.' decimals always; the module's decimal separator as well.
 double textToDouble(const QString& text) {
     bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    const double value = plainLocale().toDouble(text.trimmed(), &ok);
     if (ok) {
         return value;
     }
@@ -231,7 +241,7 @@ bool Variant::toBool() const {
             return false;
         }
         bool ok = false;
-        const double value = QLocale::c().toDouble(text, &ok);
+        const double value = plainLocale().toDouble(text, &ok);
         if (!ok) {
             cannotConvert(*this, "Boolean");
         }
