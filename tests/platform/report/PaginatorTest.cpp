@@ -1,0 +1,535 @@
+// Pagination on a fixture of a few hundred rows: groups, sums, page breaks, keep-together,
+// reprinted headers, sub-reports, page numbers, visibility, stretching memos, failures.
+#include "ReportFixture.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/db/Formatting.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportError.h"
+#include "platform/report/TextMetrics.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+using namespace report;
+using namespace reporttest;
+using testing::HasSubstr;
+
+namespace {
+
+const FontSpec kSmall = FontSpec::arial(6);
+
+QRectF at(double x, double y, double w, double h) {
+    return QRectF(x, y, w, h);
+}
+
+// A receivables-like layout: cost object and client groups, a detail line per row, client
+// subtotals, a grand total, a page header and a "page x of y" footer.
+Layout groupedLayout() {
+    Layout layout;
+    layout.name = QStringLiteral("ppTeste");
+    layout.page = PageSetup::a4(true, 3.81, 6.35, 1.27, 11.684);
+    layout.pipeline = QStringLiteral("BDERelatorio");
+    layout.pageHeader.height = 12;
+    layout.pageHeader.add(Component::label("lbTitulo", "Títulos Receber", at(150, 0, 130, 8),
+                                           FontSpec::arial(14, true), Qt::AlignRight));
+    Group& cost = layout.addGroup("custo", "COD_OBJ_CUSTO");
+    cost.header.height = 6;
+    cost.header.add(Component::label("lbCusto", "Objeto de Custo:", at(0, 1, 25, 4), kSmall));
+    cost.header.add(Component::dbText("dbCusto", "COD_OBJ_CUSTO", at(30, 1, 20, 4), kSmall));
+    cost.footer.height = 5;
+    cost.footer.add(Component::label("lbTotalCusto", "Total Custo", at(0, 0, 25, 4), kSmall));
+    cost.footer.add(
+        Component::sum("sumCusto", "VALOR", "custo", at(200, 0, 30, 4), kSmall, "#,0.00;-#,0.00"));
+    Group& client = layout.addGroup("cliente", "SACADO");
+    client.header.height = 5;
+    client.header.add(Component::label("lbCliente", "Cliente:", at(0, 0.5, 15, 4), kSmall));
+    client.header.add(Component::dbText("dbCliente", "SACADO", at(20, 0.5, 60, 4), kSmall));
+    client.footer.height = 5;
+    client.footer.add(Component::label("lbSubTotal", "SubTotal", at(0, 0, 25, 4), kSmall));
+    client.footer.add(Component::dbText("dbClienteRodape", "SACADO", at(30, 0, 60, 4), kSmall));
+    client.footer.add(Component::sum("sumCliente", "VALOR", "cliente", at(200, 0, 30, 4), kSmall,
+                                     "#,0.00;-#,0.00"));
+    layout.detail.height = 3;
+    layout.detail.add(Component::dbText("dbChave", "SEQUENCIAL_TITULO_RECEBER", at(10, 0, 15, 3),
+                                        kSmall, Qt::AlignRight));
+    layout.detail.add(Component::dbText("dbVencimento", "DATA_VENCIMENTO", at(40, 0, 20, 3), kSmall,
+                                        Qt::AlignLeft, "dd/mm/yyyy"));
+    layout.detail.add(
+        Component::dbText("dbValor", "VALOR", at(200, 0, 30, 3), kSmall, Qt::AlignRight, ",0.00"));
+    layout.summary.height = 6;
+    layout.summary.add(Component::label("lbTotalGeral", "Total Geral", at(0, 1, 25, 4), kSmall));
+    layout.summary.add(
+        Component::sum("sumGeral", "VALOR", {}, at(200, 1, 30, 4), kSmall, "#,0.00;-#,0.00"));
+    layout.pageFooter.height = 5;
+    layout.pageFooter.add(Component::line("lnRodape", at(0, 0, 291.92, 0)));
+    layout.pageFooter.add(Component::systemVariable("sysPagina", SystemVariableKind::PageSetDesc,
+                                                    at(230, 1, 60, 4), FontSpec::arial(8),
+                                                    Qt::AlignRight));
+    return layout;
+}
+
+// The texts following each occurrence of `marker`, `count` of them, over all pages.
+std::vector<QStringList> after(const PageList& pages, const QString& marker, int count) {
+    std::vector<QStringList> found;
+    for (const QStringList& page : allTexts(pages)) {
+        for (qsizetype i = 0; i < page.size(); ++i) {
+            if (page[i] == marker) {
+                found.push_back(page.mid(i + 1, count));
+            }
+        }
+    }
+    return found;
+}
+
+class PaginatorTest : public testing::Test {
+protected:
+    void SetUp() override {
+        rows = makeRows(300);
+        source = makeSource(rows);
+        report = std::make_unique<Report>(groupedLayout());
+        report->setPipeline("BDERelatorio", source.get());
+    }
+
+    QString money(double value) const { return db::FormatFloat("#,0.00;-#,0.00", value); }
+
+    db::FormatSettingsGuard settings{db::FormatSettings::brazilian()};
+    std::vector<FixtureRow> rows;
+    std::unique_ptr<MemoryDataSource> source;
+    std::unique_ptr<Report> report;
+};
+
+TEST_F(PaginatorTest, GroupFootersCarryTheSumsOfTheirRowsAndTheSummaryTheGrandSum) {
+    std::vector<std::pair<QString, double>> byClient;
+    std::map<int, double> byCost;
+    double grand = 0;
+    for (const FixtureRow& row : rows) {
+        if (byClient.empty() || byClient.back().first != row.client) {
+            byClient.emplace_back(row.client, 0.0);
+        }
+        byClient.back().second += row.amount;
+        byCost[row.costObject] += row.amount;
+        grand += row.amount;
+    }
+    ASSERT_GT(byClient.size(), 20u);
+    ASSERT_GT(byCost.size(), 2u);
+
+    const auto pages = report->produce();
+    ASSERT_EQ(pages->state(), PageList::State::Finished);
+    EXPECT_GT(pages->pageCount(), 3);
+
+    const auto subtotals = after(*pages, "SubTotal", 2);
+    ASSERT_EQ(subtotals.size(), byClient.size());
+    for (std::size_t i = 0; i < byClient.size(); ++i) {
+        EXPECT_EQ(subtotals[i], QStringList({byClient[i].first, money(byClient[i].second)}))
+            << "client " << i;
+    }
+    const auto costTotals = after(*pages, "Total Custo", 1);
+    ASSERT_EQ(costTotals.size(), byCost.size());
+    std::size_t i = 0;
+    for (const auto& [cost, total] : byCost) {
+        EXPECT_EQ(costTotals[i++], QStringList(money(total))) << "cost object " << cost;
+    }
+    EXPECT_EQ(after(*pages, "Total Geral", 1), std::vector<QStringList>{{money(grand)}});
+    // Every row printed once, in order, with its display formats.
+    QStringList keys;
+    for (const QStringList& page : allTexts(*pages)) {
+        for (const QString& text : page) {
+            if (text.size() == 4 && text.startsWith('1')) {
+                keys << text;
+            }
+        }
+    }
+    QStringList expected;
+    for (const FixtureRow& row : rows) {
+        expected << QString::number(row.title);
+    }
+    EXPECT_EQ(keys, expected);
+    EXPECT_FALSE(pagesWith(*pages, rows.front().due.toString("dd/MM/yyyy")).empty());
+}
+
+TEST_F(PaginatorTest, HeadersSeeTheGroupsFirstRowAndFootersItsLastRow) {
+    std::vector<int> headerRows;
+    std::vector<int> footerRows;
+    const int key = source->fieldIndex("SEQUENCIAL_TITULO_RECEBER");
+    report->layout().findGroup("cliente")->header.beforePrint = "ClienteHeaderBeforePrint";
+    report->layout().findGroup("cliente")->footer.beforePrint = "ClienteFooterBeforePrint";
+    report->bindHandler("ClienteHeaderBeforePrint",
+                        [&] { headerRows.push_back(source->value(key).toInteger()); });
+    report->bindHandler("ClienteFooterBeforePrint",
+                        [&] { footerRows.push_back(source->value(key).toInteger()); });
+    report->produce();
+
+    std::vector<int> firsts;
+    std::vector<int> lasts;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i == 0 || rows[i].client != rows[i - 1].client) {
+            firsts.push_back(rows[i].title);
+        }
+        if (i + 1 == rows.size() || rows[i].client != rows[i + 1].client) {
+            lasts.push_back(rows[i].title);
+        }
+    }
+    EXPECT_EQ(headerRows, firsts);
+    EXPECT_EQ(footerRows, lasts);
+}
+
+TEST_F(PaginatorTest, EveryPageShowsItsNumberOfTheWholeCount) {
+    int headerCalls = 0;
+    report->layout().pageHeader.beforePrint = "HeaderBeforePrint";
+    report->bindHandler("HeaderBeforePrint", [&] { ++headerCalls; });
+    const auto pages = report->produce();
+    const int count = pages->pageCount();
+    ASSERT_GT(count, 3);
+    EXPECT_EQ(headerCalls, count);
+    const double right = 3.81 + 230 + 60;
+    for (int i = 0; i < count; ++i) {
+        const QString expected = QStringLiteral("Página %1 de %2").arg(i + 1).arg(count);
+        EXPECT_EQ(pagesWith(*pages, expected), std::vector<int>{i});
+        EXPECT_EQ(pages->pageTexts(i).front(), "Títulos Receber");
+        // The footer sits at the bottom margin, right-aligned in its frame.
+        for (const Primitive& item : pages->page(i).items) {
+            if (pages->textOf(item, i) == expected) {
+                EXPECT_NEAR(item.y, 210 - 11.684 - 5 + 1, 1e-3);
+                EXPECT_NEAR(item.x + item.w, right, 1e-3);
+                EXPECT_EQ(item.horizontalAlignment(), Qt::AlignRight);
+            }
+        }
+        // No body output runs into the page footer.
+        for (const Primitive& item : pages->page(i).items) {
+            if (item.kind == PrimitiveKind::Text && pages->textOf(item, i) != expected) {
+                EXPECT_LE(item.y + item.h, 210 - 11.684 - 5 + 1e-3);
+            }
+        }
+    }
+}
+
+TEST_F(PaginatorTest, ReprintedHeadersRepeatOnEveryPageTheGroupReaches) {
+    // One client only, long enough for several pages.
+    auto longRows = makeRows(300);
+    for (FixtureRow& row : longRows) {
+        row.client = "CLIENTE UNICO";
+        row.costObject = 1;
+    }
+    auto single = makeSource(longRows);
+    report->setPipeline("BDERelatorio", single.get());
+    report->layout().findGroup("cliente")->reprintHeader = true;
+    auto pages = report->produce();
+    ASSERT_GT(pages->pageCount(), 2);
+    for (int i = 0; i < pages->pageCount(); ++i) {
+        const QStringList texts = pages->pageTexts(i);
+        // Page 1 opens with the cost object's header, which is not reprinted.
+        const int first = i == 0 ? 3 : 1;
+        ASSERT_GE(texts.size(), first + 2);
+        EXPECT_EQ(texts.mid(first, 2), QStringList({"Cliente:", "CLIENTE UNICO"})) << "page " << i;
+    }
+
+    report->layout().findGroup("cliente")->reprintHeader = false;
+    pages = report->produce();
+    EXPECT_EQ(pagesWith(*pages, "CLIENTE UNICO").front(), 0);
+    EXPECT_EQ(after(*pages, "Cliente:", 1).size(), 1u);
+}
+
+// Pages of 100 mm with no margins and 10 mm rows make the arithmetic of breaks visible.
+class KeepTogetherTest : public testing::Test {
+protected:
+    Layout layout(bool keep) {
+        Layout l;
+        l.page = PageSetup{QSizeF(100, 100), false, 0, 0, 0, 0};
+        l.pipeline = "P";
+        Group& g = l.addGroup("grupo", "G");
+        g.keepTogether = keep;
+        g.header.height = 5;
+        g.header.add(Component::dbText("dbGrupo", "G", at(0, 0, 50, 5), kSmall));
+        l.detail.height = 10;
+        l.detail.beforePrint = "DetailBeforePrint";
+        l.detail.add(Component::dbText("dbLinha", "N", at(0, 0, 50, 5), kSmall));
+        return l;
+    }
+    std::unique_ptr<MemoryDataSource> groups(const std::vector<std::pair<QString, int>>& sizes) {
+        auto s = std::make_unique<MemoryDataSource>(std::vector<MemoryDataSource::Column>{
+            {"G", db::FieldType::String}, {"N", db::FieldType::String}});
+        for (const auto& [name, count] : sizes) {
+            for (int i = 0; i < count; ++i) {
+                s->addRow({db::Variant::text(name),
+                           db::Variant::text(QStringLiteral("%1-%2").arg(name).arg(i))});
+            }
+        }
+        return s;
+    }
+    std::shared_ptr<PageList> run(bool keep, const std::vector<std::pair<QString, int>>& sizes) {
+        source = groups(sizes);
+        Report r(layout(keep));
+        r.setPipeline("P", source.get());
+        r.bindHandler("DetailBeforePrint", [this] { ++detailCalls; });
+        return r.produce();
+    }
+    std::unique_ptr<MemoryDataSource> source;
+    int detailCalls = 0;
+};
+
+TEST_F(KeepTogetherTest, AGroupMovesToANewPageOnlyWhenItDoesNotFit) {
+    // A: 5 + 50 mm, B: 5 + 30 = 90 mm in all, fits; C: 5 + 20 does not fit in the last 10 mm.
+    const auto kept = run(true, {{"A", 5}, {"B", 3}, {"C", 2}});
+    EXPECT_EQ(kept->pageCount(), 2);
+    EXPECT_EQ(pagesWith(*kept, "B"), std::vector<int>{0});
+    EXPECT_EQ(pagesWith(*kept, "C"), std::vector<int>{1});
+    EXPECT_EQ(pagesWith(*kept, "C-0"), std::vector<int>{1});
+    EXPECT_DOUBLE_EQ(topOf(*kept, 1, "C"), 0);
+    EXPECT_DOUBLE_EQ(topOf(*kept, 1, "C-1"), 15);
+    EXPECT_EQ(detailCalls, 10);
+
+    // Without keep-together the header of C stays at the bottom of page 1.
+    const auto loose = run(false, {{"A", 5}, {"B", 3}, {"C", 2}});
+    EXPECT_EQ(pagesWith(*loose, "C"), std::vector<int>{0});
+    EXPECT_EQ(pagesWith(*loose, "C-0"), std::vector<int>{1});
+}
+
+TEST_F(KeepTogetherTest, AGroupLongerThanAPageMovesOnceAndThenBreaks) {
+    const auto pages = run(true, {{"A", 2}, {"B", 15}, {"C", 1}});
+    // B starts on page 2 and fills it (5 + 9 rows), then continues on page 3.
+    EXPECT_EQ(pagesWith(*pages, "B"), std::vector<int>{1});
+    EXPECT_EQ(pagesWith(*pages, "B-8"), std::vector<int>{1});
+    EXPECT_EQ(pagesWith(*pages, "B-9"), std::vector<int>{2});
+    EXPECT_EQ(pagesWith(*pages, "B-14"), std::vector<int>{2});
+    EXPECT_EQ(pagesWith(*pages, "C"), std::vector<int>{2});
+    EXPECT_EQ(detailCalls, 18);
+    int lines = 0;
+    for (const QStringList& page : allTexts(*pages)) {
+        lines += static_cast<int>(page.filter("-").size());
+    }
+    EXPECT_EQ(lines, 18);
+}
+
+TEST_F(KeepTogetherTest, AGroupAtTheTopOfAPageIsNotMoved) {
+    const auto pages = run(true, {{"A", 12}});
+    EXPECT_EQ(pages->pageCount(), 2);
+    EXPECT_EQ(pagesWith(*pages, "A"), std::vector<int>{0});
+}
+
+TEST_F(PaginatorTest, HiddenComponentsAndBandsTakeNoOutput) {
+    // The title columns of a title's second and later rows are hidden by the detail handler.
+    int previous = 0;
+    const int key = source->fieldIndex("SEQUENCIAL_TITULO_RECEBER");
+    report->layout().detail.beforePrint = "DetailBeforePrint";
+    report->bindHandler("DetailBeforePrint", [&] {
+        const int current = static_cast<int>(source->value(key).toInteger());
+        report->component("dbChave").visible = current != previous;
+        previous = current;
+    });
+    report->component("lbTotalGeral").visible = false;
+    report->layout().findGroup("custo")->footer.visible = false;
+    const auto pages = report->produce();
+
+    int printedKeys = 0;
+    for (const QStringList& page : allTexts(*pages)) {
+        for (const QString& text : page) {
+            printedKeys += text.size() == 4 && text.startsWith('1') ? 1 : 0;
+        }
+    }
+    std::set<int> titles;
+    for (const FixtureRow& row : rows) {
+        titles.insert(row.title);
+    }
+    EXPECT_EQ(printedKeys, static_cast<int>(titles.size()));
+    EXPECT_LT(titles.size(), rows.size());
+    EXPECT_TRUE(pagesWith(*pages, "Total Geral").empty());
+    EXPECT_TRUE(pagesWith(*pages, "Total Custo").empty());
+    // A hidden band takes no space: the next cost object's header follows the last client
+    // footer directly.
+    const int page = pagesWith(*pages, "CLIENTE 012").front();
+    ASSERT_EQ(page, pagesWith(*pages, "CLIENTE 011").back());
+    double footerTop = -1;
+    double costTop = -1;
+    for (const Primitive& item : pages->page(page).items) {
+        const QString text = pages->textOf(item, page);
+        footerTop = text == "CLIENTE 011" ? std::max<double>(footerTop, item.y) : footerTop;
+        costTop = text == "Objeto de Custo:" && costTop < 0 ? item.y : costTop;
+    }
+    EXPECT_NEAR(costTop, footerTop + 5 + 1, 1e-3);
+}
+
+TEST_F(PaginatorTest, AStretchingMemoGrowsItsBand) {
+    const QString text = QStringLiteral(
+        "Instrução de abatimento com texto longo que não cabe numa linha da coluna e por isso "
+        "quebra nas palavras em várias linhas sucessivas da faixa de detalhe");
+    Layout layout;
+    layout.page = PageSetup::a4(false, 10, 10, 10, 10);
+    layout.pipeline = "P";
+    layout.detail.height = 4;
+    layout.detail.add(Component::dbText("dbN", "N", at(0, 0, 10, 4), kSmall));
+    layout.detail.add(Component::dbMemo("mmTexto", "T", at(20, 0, 40, 4), kSmall));
+    MemoryDataSource memoSource({{"N", db::FieldType::String}, {"T", db::FieldType::String}});
+    memoSource.addRow({db::Variant::text("um"), db::Variant::text(text)});
+    memoSource.addRow({db::Variant::text("dois"), db::Variant::text("curto")});
+    memoSource.addRow({db::Variant::text("tres"), db::Variant::text("curto")});
+    Report r(layout);
+    r.setPipeline("P", &memoSource);
+    const auto pages = r.produce();
+
+    TextMetrics metrics;
+    const QStringList lines = metrics.wrap(text, kSmall, 40);
+    ASSERT_GT(lines.size(), 3);
+    for (const QString& line : lines) {
+        EXPECT_LE(metrics.width(line, kSmall), 40);
+    }
+    EXPECT_EQ(lines.join(' '), text);
+    const double grown = lines.size() * metrics.lineHeight(kSmall);
+    EXPECT_NEAR(topOf(*pages, 0, "dois") - topOf(*pages, 0, "um"), grown, 1e-3);
+    EXPECT_NEAR(topOf(*pages, 0, "tres") - topOf(*pages, 0, "dois"), 4, 1e-3);
+    EXPECT_EQ(topOf(*pages, 0, lines.join('\n')), topOf(*pages, 0, "um"));
+}
+
+TEST_F(PaginatorTest, ASubReportPerGroupPrintsItsOwnRowsAndGrowsTheFooter) {
+    // Per-client summary: the footer handler fills the summary source with the client's
+    // rows counted by due year, like a per-group query reopened for the group.
+    MemoryDataSource summary({{"ANO", db::FieldType::Integer}, {"QTD", db::FieldType::Integer}});
+    auto child = std::make_shared<Layout>();
+    child->pipeline = "RESUMO";
+    child->title.height = 4;
+    child->title.add(Component::label("lbResumo", "Resumo do Cliente", at(0, 0, 40, 4), kSmall));
+    child->detail.height = 3;
+    child->detail.add(Component::dbText("dbAno", "ANO", at(0, 0, 15, 3), kSmall));
+    child->detail.add(Component::dbText("dbQtd", "QTD", at(20, 0, 15, 3), kSmall));
+    Group& client = *report->layout().findGroup("cliente");
+    client.footer.add(Component::subReportOf("srResumo", child, at(10, 5, 200, 1)));
+    client.footer.beforePrint = "ClienteFooterBeforePrint";
+    const int nameField = source->fieldIndex("SACADO");
+    std::map<QString, std::map<int, int>> expected;
+    for (const FixtureRow& row : rows) {
+        ++expected[row.client][row.due.year()];
+    }
+    report->setPipeline("RESUMO", &summary, false);
+    report->bindHandler("ClienteFooterBeforePrint", [&] {
+        const QString name = source->value(nameField).toString();
+        summary.close();
+        summary.clearRows();
+        for (const auto& [year, count] : expected[name]) {
+            summary.addRow({db::Variant::integer(year), db::Variant::integer(count)});
+        }
+        summary.open();
+        // Only clients with more than one year print their summary.
+        report->component("srResumo").visible = expected[name].size() > 1;
+    });
+    const auto pages = report->produce();
+
+    int shown = 0;
+    for (const auto& [name, years] : expected) {
+        shown += years.size() > 1 ? 1 : 0;
+    }
+    ASSERT_GT(shown, 0);
+    const auto summaries = after(*pages, "Resumo do Cliente", 4);
+    ASSERT_EQ(static_cast<int>(summaries.size()), shown);
+    // Each summary follows its client's subtotal line and lists that client's years.
+    for (const QStringList& page : allTexts(*pages)) {
+        for (qsizetype i = 0; i < page.size(); ++i) {
+            if (page[i] != "Resumo do Cliente") {
+                continue;
+            }
+            ASSERT_GE(i, 3);
+            ASSERT_EQ(page[i - 3], "SubTotal");
+            const auto& years = expected[page[i - 2]];
+            auto it = years.begin();
+            EXPECT_EQ(page.mid(i + 1, 4),
+                      QStringList({QString::number(it->first), QString::number(it->second),
+                                   QString::number(std::next(it)->first),
+                                   QString::number(std::next(it)->second)}));
+        }
+    }
+    // The footer grew by the summary: the next header starts below its last line.
+    const auto firstWithSummary = pagesWith(*pages, "Resumo do Cliente").front();
+    const QStringList texts = pages->pageTexts(firstWithSummary);
+    const qsizetype title = texts.indexOf("Resumo do Cliente");
+    const qsizetype nextHeader = texts.indexOf("Cliente:", title);
+    if (nextHeader > 0) {
+        const double summaryTop = topOf(*pages, firstWithSummary, "Resumo do Cliente");
+        const int years = static_cast<int>(expected[texts[title - 2]].size());
+        double headerTop = -1;
+        for (const Primitive& item : pages->page(firstWithSummary).items) {
+            if (pages->textOf(item, firstWithSummary) == "Cliente:" && item.y > summaryTop) {
+                headerTop = item.y;
+                break;
+            }
+        }
+        EXPECT_NEAR(headerTop, summaryTop + 4 + 3 * years + 0.5, 1e-3);
+    }
+    EXPECT_TRUE(summary.isActive()) << "a pipeline that does not close its query";
+    EXPECT_FALSE(source->isActive());
+}
+
+TEST_F(PaginatorTest, UnboundHandlersAndUnknownNamesFailBeforeAnyRowIsRead) {
+    report->layout().detail.afterPrint = "ppDetailBand1AfterPrint";
+    try {
+        report->produce();
+        FAIL() << "expected EReportError";
+    } catch (const EReportError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("ppDetailBand1AfterPrint"));
+    }
+    EXPECT_EQ(source->openCount(), 0);
+    EXPECT_THROW(report->component("nope"), EReportError);
+    EXPECT_THROW(report->band("nope"), EReportError);
+}
+
+TEST_F(PaginatorTest, FailuresWhilePrintingCloseEveryPipelineAndPropagate) {
+    report->component("dbValor").field = "VALOR_INEXISTENTE";
+    try {
+        report->produce();
+        FAIL() << "expected EReportError";
+    } catch (const EReportError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("VALOR_INEXISTENTE"));
+    }
+    EXPECT_FALSE(source->isActive());
+
+    report->component("dbValor").field = "VALOR";
+    MemoryDataSource other({{"X", db::FieldType::String}});
+    report->setPipeline("OUTRO", &other, false);
+    report->layout().detail.beforePrint = "Falha";
+    int calls = 0;
+    report->bindHandler("Falha", [&] {
+        other.open();
+        if (++calls == 40) {
+            throw db::EDatabaseError("ORA-00942: table or view does not exist");
+        }
+    });
+    EXPECT_THROW(report->produce(), db::EDatabaseError);
+    EXPECT_FALSE(source->isActive());
+    EXPECT_FALSE(other.isActive());
+    EXPECT_FALSE(report->isProducing());
+}
+
+TEST_F(PaginatorTest, CancellingStopsAfterThePageAndLeavesNoQueryOpen) {
+    MemoryDataSource abatement({{"X", db::FieldType::String}});
+    report->setPipeline("Abatimento", &abatement, false);
+    report->layout().detail.beforePrint = "AbreAbatimento";
+    report->bindHandler("AbreAbatimento", [&] { abatement.open(); });
+    const auto pages =
+        report->produce([](const PageList& done) { return done.finishedPages() < 2; });
+    EXPECT_EQ(pages->state(), PageList::State::Cancelled);
+    EXPECT_EQ(pages->pageCount(), 2);
+    EXPECT_FALSE(source->isActive());
+    EXPECT_FALSE(abatement.isActive());
+
+    // A finished report closes only the pipelines that close their queries.
+    const auto whole = report->produce();
+    EXPECT_EQ(whole->state(), PageList::State::Finished);
+    EXPECT_FALSE(source->isActive());
+    EXPECT_TRUE(abatement.isActive());
+}
+
+TEST_F(PaginatorTest, PrintDateAndFormatsFollowTheFormatSettings) {
+    report->layout().pageFooter.add(
+        Component::systemVariable("sysEmissao", SystemVariableKind::PrintDateTime,
+                                  at(100, 1, 40, 4), kSmall, Qt::AlignLeft, "dd/mm/yyyy hh:mm"));
+    const auto pages = report->produce();
+    const QString stamp =
+        db::FormatDateTime("dd/mm/yyyy hh:mm", db::toDays(report->printDateTime()));
+    EXPECT_EQ(pagesWith(*pages, stamp).size(), static_cast<std::size_t>(pages->pageCount()));
+    EXPECT_TRUE(stamp.contains('/') && stamp.contains(':'));
+    // Brazilian separators in the amounts.
+    const auto firstValue = db::FormatFloat(",0.00", rows.front().amount);
+    EXPECT_TRUE(firstValue.contains(','));
+    EXPECT_FALSE(pagesWith(*pages, firstValue).empty());
+}
+
+} // namespace
