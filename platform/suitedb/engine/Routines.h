@@ -19,9 +19,9 @@ class Session;
 using RoutineFn = void (*)(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 
 struct RoutineDef {
-    const char* name;      // Oracle name, e.g. "QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO"
-    int arity;             // number of arguments, -1 for any
-    db::FieldType result;  // type of the result, for typed result columns
+    const char* name;     // Oracle name, e.g. "QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO"
+    int arity;            // number of arguments, -1 for any
+    db::FieldType result; // type of the result, for typed result columns
     RoutineFn fn;
     bool procedure = false; // callable as a statement inside BEGIN ... END; returns nothing
 };

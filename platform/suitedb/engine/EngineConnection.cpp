@@ -1,0 +1,142 @@
+#include "platform/suitedb/engine/EngineConnection.h"
+
+#include "platform/suitedb/engine/EngineHandle.h"
+#include "platform/suitedb/engine/EngineStatement.h"
+#include "platform/suitedb/engine/OracleErrors.h"
+#include "platform/suitedb/engine/OracleFunctions.h"
+#include "platform/suitedb/engine/RoutineRegistry.h"
+#include "platform/suitedb/engine/TranslationCache.h"
+
+#include <QFileInfo>
+
+namespace suitedb {
+namespace {
+
+// WAL lets readers run beside a writer; the busy timeout makes a writer wait for another;
+// the page cache and memory map keep report queries off the disk.
+const char* const kSessionPragmas = "PRAGMA journal_mode = WAL;"
+                                    "PRAGMA synchronous = NORMAL;"
+                                    "PRAGMA foreign_keys = ON;"
+                                    "PRAGMA case_sensitive_like = ON;"
+                                    "PRAGMA cache_size = -65536;"
+                                    "PRAGMA mmap_size = 268435456;"
+                                    "PRAGMA temp_store = MEMORY;";
+constexpr int kBusyTimeoutMs = 10000;
+
+const QString kOpenText = QStringLiteral("CONNECT");
+
+} // namespace
+
+EngineConnection::EngineConnection(std::shared_ptr<EngineHandle> handle, QString file, QString user)
+    : handle_(std::move(handle)), file_(std::move(file)), user_(std::move(user)) {}
+
+EngineConnection::~EngineConnection() {
+    close();
+}
+
+std::unique_ptr<EngineConnection> EngineConnection::open(const QString& file, const QString& user,
+                                                         OpenMode mode) {
+    if (mode == OpenMode::Existing && !QFileInfo(file).isFile()) {
+        throw oracleError(12154,
+                          QStringLiteral("TNS:could not resolve the connect identifier specified"),
+                          kOpenText);
+    }
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, flags, nullptr);
+    auto handle = std::make_shared<EngineHandle>(db);
+    if (rc != SQLITE_OK) {
+        throw oracleError(12154,
+                          QStringLiteral("TNS:could not resolve the connect identifier specified"),
+                          kOpenText);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Reading the schema tells a database from any other file.
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+        throw sqliteError(db, sqlite3_errcode(db), kOpenText, QString());
+    }
+    sqlite3_exec(db, kSessionPragmas, nullptr, nullptr, nullptr);
+    std::unique_ptr<EngineConnection> connection(new EngineConnection(handle, file, user));
+    connection->prepareSession();
+    return connection;
+}
+
+// Functions, routines and session tables of this connection, then the suite's hooks.
+void EngineConnection::prepareSession() {
+    sqlite3* db = handle_->db();
+    registerOracleFunctions(db, this);
+    for (const RegisteredRoutine& r : registeredRoutines()) {
+        sqlite3_create_function_v2(db, r.sqliteName.toUtf8().constData(), r.def.arity, SQLITE_UTF8,
+                                   static_cast<Session*>(this), r.def.fn, nullptr, nullptr,
+                                   nullptr);
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const char* catalog = "SELECT TABLE_NAME, DDL FROM ENGINE_SESSION_TABLES ORDER BY SEQ";
+    if (sqlite3_prepare_v2(db, catalog, -1, &stmt, nullptr) == SQLITE_OK) {
+        QStringList ddls;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            handle_->sessionTables().insert(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))));
+            ddls << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+        }
+        sqlite3_finalize(stmt);
+        for (const QString& ddl : ddls) {
+            handle_->exec(ddl.toUtf8().constData(), kOpenText);
+        }
+    }
+    try {
+        for (ConnectHook hook : connectHooks()) {
+            hook(*this);
+        }
+    } catch (const db::EDatabaseError&) {
+        close();
+        throw;
+    } catch (const std::exception& e) {
+        close();
+        throw oracleError(1017, QString::fromUtf8(e.what()), kOpenText);
+    }
+}
+
+std::unique_ptr<db::Statement> EngineConnection::prepare(const QString& sql) {
+    if (!isOpen()) {
+        throw oracleError(3114, QStringLiteral("not connected to ORACLE"), sql);
+    }
+    return std::make_unique<EngineStatement>(handle_, sql,
+                                             TranslationCache::instance().translation(sql));
+}
+
+bool EngineConnection::isOpen() const {
+    return handle_ && handle_->isOpen();
+}
+
+void EngineConnection::close() {
+    if (!isOpen()) {
+        return;
+    }
+    for (auto& [text, stmt] : cached_) {
+        handle_->finalize(stmt);
+    }
+    cached_.clear();
+    handle_->close();
+}
+
+sqlite3* EngineConnection::handle() {
+    return handle_->db();
+}
+
+sqlite3_stmt* EngineConnection::cached(const char* sql) {
+    const auto it = cached_.find(sql);
+    if (it != cached_.end()) {
+        sqlite3_reset(it->second);
+        sqlite3_clear_bindings(it->second);
+        return it->second;
+    }
+    const QString text = QString::fromUtf8(sql);
+    sqlite3_stmt* stmt = handle_->prepare(text, text, text.section(u' ', 0, 0).toUpper());
+    cached_.emplace(sql, stmt);
+    return stmt;
+}
+
+} // namespace suitedb

@@ -1,0 +1,47 @@
+#pragma once
+// The SQLite handle of one engine connection, shared by the connection and every statement
+// it prepared. Closing it finalizes every statement it handed out, so a statement that
+// outlives its connection finds it closed instead of touching freed memory.
+#include "platform/db/Variant.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <sqlite3.h>
+#include <unordered_set>
+
+namespace suitedb {
+
+class EngineHandle {
+public:
+    explicit EngineHandle(sqlite3* db) : db_(db) {}
+    ~EngineHandle();
+    EngineHandle(const EngineHandle&) = delete;
+    EngineHandle& operator=(const EngineHandle&) = delete;
+
+    sqlite3* db() const { return db_; }
+    bool isOpen() const { return db_ != nullptr; }
+    void close();
+
+    // Prepares one SQLite statement; failures throw the Oracle error for `oracleText`.
+    sqlite3_stmt* prepare(const QString& sql, const QString& oracleText, const QString& firstWord);
+    void finalize(sqlite3_stmt* stmt);
+    // Runs a statement without results; failures throw the Oracle error for `oracleText`.
+    void exec(const char* sql, const QString& oracleText);
+
+    // Declared type of a table's column, read once per table (PRAGMA table_info).
+    bool columnType(const QString& table, const QString& column, db::FieldType* type);
+    // Forget what was read of the schema (after DDL).
+    void schemaChanged() { tables_.clear(); }
+
+    // Session-private tables known on this connection (SQLite names, upper case).
+    QSet<QString>& sessionTables() { return sessionTables_; }
+
+private:
+    sqlite3* db_;
+    std::unordered_set<sqlite3_stmt*> live_;
+    QHash<QString, QHash<QString, db::FieldType>> tables_;
+    QSet<QString> sessionTables_;
+};
+
+} // namespace suitedb

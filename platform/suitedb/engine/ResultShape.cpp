@@ -1,0 +1,574 @@
+#include "platform/suitedb/engine/ResultShape.h"
+
+#include "platform/suitedb/engine/OracleFunctions.h"
+#include "platform/suitedb/engine/OracleTranslator.h"
+#include "platform/suitedb/engine/RoutineRegistry.h"
+
+#include <QRegularExpression>
+
+namespace suitedb {
+
+using FT = db::FieldType;
+using K = SqlToken::Kind;
+
+namespace {
+
+bool isNameToken(const SqlToken& t) {
+    return t.kind == K::Name || t.kind == K::QuotedName;
+}
+
+// An unquoted name in upper case, a quoted one as written: how Oracle stores names.
+QString storedName(const SqlToken& t) {
+    return t.kind == K::QuotedName ? unquotedName(t) : t.text.toUpper();
+}
+
+bool isOneOf(const SqlToken& t, std::initializer_list<const char*> words) {
+    for (const char* w : words) {
+        if (t.isWord(w)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isClauseEnd(const SqlToken& t) {
+    return isOneOf(t, {"WHERE", "GROUP", "ORDER", "HAVING", "CONNECT", "START", "UNION", "MINUS",
+                       "INTERSECT", "EXCEPT"});
+}
+
+bool isJoinWord(const SqlToken& t) {
+    return isOneOf(
+        t, {"ON", "JOIN", "LEFT", "RIGHT", "INNER", "FULL", "CROSS", "NATURAL", "OUTER", "USING"});
+}
+
+// Whether the token can end an operand, so that a following '+' or '-' is binary.
+bool endsOperand(const SqlToken& t) {
+    if (t.kind == K::Name) {
+        return !isOneOf(t, {"SELECT", "WHEN", "THEN", "ELSE", "AND", "OR", "NOT", "CASE", "IN",
+                            "IS", "LIKE", "BETWEEN", "DISTINCT"});
+    }
+    return t.kind == K::QuotedName || t.kind == K::Number || t.kind == K::String ||
+           t.kind == K::Placeholder || t.is(")");
+}
+
+FT combine(FT a, FT b) {
+    if (a == FT::Unknown) {
+        return b;
+    }
+    if (b == FT::Unknown || a == b) {
+        return a;
+    }
+    const auto numeric = [](FT t) { return t == FT::Integer || t == FT::Float; };
+    return numeric(a) && numeric(b) ? FT::Float : a;
+}
+
+FT arithmetic(FT left, bool minus, FT right) {
+    if (left == FT::DateTime) {
+        return minus && right == FT::DateTime ? FT::Float : FT::DateTime;
+    }
+    if (right == FT::DateTime && !minus) {
+        return FT::DateTime;
+    }
+    return left == FT::Integer && right == FT::Integer ? FT::Integer : FT::Float;
+}
+
+} // namespace
+
+FT fieldTypeOfDeclared(const QString& declaredType) {
+    const QString d = declaredType.trimmed().toUpper();
+    if (d.isEmpty()) {
+        return FT::Unknown;
+    }
+    if (d.contains(QLatin1String("DATE")) || d.contains(QLatin1String("TIME"))) {
+        return FT::DateTime;
+    }
+    if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("CLOB")) ||
+        d.contains(QLatin1String("TEXT"))) {
+        return FT::String;
+    }
+    if (d.contains(QLatin1String("BLOB")) || d.contains(QLatin1String("RAW"))) {
+        return FT::Blob;
+    }
+    if (d.contains(QLatin1String("INT"))) {
+        return FT::Integer;
+    }
+    if (d.startsWith(QLatin1String("NUMBER")) || d.startsWith(QLatin1String("NUMERIC")) ||
+        d.startsWith(QLatin1String("DECIMAL"))) {
+        static const QRegularExpression precision(
+            QStringLiteral("\\(\\s*\\d+\\s*(?:,\\s*(-?\\d+)\\s*)?\\)"));
+        const QRegularExpressionMatch m = precision.match(d);
+        if (!m.hasMatch()) {
+            return FT::Float;
+        }
+        return m.captured(1).isEmpty() || m.captured(1).toInt() <= 0 ? FT::Integer : FT::Float;
+    }
+    if (d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("REAL")) ||
+        d.contains(QLatin1String("DOUB"))) {
+        return FT::Float;
+    }
+    return FT::Unknown;
+}
+
+struct ResultShape::Query {
+    struct Source {
+        QString alias;
+        QString table; // SQLite name, upper case; empty for a sub-select
+        size_t subBegin = 0;
+        size_t subEnd = 0; // exclusive
+    };
+    struct Branch {
+        std::vector<std::pair<size_t, size_t>> exprs; // inclusive ranges without the alias
+        std::vector<QString> names;
+        std::vector<Source> sources;
+    };
+    std::vector<Branch> branches;
+};
+
+struct ResultShape::Scope {
+    const Query::Branch* branch;
+    const Scope* parent;
+};
+
+ResultShape::ResultShape(const SqlTokens& tokens, ColumnLookup lookup,
+                         std::vector<db::FieldType> parameterTypes)
+    : tokens_(tokens), lookup_(std::move(lookup)), parameterTypes_(std::move(parameterTypes)) {
+    int ordinal = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].significant()) {
+            sig_.push_back(i);
+            placeholder_.push_back(tokens[i].kind == K::Placeholder ? ordinal : -1);
+        }
+        if (tokens[i].kind == K::Placeholder) {
+            ++ordinal;
+        }
+    }
+}
+
+ResultShape::~ResultShape() = default;
+
+size_t ResultShape::closing(size_t k) const {
+    int depth = 0;
+    for (size_t j = k; j < sig_.size(); ++j) {
+        depth += at(j).is("(") ? 1 : (at(j).is(")") ? -1 : 0);
+        if (depth == 0) {
+            return j;
+        }
+    }
+    return sig_.size() - 1;
+}
+
+size_t ResultShape::chainEnd(size_t k, size_t z) const {
+    while (k + 2 <= z && at(k + 1).is(".") && isNameToken(at(k + 2))) {
+        k += 2;
+    }
+    return k;
+}
+
+QString ResultShape::itemName(size_t a, size_t z) const {
+    if (chainEnd(a, z) == z && isNameToken(at(z))) {
+        return storedName(at(z));
+    }
+    if (at(z).is("*")) {
+        return {};
+    }
+    QString text;
+    for (size_t k = a; k <= z; ++k) {
+        text += at(k).kind == K::String || at(k).kind == K::QuotedName ? at(k).text
+                                                                       : at(k).text.toUpper();
+    }
+    return text;
+}
+
+const ResultShape::Query& ResultShape::query(size_t begin, size_t end) const {
+    const quint64 key = (quint64(begin) << 32) | end;
+    if (const auto it = queries_.constFind(key); it != queries_.cend()) {
+        return *it.value();
+    }
+    auto q = std::make_shared<Query>();
+    // Branches of UNION / MINUS / INTERSECT at depth 0.
+    std::vector<std::pair<size_t, size_t>> ranges;
+    size_t start = begin;
+    int depth = 0;
+    for (size_t k = begin; k < end; ++k) {
+        depth += at(k).is("(") ? 1 : (at(k).is(")") ? -1 : 0);
+        if (depth == 0 && isOneOf(at(k), {"UNION", "MINUS", "INTERSECT", "EXCEPT"})) {
+            ranges.emplace_back(start, k);
+            start = k + 1 < end && at(k + 1).isWord("ALL") ? k + 2 : k + 1;
+        }
+    }
+    ranges.emplace_back(start, end);
+    for (auto [b, e] : ranges) {
+        while (b < e && at(b).is("(") && closing(b) == e - 1) {
+            ++b;
+            --e;
+        }
+        Query::Branch branch;
+        if (b >= e || !at(b).isWord("SELECT")) {
+            q->branches.push_back(branch);
+            continue;
+        }
+        size_t k = b + 1;
+        while (k < e && isOneOf(at(k), {"DISTINCT", "UNIQUE", "ALL"})) {
+            ++k;
+        }
+        // Select list up to FROM at depth 0.
+        size_t itemStart = k;
+        depth = 0;
+        for (; k <= e; ++k) {
+            const bool atEnd =
+                k == e || (depth == 0 && (at(k).isWord("FROM") || isClauseEnd(at(k))));
+            if (atEnd || (depth == 0 && at(k).is(","))) {
+                if (k > itemStart) {
+                    const size_t z = k - 1;
+                    size_t exprEnd = z;
+                    QString name;
+                    const bool alias = z > itemStart && isNameToken(at(z)) && !at(z - 1).is(".") &&
+                                       at(z - 1).kind != K::Operator && !at(z - 1).is("(") &&
+                                       !at(z - 1).is(",") && !isOneOf(at(z), {"END", "NULL"});
+                    if (alias) {
+                        name = storedName(at(z));
+                        exprEnd = at(z - 1).isWord("AS") ? z - 2 : z - 1;
+                    } else {
+                        name = itemName(itemStart, z);
+                    }
+                    branch.exprs.emplace_back(itemStart, exprEnd);
+                    branch.names.push_back(name);
+                }
+                itemStart = k + 1;
+                if (atEnd) {
+                    break;
+                }
+            }
+            if (k < e) {
+                depth += at(k).is("(") ? 1 : (at(k).is(")") ? -1 : 0);
+            }
+        }
+        // Sources of the FROM clause.
+        if (k < e && at(k).isWord("FROM")) {
+            ++k;
+            while (k < e && !isClauseEnd(at(k))) {
+                Query::Source source;
+                if (at(k).is("(")) {
+                    const size_t close = closing(k);
+                    source.subBegin = k + 1;
+                    source.subEnd = close;
+                    k = close + 1;
+                } else if (isNameToken(at(k))) {
+                    const size_t last = chainEnd(k, e - 1);
+                    QStringList parts;
+                    for (size_t j = k; j <= last; j += 2) {
+                        parts << storedName(at(j)).toUpper();
+                    }
+                    source.table = parts.join(QLatin1String("__"));
+                    k = last + 1;
+                } else {
+                    ++k;
+                    continue;
+                }
+                if (k < e && at(k).isWord("AS")) {
+                    ++k;
+                }
+                if (k < e && isNameToken(at(k)) && !isJoinWord(at(k)) && !isClauseEnd(at(k))) {
+                    source.alias = storedName(at(k));
+                    ++k;
+                }
+                branch.sources.push_back(source);
+                // Skip join conditions up to the next source.
+                while (k < e && !isClauseEnd(at(k))) {
+                    if (at(k).is(",") || at(k).isWord("JOIN")) {
+                        ++k;
+                        break;
+                    }
+                    k = at(k).is("(") ? closing(k) + 1 : k + 1;
+                }
+            }
+        }
+        q->branches.push_back(branch);
+    }
+    queries_.insert(key, q);
+    return *q;
+}
+
+std::vector<QString> ResultShape::names() const {
+    const Query& q = query(0, sig_.size());
+    return q.branches.empty() ? std::vector<QString>() : q.branches.front().names;
+}
+
+FT ResultShape::type(size_t item) const {
+    const Query& q = query(0, sig_.size());
+    FT result = FT::Unknown;
+    for (const Query::Branch& branch : q.branches) {
+        if (item < branch.exprs.size()) {
+            const Scope scope{&branch, nullptr};
+            result = combine(result,
+                             classify(branch.exprs[item].first, branch.exprs[item].second, &scope));
+        }
+    }
+    return result;
+}
+
+FT ResultShape::itemType(const Query& q, const QString& name, bool* found) const {
+    FT result = FT::Unknown;
+    for (const Query::Branch& branch : q.branches) {
+        for (size_t i = 0; i < branch.names.size(); ++i) {
+            if (branch.names[i] == name) {
+                *found = true;
+                const Scope scope{&branch, nullptr};
+                result = combine(result,
+                                 classify(branch.exprs[i].first, branch.exprs[i].second, &scope));
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+FT ResultShape::classifyColumn(const QString& qualifier, const QString& column,
+                               const Scope* scope) const {
+    for (const Scope* s = scope; s; s = s->parent) {
+        for (const Query::Source& source : s->branch->sources) {
+            const bool named = source.alias.isEmpty()
+                                   ? (source.table == qualifier ||
+                                      source.table.endsWith(QStringLiteral("__") + qualifier))
+                                   : source.alias == qualifier;
+            if (!qualifier.isEmpty() && !named) {
+                continue;
+            }
+            bool found = false;
+            FT type = FT::Unknown;
+            if (source.table.isEmpty()) {
+                type = itemType(query(source.subBegin, source.subEnd), column, &found);
+            } else {
+                found = lookup_(source.table, column, &type);
+            }
+            if (found) {
+                return type;
+            }
+        }
+    }
+    return FT::Unknown;
+}
+
+FT ResultShape::classify(size_t a, size_t z, const Scope* scope) const {
+    if (a > z || z >= sig_.size()) {
+        return FT::Unknown;
+    }
+    if (at(a).is("(") && closing(a) == z) {
+        if (at(a + 1).isWord("SELECT")) {
+            const Query& sub = query(a + 1, z);
+            FT result = FT::Unknown;
+            for (const Query::Branch& branch : sub.branches) {
+                if (!branch.exprs.empty()) {
+                    const Scope inner{&branch, scope};
+                    result = combine(
+                        result, classify(branch.exprs[0].first, branch.exprs[0].second, &inner));
+                }
+            }
+            return result;
+        }
+        return classify(a + 1, z - 1, scope);
+    }
+    // Operators at depth 0 (CASE ... END counts as a bracket).
+    std::vector<size_t> additive;
+    bool multiplicative = false;
+    bool division = false;
+    int depth = 0;
+    for (size_t k = a; k <= z; ++k) {
+        const SqlToken& t = at(k);
+        depth += (t.is("(") || t.isWord("CASE")) ? 1 : ((t.is(")") || t.isWord("END")) ? -1 : 0);
+        if (depth != 0 || t.kind != K::Operator) {
+            continue;
+        }
+        if (t.is("||")) {
+            return FT::String;
+        }
+        if ((t.is("+") || t.is("-")) && k > a && endsOperand(at(k - 1))) {
+            additive.push_back(k);
+        } else if (t.is("*") || t.is("/")) {
+            multiplicative = true;
+            division = division || t.is("/");
+        }
+    }
+    if (!additive.empty()) {
+        FT result = classify(a, additive[0] - 1, scope);
+        for (size_t i = 0; i < additive.size(); ++i) {
+            const size_t termEnd = i + 1 < additive.size() ? additive[i + 1] - 1 : z;
+            result = arithmetic(result, at(additive[i]).is("-"),
+                                classify(additive[i] + 1, termEnd, scope));
+        }
+        return result;
+    }
+    if (multiplicative) {
+        if (division) {
+            return FT::Float;
+        }
+        depth = 0;
+        size_t factorStart = a;
+        FT result = FT::Integer;
+        for (size_t k = a; k <= z + 1; ++k) {
+            if (k <= z) {
+                depth += at(k).is("(") ? 1 : (at(k).is(")") ? -1 : 0);
+            }
+            if (k == z + 1 || (depth == 0 && at(k).is("*"))) {
+                if (classify(factorStart, k - 1, scope) != FT::Integer) {
+                    result = FT::Float;
+                }
+                factorStart = k + 1;
+            }
+        }
+        return result;
+    }
+    const SqlToken& t = at(a);
+    if (t.isWord("CASE")) {
+        FT result = FT::Unknown;
+        depth = 0;
+        size_t resultStart = 0;
+        for (size_t k = a; k <= z; ++k) {
+            const bool open = at(k).is("(") || at(k).isWord("CASE");
+            const bool close = at(k).is(")") || at(k).isWord("END");
+            if (depth == 1 && (isOneOf(at(k), {"WHEN", "ELSE"}) || close) && resultStart) {
+                result = combine(result, classify(resultStart, k - 1, scope));
+                resultStart = 0;
+            }
+            if (depth == 1 && isOneOf(at(k), {"THEN", "ELSE"})) {
+                resultStart = k + 1;
+            }
+            depth += open ? 1 : (close ? -1 : 0);
+        }
+        return result;
+    }
+    if ((t.is("-") || t.is("+")) && a < z) {
+        return classify(a + 1, z, scope);
+    }
+    switch (t.kind) {
+    case K::String:
+        return FT::String;
+    case K::Number:
+        return t.text.contains(u'.') || t.text.contains(u'e', Qt::CaseInsensitive) ? FT::Float
+                                                                                   : FT::Integer;
+    case K::Placeholder: {
+        const int ordinal = placeholder_[a];
+        return ordinal >= 0 && size_t(ordinal) < parameterTypes_.size() ? parameterTypes_[ordinal]
+                                                                        : FT::Unknown;
+    }
+    default:
+        break;
+    }
+    if (!isNameToken(t)) {
+        return FT::Unknown;
+    }
+    const size_t last = chainEnd(a, z);
+    if (last < z && at(last + 1).is("(")) {
+        return classifyCall(a, last, z, scope);
+    }
+    if (last != z) {
+        return FT::Unknown;
+    }
+    QStringList parts;
+    for (size_t j = a; j <= last; j += 2) {
+        parts << storedName(at(j));
+    }
+    if (parts.size() == 1 && t.kind == K::Name) {
+        const QString word = t.word();
+        if (word == QLatin1String("SYSDATE")) {
+            return FT::DateTime;
+        }
+        if (word == QLatin1String("USER")) {
+            return FT::String;
+        }
+        if (word == QLatin1String("ROWNUM")) {
+            return FT::Integer;
+        }
+        if (word == QLatin1String("NULL")) {
+            return FT::Unknown;
+        }
+    }
+    RegisteredRoutine routine;
+    if (parts.size() > 1 && findRoutine(parts.join(QLatin1String("__")).toUpper(), &routine)) {
+        return routine.def.result;
+    }
+    const QString column = parts.takeLast();
+    const QString qualifier = parts.isEmpty() ? QString()
+                              : isSuiteSchema(parts[0].toUpper())
+                                  ? parts.join(QLatin1String("__")).toUpper()
+                                  : parts.last();
+    return classifyColumn(qualifier, column, scope);
+}
+
+FT ResultShape::classifyCall(size_t a, size_t chainLast, size_t z, const Scope* scope) const {
+    const size_t open = chainLast + 1;
+    const size_t close = closing(open);
+    if (close < z && !(at(close + 1).isWord("OVER"))) {
+        return FT::Unknown;
+    }
+    std::vector<std::pair<size_t, size_t>> args;
+    int depth = 0;
+    size_t argStart = open + 1;
+    for (size_t k = open + 1; k <= close; ++k) {
+        if (depth == 0 && (k == close || at(k).is(","))) {
+            if (k > argStart) {
+                args.emplace_back(argStart, k - 1);
+            }
+            argStart = k + 1;
+        }
+        depth += at(k).is("(") ? 1 : (at(k).is(")") ? -1 : 0);
+    }
+    const auto arg = [&](size_t i) {
+        return i < args.size() ? classify(args[i].first, args[i].second, scope) : FT::Unknown;
+    };
+    QStringList parts;
+    for (size_t j = a; j <= chainLast; j += 2) {
+        parts << storedName(at(j)).toUpper();
+    }
+    if (parts.size() > 1) {
+        RegisteredRoutine routine;
+        return findRoutine(parts.join(QLatin1String("__")), &routine) ? routine.def.result
+                                                                      : FT::Unknown;
+    }
+    const QString name = parts[0];
+    if (name == QLatin1String("COUNT") || name == QLatin1String("ROW_NUMBER") ||
+        name == QLatin1String("RANK") || name == QLatin1String("DENSE_RANK")) {
+        return FT::Integer;
+    }
+    if (name == QLatin1String("SUM") || name == QLatin1String("AVG")) {
+        return FT::Float;
+    }
+    if (name == QLatin1String("MAX") || name == QLatin1String("MIN") ||
+        name == QLatin1String("LAG") || name == QLatin1String("LEAD") ||
+        name == QLatin1String("FIRST_VALUE") || name == QLatin1String("LAST_VALUE")) {
+        return arg(0);
+    }
+    if (name == QLatin1String("COALESCE") || name == QLatin1String("NVL")) {
+        FT result = FT::Unknown;
+        for (size_t i = 0; i < args.size(); ++i) {
+            result = combine(result, arg(i));
+        }
+        return result;
+    }
+    if (name == QLatin1String("DECODE")) {
+        FT result = FT::Unknown;
+        for (size_t i = 2; i < args.size(); i += 2) {
+            result = combine(result, arg(i));
+        }
+        return args.size() % 2 == 0 && args.size() > 2 ? combine(result, arg(args.size() - 1))
+                                                       : result;
+    }
+    if (name == QLatin1String("CAST") && !args.empty()) {
+        QString declared;
+        bool afterAs = false;
+        for (size_t k = args[0].first; k <= args[0].second; ++k) {
+            if (afterAs) {
+                declared += at(k).text;
+            }
+            afterAs = afterAs || at(k).isWord("AS");
+        }
+        return fieldTypeOfDeclared(declared);
+    }
+    ResultRule rule;
+    if (oracleFunctionRule(name, &rule)) {
+        return rule.argument >= 0 ? arg(size_t(rule.argument)) : rule.fixed;
+    }
+    return FT::Unknown;
+}
+
+} // namespace suitedb
