@@ -243,6 +243,10 @@ void TQuery::closeCursor() {
     editBackup_.clear();
     for (auto& field : fields_) {
         field->bind(-1, field->DataType(), field->FieldName());
+        // One kept field per name, so texts with ever new columns do not pile them up.
+        std::erase_if(retired_, [&](const auto& old) {
+            return old->FieldName().compare(field->FieldName(), Qt::CaseInsensitive) == 0;
+        });
         retired_.push_back(std::move(field));
     }
     fields_.clear();
