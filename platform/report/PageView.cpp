@@ -49,21 +49,23 @@ void PageView::generate(Report& report) {
     auto pages = std::make_shared<PageList>(report.layout().page);
     setPages(pages);
     cancelRequested_ = false;
-    GeneratingFlag flag(generating_);
-    setStatus(tr("Gerando página 1"));
-    report.produceInto(*pages, [this](const PageList& done) {
-        if (done.finishedPages() == 1) {
-            updateScrollBars();
-            emit pageChanged(currentPage());
-        }
-        if (done.finishedPages() - 1 == page_) {
-            viewport()->update();
-        }
-        emit progress(done.finishedPages());
-        setStatus(tr("Gerando página %1").arg(done.finishedPages() + 1));
-        QCoreApplication::processEvents();
-        return !cancelRequested_;
-    });
+    {
+        GeneratingFlag flag(generating_);
+        setStatus(tr("Gerando página 1"));
+        report.produceInto(*pages, [this](const PageList& done) {
+            if (done.finishedPages() == 1) {
+                updateScrollBars();
+                emit pageChanged(currentPage());
+            }
+            if (done.finishedPages() - 1 == page_) {
+                viewport()->update();
+            }
+            emit progress(done.finishedPages());
+            setStatus(tr("Gerando página %1").arg(done.finishedPages() + 1));
+            QCoreApplication::processEvents();
+            return !cancelRequested_;
+        });
+    }
     updateScrollBars();
     viewport()->update();
     if (pages->state() == PageList::State::Cancelled) {

@@ -2,6 +2,58 @@
 
 namespace reporttest {
 
+using namespace report;
+
+const report::FontSpec kSmall = FontSpec::arial(6);
+
+QRectF at(double x, double y, double w, double h) {
+    return QRectF(x, y, w, h);
+}
+
+Layout groupedLayout() {
+    Layout layout;
+    layout.name = QStringLiteral("ppTeste");
+    layout.page = PageSetup::a4(true, 3.81, 6.35, 1.27, 11.684);
+    layout.pipeline = QStringLiteral("BDERelatorio");
+    layout.pageHeader.height = 12;
+    layout.pageHeader.add(Component::label("lbTitulo", "Títulos Receber", at(150, 0, 130, 8),
+                                           FontSpec::arial(14, true), Qt::AlignRight));
+    Group& cost = layout.addGroup("custo", "COD_OBJ_CUSTO");
+    cost.header.height = 6;
+    cost.header.add(Component::label("lbCusto", "Objeto de Custo:", at(0, 1, 25, 4), kSmall));
+    cost.header.add(Component::dbText("dbCusto", "COD_OBJ_CUSTO", at(30, 1, 20, 4), kSmall));
+    cost.footer.height = 5;
+    cost.footer.add(Component::label("lbTotalCusto", "Total Custo", at(0, 0, 25, 4), kSmall));
+    cost.footer.add(
+        Component::sum("sumCusto", "VALOR", "custo", at(200, 0, 30, 4), kSmall, "#,0.00;-#,0.00"));
+    Group& client = layout.addGroup("cliente", "SACADO");
+    client.header.height = 5;
+    client.header.add(Component::label("lbCliente", "Cliente:", at(0, 0.5, 15, 4), kSmall));
+    client.header.add(Component::dbText("dbCliente", "SACADO", at(20, 0.5, 60, 4), kSmall));
+    client.footer.height = 5;
+    client.footer.add(Component::label("lbSubTotal", "SubTotal", at(0, 0, 25, 4), kSmall));
+    client.footer.add(Component::dbText("dbClienteRodape", "SACADO", at(30, 0, 60, 4), kSmall));
+    client.footer.add(Component::sum("sumCliente", "VALOR", "cliente", at(200, 0, 30, 4), kSmall,
+                                     "#,0.00;-#,0.00"));
+    layout.detail.height = 3;
+    layout.detail.add(Component::dbText("dbChave", "SEQUENCIAL_TITULO_RECEBER", at(10, 0, 15, 3),
+                                        kSmall, Qt::AlignRight));
+    layout.detail.add(Component::dbText("dbVencimento", "DATA_VENCIMENTO", at(40, 0, 20, 3), kSmall,
+                                        Qt::AlignLeft, "dd/mm/yyyy"));
+    layout.detail.add(
+        Component::dbText("dbValor", "VALOR", at(200, 0, 30, 3), kSmall, Qt::AlignRight, ",0.00"));
+    layout.summary.height = 6;
+    layout.summary.add(Component::label("lbTotalGeral", "Total Geral", at(0, 1, 25, 4), kSmall));
+    layout.summary.add(
+        Component::sum("sumGeral", "VALOR", {}, at(200, 1, 30, 4), kSmall, "#,0.00;-#,0.00"));
+    layout.pageFooter.height = 5;
+    layout.pageFooter.add(Component::line("lnRodape", at(0, 0, 291.92, 0)));
+    layout.pageFooter.add(Component::systemVariable("sysPagina", SystemVariableKind::PageSetDesc,
+                                                    at(230, 1, 60, 4), FontSpec::arial(8),
+                                                    Qt::AlignRight));
+    return layout;
+}
+
 std::vector<FixtureRow> makeRows(int count) {
     std::vector<FixtureRow> rows;
     int title = 1000;

@@ -1,5 +1,6 @@
 #pragma once
 // A fixture data source of receivable rows and small helpers to read produced pages.
+#include "platform/report/Layout.h"
 #include "platform/report/MemoryDataSource.h"
 #include "platform/report/PageList.h"
 
@@ -19,6 +20,12 @@ struct FixtureRow {
 // titles, titles between 1 and 3 rows, amounts vary and include negative ones.
 std::vector<FixtureRow> makeRows(int count);
 std::unique_ptr<report::MemoryDataSource> makeSource(const std::vector<FixtureRow>& rows);
+
+extern const report::FontSpec kSmall;
+QRectF at(double x, double y, double w, double h);
+// A receivables-like layout on pipeline "BDERelatorio": cost object and client groups, a detail
+// line per row, client subtotals, a grand total, a page header and a "page x of y" footer.
+report::Layout groupedLayout();
 
 // Every text of the produced report, page by page in reading order.
 std::vector<QStringList> allTexts(const report::PageList& pages);
