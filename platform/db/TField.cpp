@@ -69,8 +69,7 @@ const Variant& TField::AsVariant() const {
     return query_.fieldValue(index_);
 }
 
-QString TField::AsString() const {
-    const Variant& v = AsVariant();
+QString TField::AsStringOf(const Variant& v) const {
     switch (v.kind()) {
     case Variant::Kind::Float:
     case Variant::Kind::Currency:

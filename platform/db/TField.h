@@ -32,7 +32,9 @@ public:
     // Values of the current row; NULL reads as empty text, 0 or day zero. Conversions that
     // fail throw EConvertError.
     const Variant& AsVariant() const;
-    QString AsString() const;
+    QString AsString() const { return AsStringOf(AsVariant()); }
+    // Any value of this field formatted as AsString does.
+    QString AsStringOf(const Variant& value) const;
     double AsFloat() const;
     qint64 AsInteger() const;
     double AsDateTime() const;

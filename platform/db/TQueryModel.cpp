@@ -71,12 +71,54 @@ QVariant TQueryModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return field->DisplayTextOf(value);
     case Qt::EditRole:
-        return value.isNull() ? QVariant() : QVariant(value.toString());
+        return value.isNull() ? QVariant() : QVariant(field->AsStringOf(value));
+    case Qt::CheckStateRole:
+        if (field->DataType() != FieldType::Boolean) {
+            return QVariant();
+        }
+        return value.toBool() ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
         return value.isNumeric() ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                  : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     default:
         return QVariant();
+    }
+}
+
+Qt::ItemFlags TQueryModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    const TField* field = FieldAt(index.column());
+    if (editable_ && field != nullptr) {
+        flags |=
+            field->DataType() == FieldType::Boolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    }
+    return flags;
+}
+
+bool TQueryModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    TField* field = FieldAt(index.column());
+    if (!editable_ || field == nullptr || index.row() < 0 || index.row() >= rows_) {
+        return false;
+    }
+    const bool check = role == Qt::CheckStateRole && field->DataType() == FieldType::Boolean;
+    if (!check && role != Qt::EditRole) {
+        return false;
+    }
+    // Called from Qt's views: a refused value must not cross the event loop.
+    try {
+        query_->SetRecNo(index.row() + 1);
+        query_->Edit();
+        if (check) {
+            field->SetAsBoolean(value.toInt() == Qt::Checked);
+        } else {
+            field->SetAsString(value.toString());
+        }
+        query_->Post();
+        return true;
+    } catch (const std::exception& e) {
+        query_->Cancel();
+        emit editFailed(QString::fromStdString(e.what()));
+        return false;
     }
 }
 

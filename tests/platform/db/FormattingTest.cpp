@@ -20,6 +20,10 @@ struct FloatCase {
     const char* expected;
 };
 
+void PrintTo(const FloatCase& c, std::ostream* os) {
+    *os << '"' << c.format << "\" of " << c.value;
+}
+
 class FormatFloatTest : public FormattingTest, public ::testing::WithParamInterface<FloatCase> {};
 
 TEST_P(FormatFloatTest, WritesWithTheModuleSeparators) {

@@ -15,6 +15,10 @@ struct ParseCase {
     QStringList names;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.sql;
+}
+
 class SqlParametersTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(SqlParametersTest, FindsParametersAndRewritesTheText) {

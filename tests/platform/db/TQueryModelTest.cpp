@@ -21,13 +21,14 @@ protected:
         database.SetHandle(&connection);
         testsupport::FakeResult result;
         result.columns = {column("ID", FieldType::Integer), column("VALOR", FieldType::Float),
-                          column("OCULTO", FieldType::String)};
+                          column("OCULTO", FieldType::String),
+                          column("MARCADO", FieldType::Boolean)};
         for (int i = 1; i <= 600; ++i) {
-            result.rows.push_back(
-                {Variant::integer(i), Variant::number(i * 1000.5), Variant::text("x")});
+            result.rows.push_back({Variant::integer(i), Variant::number(i * 1000.5),
+                                   Variant::text("x"), Variant::boolean(false)});
         }
-        connection.script("select id, valor, oculto from t", result);
-        query.SQL().SetText("select id, valor, oculto from t");
+        connection.script("select id, valor, oculto, marcado from t", result);
+        query.SQL().SetText("select id, valor, oculto, marcado from t");
     }
 
     FormatSettingsGuard pin{FormatSettings::brazilian()};
@@ -41,12 +42,12 @@ protected:
 TEST_F(QueryModelTest, ShowsVisibleFieldsWithTheirLabelsAndDisplayTexts) {
     EXPECT_EQ(model.columnCount(), 0);
     query.Open();
-    EXPECT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.columnCount(), 4);
     query.FieldByName("OCULTO").SetVisible(false);
     query.FieldByName("VALOR").SetDisplayLabel("Valor");
     query.FieldByName("VALOR").SetDisplayFormat(",0.00");
     model.Refresh();
-    ASSERT_EQ(model.columnCount(), 2);
+    ASSERT_EQ(model.columnCount(), 3);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Valor");
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "ID");
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), "1.000,50");
@@ -80,6 +81,34 @@ TEST_F(QueryModelTest, LocalEditsRefreshTheRow) {
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 0);
     EXPECT_EQ(model.data(model.index(0, 0)).toString(), "99");
+}
+
+TEST_F(QueryModelTest, AnEditableModelChangesOnlyTheQueryRows) {
+    query.Open();
+    model.fetchMore(QModelIndex());
+    const QModelIndex check = model.index(2, 3);
+    const QModelIndex valor = model.index(1, 1);
+    EXPECT_FALSE(model.setData(check, Qt::Checked, Qt::CheckStateRole)); // read-only by default
+    EXPECT_FALSE(model.flags(valor).testFlag(Qt::ItemIsEditable));
+
+    model.SetEditable(true);
+    EXPECT_TRUE(model.flags(check).testFlag(Qt::ItemIsUserCheckable));
+    EXPECT_TRUE(model.flags(valor).testFlag(Qt::ItemIsEditable));
+    EXPECT_TRUE(model.setData(check, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(model.data(check, Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_TRUE(model.setData(valor, "7,25"));
+    EXPECT_EQ(model.data(valor).toString(), "7,25");
+
+    QSignalSpy refused(&model, &TQueryModel::editFailed);
+    EXPECT_FALSE(model.setData(valor, "sete"));
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.at(0).at(0).toString(), "'sete' is not a valid floating point value");
+    EXPECT_EQ(model.data(valor).toString(), "7,25");
+    EXPECT_EQ(query.State(), TDataSetState::dsBrowse);
+
+    query.SetRecNo(3);
+    EXPECT_TRUE(query.FieldByName("MARCADO").AsBoolean());
+    EXPECT_EQ(connection.log()->executions.size(), 1u);
 }
 
 } // namespace
