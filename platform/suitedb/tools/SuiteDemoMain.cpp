@@ -1,0 +1,91 @@
+// suite-demo --out FILE [--titles N] [--seed S] [--force] [--role-password PW]
+// Writes a new demo suite database. The role password comes from --role-password, else from
+// QUIRA_ROLE_PASSWORD; without either a random one is generated and written to the
+// configuration file (mode 600). The password is never printed.
+#include "platform/config/Config.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/suitedb/suite/DemoDatabase.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <cstdio>
+
+namespace {
+
+QString randomPassword() {
+    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    QString password;
+    for (int i = 0; i < 24; ++i) {
+        password += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet) - 1)]);
+    }
+    return password;
+}
+
+int fail(const QString& message) {
+    std::fprintf(stderr, "suite-demo: %s\n", qPrintable(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Writes a new demo suite database.");
+    parser.addHelpOption();
+    parser.addOption({"out", "The database file to write.", "FILE"});
+    parser.addOption({"titles", "Number of receivable titles (10 to 10000000).", "N", "2000"});
+    parser.addOption({"seed", "Seed of the generated data.", "S", "1"});
+    parser.addOption({"force", "Replace an existing file."});
+    parser.addOption({"role-password", "Password of the role QUIRA_USER.", "PW"});
+    if (!parser.parse(app.arguments())) {
+        return fail(parser.errorText());
+    }
+    if (parser.isSet("help")) {
+        parser.showHelp(0);
+    }
+    const QString out = parser.value("out");
+    if (out.isEmpty() || !parser.positionalArguments().isEmpty()) {
+        return fail("usage: suite-demo --out FILE [--titles N] [--seed S] [--force] "
+                    "[--role-password PW]");
+    }
+    bool titlesOk = false;
+    bool seedOk = false;
+    suitedb::DemoOptions options;
+    options.titles = parser.value("titles").toLongLong(&titlesOk);
+    options.seed = parser.value("seed").toULongLong(&seedOk);
+    if (!titlesOk || !seedOk) {
+        return fail("--titles and --seed take whole numbers");
+    }
+    try {
+        QString passwordNote;
+        options.rolePassword = parser.value("role-password");
+        if (options.rolePassword.isEmpty()) {
+            options.rolePassword = qEnvironmentVariable("QUIRA_ROLE_PASSWORD");
+        }
+        if (options.rolePassword.isEmpty()) {
+            options.rolePassword = randomPassword();
+            config::writeRolePassword(options.rolePassword);
+            passwordNote = "; a new role password was written to " + config::configFilePath();
+        }
+        if (QFileInfo::exists(out)) {
+            if (!parser.isSet("force")) {
+                return fail(out + " already exists; use --force to replace it");
+            }
+            if (!QFile::remove(out)) {
+                return fail("cannot remove " + out);
+            }
+            QFile::remove(out + "-journal");
+        }
+        const suitedb::DemoSummary summary = suitedb::createDemoDatabase(out, options);
+        std::printf("%s: %lld titles, %lld receipts, %lld pre-dated cheques, %lld clients%s\n",
+                    qPrintable(out), summary.titles, summary.receipts, summary.cheques,
+                    summary.clients, qPrintable(passwordNote));
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+    return 0;
+}
