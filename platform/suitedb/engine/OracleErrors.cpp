@@ -38,7 +38,7 @@ OracleErrorText syntaxError(const QString& message, const QString& firstWord) {
         return {900, QStringLiteral("invalid SQL statement")};
     }
     if (message.contains(QLatin1String("incomplete input"))) {
-        return {921, QStringLiteral("unexpected end of SQL command")};
+        return {936, QStringLiteral("missing expression")};
     }
     static const QRegularExpression near(QStringLiteral("near \"([^\"]*)\""));
     const QString token = near.match(message).captured(1).toUpper();

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 #include <cmath>
 #include <map>
 #include <string>
@@ -238,12 +239,11 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         }
         const QString format = textOf(ctx, argv[1]);
         const double value = numberOf(ctx, argv[0]);
-        // A format beginning with a number element formats a number; anything else a date.
-        QString body = format.toUpper();
-        if (body.startsWith(QLatin1String("FM"))) {
-            body.remove(0, 2);
-        }
-        const bool numberFormat = body.isEmpty() || QStringLiteral("90$.,GDS").contains(body[0]);
+        // A format made of number elements only (with a digit) formats a number; else a date.
+        static const QRegularExpression numberModel(
+            QStringLiteral("^(FM)?S?[$L]?[90GD.,]*[90][90GD.,]*(MI|S)?$"),
+            QRegularExpression::CaseInsensitiveOption);
+        const bool numberFormat = numberModel.match(format).hasMatch();
         resultText(ctx, numberFormat ? formatNumber(value, format, numericChars(ctx))
                                      : formatDate(value, format));
     });
@@ -603,10 +603,12 @@ ResultRule argType(int index) {
     return {FT::Unknown, index};
 }
 
-// The table of built-ins. Functions that read the clock or the session are not deterministic.
+// The table of built-ins. SYSDATE and USER count as deterministic so that SQLite evaluates
+// them once per execution, as Oracle does; functions that convert through the session's
+// formats are not.
 const FunctionDef kFunctions[] = {
-    {"SYSDATE", 0, fixed(FT::DateTime), fnSysdate, false},
-    {"USER", 0, fixed(FT::String), fnUser, false},
+    {"SYSDATE", 0, fixed(FT::DateTime), fnSysdate},
+    {"USER", 0, fixed(FT::String), fnUser},
     {"NVL", 2, argType(0), fnNvl},
     {"NVL2", 3, argType(1), fnNvl2},
     {"DECODE", -1, argType(2), fnDecode, false},

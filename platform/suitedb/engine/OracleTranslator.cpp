@@ -80,6 +80,11 @@ public:
             k = rewriteAt(k);
         }
         applyWraps();
+        for (size_t k = 0; k + 1 < sig_.size(); ++k) {
+            if (at(k).isWord("ORDER") && at(k + 1).isWord("BY")) {
+                orderNulls(k + 2);
+            }
+        }
     }
 
     QString text() const {
@@ -143,6 +148,43 @@ private:
             set(k, QStringLiteral("EXCEPT"));
         }
         return k;
+    }
+
+    // Oracle sorts NULL as the greatest value: NULLS LAST ascending, NULLS FIRST descending,
+    // unless an item says otherwise. `k` is the first position after ORDER BY.
+    void orderNulls(size_t k) {
+        size_t itemStart = k;
+        bool explicitNulls = false;
+        int depth = 0;
+        for (; k <= sig_.size(); ++k) {
+            const bool end = k == sig_.size() || at(k).is(";") ||
+                             (depth == 0 && (at(k).is(")") || isOrderEnd(at(k))));
+            if (end || (depth == 0 && at(k).is(","))) {
+                if (k > itemStart && !explicitNulls) {
+                    const bool descending = at(k - 1).isWord("DESC");
+                    suffix_[sig_[k - 1] - begin_] +=
+                        descending ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
+                }
+                itemStart = k + 1;
+                explicitNulls = false;
+                if (end) {
+                    return;
+                }
+                continue;
+            }
+            explicitNulls = explicitNulls || (depth == 0 && at(k).isWord("NULLS"));
+            depth += at(k).is("(") ? 1 : (at(k).is(")") ? -1 : 0);
+        }
+    }
+
+    static bool isOrderEnd(const SqlToken& t) {
+        for (const char* w : {"ROWS", "RANGE", "GROUPS", "LIMIT", "OFFSET", "FETCH", "FOR", "UNION",
+                              "MINUS", "INTERSECT", "EXCEPT"}) {
+            if (t.isWord(w)) {
+                return true;
+            }
+        }
+        return false;
     }
 
     // SCHEMA.PACKAGE.ROUTINE, X.ROUTINE (registered routines, with or without parentheses)

@@ -173,8 +173,7 @@ QString ResultShape::itemName(size_t a, size_t z) const {
     }
     QString text;
     for (size_t k = a; k <= z; ++k) {
-        text += at(k).kind == K::String || at(k).kind == K::QuotedName ? at(k).text
-                                                                       : at(k).text.toUpper();
+        text += at(k).kind == K::QuotedName ? at(k).text : at(k).text.toUpper();
     }
     return text;
 }

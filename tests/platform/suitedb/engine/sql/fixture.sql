@@ -1,0 +1,58 @@
+# Small receivables fixture, written in the Oracle dialect (schemas in mixed case on purpose).
+
+statement ok
+CREATE TABLE QUIRA_FIN.CLIENTE (
+  CODIGO_CLIENTE NUMBER(10) PRIMARY KEY,
+  RAZAO_SOCIAL VARCHAR2(60) NOT NULL,
+  LIMITE NUMBER(15,2),
+  CADASTRO DATE)
+
+statement ok
+create table quira_fin.titulo (
+  id number(10) primary key,
+  numero varchar2(20) not null,
+  codigo_empresa number(4),
+  codigo_cliente number(10) references quira_fin.cliente (codigo_cliente),
+  data_vencimento date,
+  valor number(15,2),
+  obs varchar2(100))
+
+statement ok
+CREATE TABLE Quira_Fin.Recebimento (
+  ID NUMBER(10) PRIMARY KEY,
+  ID_TITULO NUMBER(10) NOT NULL REFERENCES QUIRA_FIN.TITULO (ID),
+  DATA DATE NOT NULL,
+  VALOR NUMBER(15,2))
+
+statement ok
+CREATE INDEX QUIRA_FIN.IX_RECEBIMENTO_TITULO ON QUIRA_FIN.RECEBIMENTO (ID_TITULO, DATA, VALOR)
+
+statement ok
+CREATE GLOBAL TEMPORARY TABLE QUIRA.CLAUSULA_IN (CHAVE NUMBER(3), NUMERO NUMBER, DATA DATE, CARACTER VARCHAR2(100)) ON COMMIT PRESERVE ROWS
+
+statement ok
+INSERT INTO QUIRA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, LIMITE, CADASTRO) VALUES (10, 'ALFA LTDA', 1000.5, TO_DATE('02/01/2023', 'DD/MM/YYYY'))
+
+statement ok
+INSERT INTO QUIRA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, LIMITE, CADASTRO) VALUES (20, 'BETA SA', NULL, NULL)
+
+statement ok
+INSERT INTO QUIRA_FIN.TITULO VALUES (1, 'T-001', 1, 10, TO_DATE('10/01/2024','DD/MM/YYYY'), 100, 'primeiro')
+
+statement ok
+INSERT INTO QUIRA_FIN.TITULO VALUES (2, 'T-002', 1, 20, TO_DATE('20/01/2024','DD/MM/YYYY'), 250.5, NULL)
+
+statement ok
+INSERT INTO QUIRA_FIN.TITULO VALUES (3, 'T-003', 2, 10, TO_DATE('05/02/2024','DD/MM/YYYY'), 80, '')
+
+statement ok
+INSERT INTO QUIRA_FIN.TITULO VALUES (4, 'T-004', 2, NULL, NULL, 0, 'sem vencimento')
+
+statement ok
+INSERT INTO QUIRA_FIN.RECEBIMENTO VALUES (1, 1, TO_DATE('15/01/2024','DD/MM/YYYY'), 40)
+
+statement ok
+INSERT INTO QUIRA_FIN.RECEBIMENTO VALUES (2, 1, TO_DATE('20/01/2024 14:30:00','DD/MM/YYYY HH24:MI:SS'), 60)
+
+statement ok
+INSERT INTO QUIRA_FIN.RECEBIMENTO VALUES (3, 2, TO_DATE('25/01/2024','DD/MM/YYYY'), 100.25)
