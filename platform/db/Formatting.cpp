@@ -789,6 +789,18 @@ double StrToDateTime(const QString& text, const FormatSettings& settings) {
     return value;
 }
 
+QString VarToStr(const Variant& value, const FormatSettings& settings) {
+    switch (value.kind()) {
+    case Variant::Kind::Float:
+    case Variant::Kind::Currency:
+        return FloatToStr(value.toDouble(), settings);
+    case Variant::Kind::DateTime:
+        return DateTimeToStr(value.toDateTime(), settings);
+    default:
+        return value.toString();
+    }
+}
+
 double DateOf(double dateTime) {
     return std::trunc(dateTime);
 }

@@ -9,6 +9,8 @@
 
 namespace db {
 
+class Variant;
+
 struct FormatSettings {
     QChar DecimalSeparator;
     QChar ThousandSeparator;
@@ -80,6 +82,10 @@ bool TryStrToDate(const QString& text, double& value,
                   const FormatSettings& settings = formatSettings());
 bool TryStrToDateTime(const QString& text, double& value,
                       const FormatSettings& settings = formatSettings());
+// A value as text for a user: numbers with the settings' decimal separator (FloatToStr),
+// date-times as DateTimeToStr, NULL as empty text.
+QString VarToStr(const Variant& value, const FormatSettings& settings = formatSettings());
+
 // The date part of a day number (time of day removed).
 double DateOf(double dateTime);
 double EncodeDate(int year, int month, int day); // throws EConvertError for an invalid date

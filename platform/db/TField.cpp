@@ -70,15 +70,7 @@ const Variant& TField::AsVariant() const {
 }
 
 QString TField::AsStringOf(const Variant& v) const {
-    switch (v.kind()) {
-    case Variant::Kind::Float:
-    case Variant::Kind::Currency:
-        return FloatToStr(v.toDouble());
-    case Variant::Kind::DateTime:
-        return DateTimeToStr(v.toDateTime());
-    default:
-        return v.toString();
-    }
+    return VarToStr(v);
 }
 
 double TField::AsFloat() const {

@@ -1,5 +1,7 @@
 #include "platform/db/TParam.h"
 
+#include "platform/db/Formatting.h"
+
 namespace db {
 
 void TParam::assign(const Variant& value, FieldType type) {
@@ -38,6 +40,10 @@ void TParam::SetAsBoolean(bool value) {
 
 void TParam::SetAsVariant(const Variant& value) {
     assign(value, value.isNull() ? dataType_ : value.fieldType());
+}
+
+QString TParam::AsString() const {
+    return VarToStr(value_);
 }
 
 void TParam::Clear() {

@@ -29,7 +29,7 @@ public:
 
     double AsFloat() const { return value_.toDouble(); }
     qint64 AsInteger() const { return value_.toInteger(); }
-    QString AsString() const { return value_.toString(); }
+    QString AsString() const; // numbers and dates as the user reads them (VarToStr)
     double AsDateTime() const { return value_.toDateTime(); }
     bool AsBoolean() const { return value_.toBool(); }
     const Variant& AsVariant() const { return value_; }

@@ -93,7 +93,6 @@ void TQuery::SetDatabaseName(const QString& databaseName) {
 
 void TQuery::textChanged() {
     Close();
-    UnPrepare();
     paramsStale_ = true;
 }
 
@@ -166,6 +165,11 @@ std::unique_ptr<Cursor> TQuery::execute() {
 
 void TQuery::Prepare() {
     statement();
+}
+
+bool TQuery::Prepared() {
+    ensureParams();
+    return statement_ != nullptr && preparedText_ == driverText_;
 }
 
 void TQuery::UnPrepare() {

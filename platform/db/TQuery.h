@@ -66,11 +66,11 @@ public:
     void SetActive(bool active);
     TDataSetState State() const { return state_; }
     qint64 RowsAffected() const { return rowsAffected_; }
-    // Prepares the text now (Open and ExecSQL prepare on demand; an unchanged text is
-    // prepared once).
+    // Prepares the text now (Open and ExecSQL prepare on demand). The prepared statement is
+    // kept while the text stays the same, also when the same text is set again.
     void Prepare();
     void UnPrepare();
-    bool Prepared() const { return statement_ != nullptr; }
+    bool Prepared();
 
     // Cursor. RecNo is 1-based (0 for an empty or closed query).
     void First();

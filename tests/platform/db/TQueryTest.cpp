@@ -76,6 +76,8 @@ TEST_F(QueryTest, ParametersAreFoundWithoutRegardToCase) {
     query.SQL().SetText("select 1 from dual where a = :Codigo");
     ASSERT_EQ(query.ParamCount(), 1);
     EXPECT_EQ(&query.ParamByName("CODIGO"), &query.Params().Items(0));
+    query.ParamByName("codigo").SetAsFloat(1.5);
+    EXPECT_EQ(query.ParamByName("Codigo").AsString(), "1,5");
     try {
         query.ParamByName("outro");
         FAIL() << "unknown parameter accepted";
@@ -134,15 +136,26 @@ TEST_F(QueryTest, EveryKindOfTextChangeClosesTheQuery) {
         [](TStrings& s) { s.Add("where 1 = 1"); },
         [](TStrings& s) { s.SetStrings(0, s[0] + " "); },
         [](TStrings& s) { s.Insert(0, "--"); },
-        [](TStrings& s) { s.SetText(s.Text()); },
+        [](TStrings& s) { s.Delete(0); },
     };
     for (const auto& change : changes) {
         openTitles();
         ASSERT_TRUE(query.Active());
+        ASSERT_TRUE(query.Prepared());
         change(query.SQL());
         EXPECT_FALSE(query.Active());
         EXPECT_FALSE(query.Prepared());
     }
+}
+
+TEST_F(QueryTest, SettingTheSameTextAgainClosesButKeepsTheStatement) {
+    openTitles();
+    query.SQL().SetText(query.SQL().Text());
+    EXPECT_FALSE(query.Active());
+    EXPECT_TRUE(query.Prepared());
+    query.Open();
+    EXPECT_EQ(log().prepared.size(), 1);
+    EXPECT_EQ(log().executions.size(), 2u);
 }
 
 TEST_F(QueryTest, ReopeningAnUnchangedTextDoesNotPrepareAgain) {
