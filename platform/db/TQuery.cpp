@@ -137,6 +137,9 @@ std::vector<Variant> TQuery::boundValues() {
 
 Statement& TQuery::statement() {
     ensureParams();
+    if (driverText_.trimmed().isEmpty()) {
+        fail(QStringLiteral("No SQL statement available"));
+    }
     if (databaseName_.trimmed().isEmpty()) {
         fail(QStringLiteral("No database name given"));
     }
@@ -223,6 +226,7 @@ void TQuery::Open() {
 
 void TQuery::ExecSQL() {
     Close();
+    rowsAffected_ = -1;
     std::unique_ptr<Cursor> cursor = execute();
     rowsAffected_ = cursor->rowsAffected();
 }

@@ -213,6 +213,13 @@ TEST_F(QueryTest, DriverFailuresReachTheCallerUnchanged) {
     EXPECT_FALSE(query.Active());
 }
 
+TEST_F(QueryTest, AnEmptyTextIsRefusedBeforeReachingTheDriver) {
+    query.SQL().SetText("  \n");
+    EXPECT_THROW(query.Open(), EDatabaseError);
+    EXPECT_THROW(query.ExecSQL(), EDatabaseError);
+    EXPECT_TRUE(log().prepared.isEmpty());
+}
+
 TEST_F(QueryTest, RowsArriveAsTheCursorAdvances) {
     FakeResult big;
     big.columns = {column("N", FieldType::Integer)};
