@@ -52,6 +52,7 @@ quint32 PageList::imageIndex(const QImage& image) {
 }
 
 QString PageList::textOf(const Primitive& item, int pageIndex) const {
+    const QStringView text = page(pageIndex).textOf(item);
     const QString total =
         state_ == State::Finished ? QString::number(pageCount()) : QStringLiteral("?");
     switch (item.variable) {
@@ -60,11 +61,11 @@ QString PageList::textOf(const Primitive& item, int pageIndex) const {
     case PageVariable::PageCount:
         return total;
     case PageVariable::PageSetDesc:
-        return item.text.arg(pageIndex + 1).arg(total);
+        return text.toString().arg(pageIndex + 1).arg(total);
     case PageVariable::None:
         break;
     }
-    return item.text;
+    return text.toString();
 }
 
 QStringList PageList::pageTexts(int pageIndex) const {

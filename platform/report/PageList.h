@@ -30,7 +30,10 @@ struct Style {
 
 struct Primitive {
     float x = 0, y = 0, w = 0, h = 0; // Line: from (x, y) to (x + w, y + h)
-    QString text; // Text: lines separated by '\n'; CheckBox: caption; PageSetDesc: template
+    // The text, in the page's text pool. Text: lines separated by '\n'; CheckBox: caption;
+    // PageSetDesc: the template with %1 and %2.
+    quint32 textStart = 0;
+    quint32 textLength = 0;
     quint32 style = 0;
     quint32 image = 0;
     float lineHeight = 0; // Text with several lines
@@ -44,8 +47,21 @@ struct Primitive {
     static quint8 alignmentCode(Qt::Alignment alignment);
 };
 
+// A page's primitives and, in one pool, their texts: a long report keeps millions of short
+// texts, and one buffer per page costs far less than one string per text.
 struct Page {
     std::vector<Primitive> items;
+    QString text;
+
+    void add(Primitive item, QStringView itemText) {
+        item.textStart = static_cast<quint32>(text.size());
+        item.textLength = static_cast<quint32>(itemText.size());
+        text.append(itemText);
+        items.push_back(item);
+    }
+    QStringView textOf(const Primitive& item) const {
+        return QStringView(text).mid(item.textStart, item.textLength);
+    }
 };
 
 class PageList {

@@ -95,13 +95,13 @@ void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMm, QPoint
                 painter.drawLine(mark.topLeft(), mark.bottomRight());
                 painter.drawLine(mark.bottomLeft(), mark.topRight());
             }
-            if (!item.text.isEmpty()) {
+            if (item.textLength > 0) {
                 painter.setFont(font(item.style, pixelsPerMm, dpi));
                 painter.setPen(style.color);
                 const QRectF caption(r.right() + pixelsPerMm, r.top(), 100 * pixelsPerMm,
                                      r.height());
                 painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
-                                 item.text);
+                                 pages_.textOf(item, index));
             }
             break;
         }

@@ -199,7 +199,7 @@ Paginator::Placement Paginator::printBand(Frame& frame, Band& band) {
         double from = 0;
         bool first = true;
         auto segment = [&](double to, double designed) {
-            std::vector<Primitive> items;
+            std::vector<Pending> items;
             const double height = prepare(frame, band, from, to, designed, items);
             ensureSpace(height);
             if (first) {
@@ -232,7 +232,7 @@ double Paginator::printFixedBand(Frame& frame, Band& band, double top) {
     report_.callHandler(band.beforePrint);
     double height = 0;
     if (band.visible && !band.isEmpty()) {
-        std::vector<Primitive> items;
+        std::vector<Pending> items;
         height = prepare(frame, band, 0, std::numeric_limits<double>::max(), band.height, items);
         commit(items, frame.left, top);
     }
@@ -241,7 +241,7 @@ double Paginator::printFixedBand(Frame& frame, Band& band, double top) {
 }
 
 double Paginator::prepare(Frame& frame, Band& band, double from, double to, double designed,
-                          std::vector<Primitive>& items) {
+                          std::vector<Pending>& items) {
     double bottom = designed;
     for (const Component& c : band.components) {
         if (!c.visible || c.kind == ComponentKind::SubReport) {
@@ -255,28 +255,28 @@ double Paginator::prepare(Frame& frame, Band& band, double from, double to, doub
     return bottom;
 }
 
-void Paginator::commit(std::vector<Primitive>& items, double dx, double dy) {
-    auto& page = currentPage().items;
-    for (Primitive& item : items) {
-        item.x += static_cast<float>(dx);
-        item.y += static_cast<float>(dy);
-        page.push_back(std::move(item));
+void Paginator::commit(std::vector<Pending>& items, double dx, double dy) {
+    Page& page = currentPage();
+    for (Pending& pending : items) {
+        pending.item.x += static_cast<float>(dx);
+        pending.item.y += static_cast<float>(dy);
+        page.add(pending.item, pending.text);
     }
 }
 
 void Paginator::prepareComponent(Frame& frame, const Component& c, double dy, double& bottom,
-                                 std::vector<Primitive>& items) {
+                                 std::vector<Pending>& items) {
     Primitive item;
     item.x = static_cast<float>(c.rect.x());
     item.y = static_cast<float>(c.rect.y() + dy);
     item.w = static_cast<float>(c.rect.width());
     item.h = static_cast<float>(c.rect.height());
     item.alignment = Primitive::alignmentCode(c.alignment);
+    auto add = [&](const QString& text = {}) { items.push_back(Pending{item, text}); };
     auto addText = [&](const QString& text) {
         item.kind = PrimitiveKind::Text;
-        item.text = text;
         item.style = pages_.styleIndex(textStyle(c));
-        items.push_back(std::move(item));
+        add(text);
     };
     switch (c.kind) {
     case ComponentKind::Label:
@@ -354,26 +354,25 @@ void Paginator::prepareComponent(Frame& frame, const Component& c, double dy, do
             item.w = 0;
             break;
         }
-        items.push_back(std::move(item));
+        add();
         break;
     case ComponentKind::Shape:
         item.kind = PrimitiveKind::Rect;
         item.style = pages_.styleIndex(Style{FontSpec(), c.color, c.fill, c.penWidth});
-        items.push_back(std::move(item));
+        add();
         break;
     case ComponentKind::Picture:
         if (!c.picture.isNull()) {
             item.kind = PrimitiveKind::Image;
             item.image = pages_.imageIndex(c.picture);
-            items.push_back(std::move(item));
+            add();
         }
         break;
     case ComponentKind::CheckBox:
         item.kind = PrimitiveKind::CheckBox;
-        item.text = c.text;
         item.checked = c.checked;
         item.style = pages_.styleIndex(Style{c.font, c.color, QColor(), c.penWidth});
-        items.push_back(std::move(item));
+        add(c.text);
         break;
     case ComponentKind::SubReport:
         break;
@@ -411,16 +410,20 @@ void Paginator::newPage() {
     // A kept-together group that started on this page below its top moves whole to the next
     // page: its output so far is cut here and placed after the next page's headers.
     OpenGroup* kept = keepTogetherCandidate();
-    std::vector<Primitive> moved;
+    std::vector<Pending> moved;
     double movedTop = 0;
     double movedHeight = 0;
     std::size_t movedFirst = 0;
     if (kept) {
-        auto& items = currentPage().items;
+        Page& page = currentPage();
         movedFirst = kept->firstItem;
-        const auto begin = items.begin() + static_cast<std::ptrdiff_t>(movedFirst);
-        moved.assign(std::make_move_iterator(begin), std::make_move_iterator(items.end()));
-        items.erase(begin, items.end());
+        for (std::size_t i = movedFirst; i < page.items.size(); ++i) {
+            moved.push_back(Pending{page.items[i], page.textOf(page.items[i]).toString()});
+        }
+        if (!moved.empty()) {
+            page.text.truncate(moved.front().item.textStart);
+        }
+        page.items.resize(movedFirst);
         movedTop = kept->top;
         movedHeight = y_ - kept->top;
     }
@@ -431,10 +434,7 @@ void Paginator::newPage() {
     }
     const double dy = y_ - movedTop;
     const std::size_t base = currentPage().items.size();
-    for (Primitive& item : moved) {
-        item.y += static_cast<float>(dy);
-        currentPage().items.push_back(std::move(item));
-    }
+    commit(moved, 0, dy);
     bool after = false;
     for (Frame* frame : frames_) {
         for (OpenGroup& open : frame->open) {

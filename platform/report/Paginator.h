@@ -38,6 +38,11 @@ private:
         std::size_t firstItem;
     };
     struct Cancelled {};
+    // A primitive laid out but not yet placed on a page, with its own text.
+    struct Pending {
+        Primitive item;
+        QString text;
+    };
 
     void runBody(Frame& frame);
     void openGroups(Frame& frame, std::size_t from);
@@ -57,10 +62,10 @@ private:
     // Lays out the band's components whose top lies in [from, to), relative to `from`;
     // returns the height they need (at least `designed`; stretching memos grow it).
     double prepare(Frame& frame, Band& band, double from, double to, double designed,
-                   std::vector<Primitive>& items);
-    void commit(std::vector<Primitive>& items, double dx, double dy);
+                   std::vector<Pending>& items);
+    void commit(std::vector<Pending>& items, double dx, double dy);
     void prepareComponent(Frame& frame, const Component& c, double dy, double& bottom,
-                          std::vector<Primitive>& items);
+                          std::vector<Pending>& items);
 
     void ensureSpace(double height);
     void startPage(const OpenGroup* stopAt);
