@@ -61,7 +61,8 @@ std::vector<Record> readRecords(const QString& path) {
             ++i;
         }
         QStringList sql;
-        while (i < lines.size() && !lines[i].trimmed().isEmpty() && lines[i] != QLatin1String("----")) {
+        while (i < lines.size() && !lines[i].trimmed().isEmpty() &&
+               lines[i] != QLatin1String("----")) {
             sql << lines[i++];
         }
         r.sql = sql.join(u'\n');
@@ -83,8 +84,9 @@ db::Variant parseValue(const QString& text) {
     const QString kind = text.section(u':', 0, 0);
     const QString value = text.section(u':', 1);
     if (kind == QLatin1String("d")) {
-        const QDateTime dt = QDateTime::fromString(value, value.size() > 10 ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
-                                                                            : QStringLiteral("yyyy-MM-dd"));
+        const QDateTime dt =
+            QDateTime::fromString(value, value.size() > 10 ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
+                                                           : QStringLiteral("yyyy-MM-dd"));
         return db::Variant::dateTime(db::toDays(dt));
     }
     if (kind == QLatin1String("f")) {
@@ -197,7 +199,8 @@ void runRecord(EngineConnection& connection, const Record& r, const QString& whe
 }
 
 QStringList testFiles() {
-    QStringList files = QDir(sqlDir()).entryList({QStringLiteral("*.test")}, QDir::Files, QDir::Name);
+    QStringList files =
+        QDir(sqlDir()).entryList({QStringLiteral("*.test")}, QDir::Files, QDir::Name);
     return files;
 }
 
@@ -206,9 +209,9 @@ class SqlScript : public ::testing::TestWithParam<QString> {};
 TEST_P(SqlScript, MatchesExpectedRows) {
     enginetest::registerTestRoutines();
     testsupport::TempDir dir;
-    auto connection = EngineConnection::open(dir.file(QStringLiteral("script.db")),
-                                             QStringLiteral("tester"),
-                                             EngineConnection::OpenMode::Create);
+    auto connection =
+        EngineConnection::open(dir.file(QStringLiteral("script.db")), QStringLiteral("tester"),
+                               EngineConnection::OpenMode::Create);
     for (const Record& r : readRecords(sqlDir() + QStringLiteral("/fixture.sql"))) {
         runRecord(*connection, r, QStringLiteral("fixture.sql"));
     }

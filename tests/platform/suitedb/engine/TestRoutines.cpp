@@ -34,7 +34,8 @@ void setValor(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void getValor(sqlite3_context* ctx, int, sqlite3_value**) {
-    sqlite3_result_int64(ctx, sessionOf(ctx).values().value(QStringLiteral("VALOR"), 0).toLongLong());
+    sqlite3_result_int64(ctx,
+                         sessionOf(ctx).values().value(QStringLiteral("VALOR"), 0).toLongLong());
 }
 
 // DATA_REF: 31/01/2024 as a day number.

@@ -1,0 +1,322 @@
+// Connection-level behaviour of the engine: translation and its cache, failures, closed
+// connections, session-private tables across connections, connect hooks and the driver.
+#include "platform/suitedb/engine/EngineConnection.h"
+
+#include "TestRoutines.h"
+#include "platform/db/DatabaseError.h"
+#include "platform/suitedb/engine/OracleDriver.h"
+#include "platform/suitedb/engine/OracleTranslator.h"
+#include "platform/suitedb/engine/Routines.h"
+#include "platform/suitedb/engine/TranslationCache.h"
+#include "tests/support/TempDir.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using suitedb::EngineConnection;
+
+std::unique_ptr<EngineConnection> create(const QString& file,
+                                         const QString& user = QStringLiteral("tester")) {
+    return EngineConnection::open(file, user, EngineConnection::OpenMode::Create);
+}
+
+void run(db::Connection& c, const QString& sql, const std::vector<db::Variant>& params = {}) {
+    c.prepare(sql)->execute(params);
+}
+
+// All rows of a query, each row's values as text joined by '|'.
+QStringList rows(db::Connection& c, const QString& sql,
+                 const std::vector<db::Variant>& params = {}) {
+    auto statement = c.prepare(sql);
+    auto cursor = statement->execute(params);
+    QStringList result;
+    std::vector<db::Variant> row;
+    while (cursor->fetch(row)) {
+        QStringList cells;
+        for (const db::Variant& v : row) {
+            cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+        }
+        result << cells.join(u'|');
+    }
+    return result;
+}
+
+// Runs `action`, which must fail with the given Oracle error; returns the message.
+template <typename Action> std::string expectOracleError(int code, Action action) {
+    try {
+        action();
+    } catch (const db::EDatabaseError& e) {
+        EXPECT_EQ(e.nativeCode(), code) << e.what();
+        return e.what();
+    }
+    ADD_FAILURE() << "no error, expected ORA-" << code;
+    return {};
+}
+
+const QString kStaging = QStringLiteral(
+    "CREATE GLOBAL TEMPORARY TABLE QUIRA.CLAUSULA_IN (CHAVE NUMBER(3), NUMERO NUMBER, "
+    "DATA DATE, CARACTER VARCHAR2(100)) ON COMMIT PRESERVE ROWS");
+
+TEST(OracleTranslation, KeepsCommentsMarkersAndLiteralsCharacterForCharacter) {
+    const QString text =
+        QStringLiteral("SELECT T.ID, 'quira_fin.titulo || x' TXT, 'it''s' Q, \"Mixed Case\" -- "
+                       "fim: user, sysdate\n"
+                       "  FROM QUIRA_FIN.TITULO T /* dual minus '' */\n"
+                       " WHERE 1 = 1\n"
+                       "/*VENCIMENTO(I)*/ AND T.DATA_VENCIMENTO BETWEEN ? AND ? /*VENCIMENTO(F)*/\n"
+                       "/*ESPECIE(I)*//*AND T.X IN (SELECT NUMERO FROM QUIRA.CLAUSULA_IN WHERE "
+                       "CHAVE = 3)*//*ESPECIE(F)*/\n"
+                       "/*FILTRO*/\n"
+                       "   AND NVL(T.OBS, '') = '' || ?");
+    const suitedb::SqlTokens tokens = suitedb::tokenizeSql(text);
+    QString joined;
+    for (const suitedb::SqlToken& t : tokens) {
+        joined += t.text;
+    }
+    EXPECT_EQ(joined, text) << "tokens must cover the text exactly";
+
+    const suitedb::Translation tr = suitedb::translateOracle(text);
+    ASSERT_EQ(tr.parts.size(), 1u);
+    const QString& sql = tr.parts.front().sql;
+    qsizetype from = 0;
+    for (const suitedb::SqlToken& t : tokens) {
+        const bool kept =
+            t.kind == suitedb::SqlToken::Kind::Comment ||
+            (t.kind == suitedb::SqlToken::Kind::String && t.text != QLatin1String("''")) ||
+            t.kind == suitedb::SqlToken::Kind::QuotedName;
+        if (kept) {
+            const qsizetype at = sql.indexOf(t.text, from);
+            EXPECT_GE(at, 0) << "lost or reordered: " << t.text.toStdString();
+            from = at < 0 ? from : at + t.text.size();
+        }
+    }
+    EXPECT_EQ(sql.count(u'?'), 3);
+    EXPECT_EQ(tr.paramCount, 3);
+    EXPECT_TRUE(sql.contains(QLatin1String("QUIRA_FIN__TITULO T")));
+    EXPECT_FALSE(sql.contains(QLatin1String("QUIRA_FIN.TITULO T")));
+}
+
+TEST(OracleTranslation, ReopeningATextCostsNoNewTranslation) {
+    testsupport::TempDir dir;
+    auto first = create(dir.file(QStringLiteral("cache.db")));
+    auto second =
+        EngineConnection::open(dir.file(QStringLiteral("cache.db")), QStringLiteral("outro"));
+    const QString text = QStringLiteral("select user u, sysdate d from dual where 1 = ? -- cache");
+    auto& cache = suitedb::TranslationCache::instance();
+    const quint64 before = cache.translationsMade();
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(rows(*first, text, {db::Variant::integer(1)}).size(), 1);
+        EXPECT_EQ(rows(*second, text, {db::Variant::integer(1)}).size(), 1);
+    }
+    EXPECT_EQ(cache.translationsMade(), before + 1);
+    EXPECT_EQ(rows(*second, text, {db::Variant::integer(1)}).front().section(u'|', 0, 0),
+              QStringLiteral("OUTRO"));
+}
+
+TEST(EngineErrors, MessageHasOracleFormAndTheFirstNonEmptyLine) {
+    testsupport::TempDir dir;
+    auto c = create(dir.file(QStringLiteral("e.db")));
+    const std::string message = expectOracleError(
+        1722, [&] { rows(*c, QStringLiteral("\n   \n  select to_number('x1')\n  from dual")); });
+    EXPECT_EQ(message, "ORA-01722: invalid number\nselect to_number('x1')");
+    const std::string missing =
+        expectOracleError(942, [&] { rows(*c, QStringLiteral("SELECT * FROM QUIRA.NADA")); });
+    EXPECT_EQ(missing, "ORA-00942: table or view does not exist\nSELECT * FROM QUIRA.NADA");
+}
+
+TEST(EngineErrors, WrongNumberOfValuesIsRefused) {
+    testsupport::TempDir dir;
+    auto c = create(dir.file(QStringLiteral("p.db")));
+    auto statement = c->prepare(QStringLiteral("select ? a, ? b from dual"));
+    EXPECT_EQ(statement->parameterCount(), 2);
+    expectOracleError(1008, [&] { statement->execute({db::Variant::integer(1)}); });
+    expectOracleError(1006, [&] {
+        statement->execute(
+            {db::Variant::integer(1), db::Variant::integer(2), db::Variant::integer(3)});
+    });
+}
+
+TEST(EngineErrors, ClosedConnectionFailsClearlyAndTheFileStaysIntact) {
+    testsupport::TempDir dir;
+    const QString file = dir.file(QStringLiteral("closed.db"));
+    auto c = create(file);
+    run(*c, QStringLiteral("create table quira.t (id number(5) primary key, nome varchar2(10))"));
+    auto insert = c->prepare(QStringLiteral("insert into quira.t values (?, ?)"));
+    for (int i = 1; i <= 5; ++i) {
+        insert->execute({db::Variant::integer(i), db::Variant::text(QStringLiteral("n%1").arg(i))});
+    }
+    auto query = c->prepare(QStringLiteral("select id from quira.t order by id"));
+    auto cursor = query->execute({});
+    std::vector<db::Variant> row;
+    ASSERT_TRUE(cursor->fetch(row));
+    expectOracleError(1, [&] {
+        insert->execute({db::Variant::integer(1), db::Variant::text(QStringLiteral("x"))});
+    });
+
+    c->close();
+    EXPECT_FALSE(c->isOpen());
+    expectOracleError(3113, [&] { cursor->fetch(row); });
+    expectOracleError(3114, [&] { insert->execute({db::Variant::integer(9), db::Variant()}); });
+    expectOracleError(3114, [&] { c->prepare(QStringLiteral("select 1 from dual")); });
+    cursor.reset();
+    query.reset();
+    insert.reset();
+
+    auto reopened = EngineConnection::open(file, QStringLiteral("tester"));
+    EXPECT_EQ(rows(*reopened, QStringLiteral("select count(*) from quira.t")),
+              QStringList{QStringLiteral("5")});
+    EXPECT_EQ(rows(*reopened, QStringLiteral("pragma integrity_check")),
+              QStringList{QStringLiteral("ok")});
+}
+
+TEST(EngineErrors, StatementOutlivingItsConnectionObjectIsSafe) {
+    testsupport::TempDir dir;
+    auto c = create(dir.file(QStringLiteral("outlive.db")));
+    auto statement = c->prepare(QStringLiteral("select 1 x from dual"));
+    c.reset();
+    expectOracleError(3114, [&] { statement->execute({}); });
+}
+
+TEST(EngineErrors, MissingFileOrNoDatabaseIsAnErrorAndTouchesNothing) {
+    testsupport::TempDir dir;
+    expectOracleError(12154, [&] {
+        EngineConnection::open(dir.file(QStringLiteral("nada.db")), QStringLiteral("u"));
+    });
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("nada.db"))));
+    const QString text = dir.file(QStringLiteral("texto.db"));
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QByteArray content(4096, 'x');
+    f.write(content);
+    f.close();
+    expectOracleError(3113, [&] { EngineConnection::open(text, QStringLiteral("u")); });
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), content);
+}
+
+TEST(EngineStatements, PreparedOnceAndReExecutedWithNewValues) {
+    testsupport::TempDir dir;
+    auto c = create(dir.file(QStringLiteral("re.db")));
+    auto statement = c->prepare(QStringLiteral("select ? * 2 dobro from dual"));
+    auto first = statement->execute({db::Variant::integer(2)});
+    std::vector<db::Variant> row;
+    auto second = statement->execute({db::Variant::integer(5)});
+    ASSERT_TRUE(second->fetch(row));
+    EXPECT_EQ(row[0], db::Variant::integer(10));
+    expectOracleError(1001, [&] { first->fetch(row); });
+}
+
+TEST(SessionTables, RowsArePrivateToTheirConnectionAndVanishWithIt) {
+    testsupport::TempDir dir;
+    const QString file = dir.file(QStringLiteral("staging.db"));
+    auto a = create(file, QStringLiteral("ana"));
+    run(*a, kStaging);
+    run(*a,
+        QStringLiteral("CREATE INDEX QUIRA.IX_CLAUSULA_IN ON QUIRA.CLAUSULA_IN (CHAVE, NUMERO)"));
+    auto b = EngineConnection::open(file, QStringLiteral("bia"));
+
+    const QString stage =
+        QStringLiteral("INSERT INTO QUIRA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, ?)");
+    const QString read =
+        QStringLiteral("SELECT NUMERO FROM QUIRA.CLAUSULA_IN WHERE CHAVE = 2 ORDER BY NUMERO");
+    run(*a, QStringLiteral("DELETE QUIRA.CLAUSULA_IN WHERE CHAVE = 2"));
+    run(*b, QStringLiteral("DELETE QUIRA.CLAUSULA_IN WHERE CHAVE = 2"));
+    for (int n : {1, 2, 3}) {
+        run(*a, stage, {db::Variant::integer(n)});
+        run(*b, stage, {db::Variant::integer(n * 10)});
+    }
+    EXPECT_EQ(rows(*a, read),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(rows(*b, read),
+              (QStringList{QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30")}));
+    EXPECT_EQ(
+        rows(*b, QStringLiteral("select count(*) from sqlite_temp_master where type = 'index'")),
+        QStringList{QStringLiteral("1")});
+
+    a.reset();
+    auto c = EngineConnection::open(file, QStringLiteral("ana"));
+    EXPECT_TRUE(rows(*c, read).isEmpty());
+    EXPECT_EQ(rows(*b, read).size(), 3);
+}
+
+TEST(EngineConnection, UsesWalSoReadersRunBesideAWriter) {
+    testsupport::TempDir dir;
+    const QString file = dir.file(QStringLiteral("wal.db"));
+    auto writer = create(file);
+    run(*writer, QStringLiteral("create table quira.n (v number(5))"));
+    for (int i = 0; i < 3; ++i) {
+        run(*writer, QStringLiteral("insert into quira.n values (?)"), {db::Variant::integer(i)});
+    }
+    EXPECT_EQ(rows(*writer, QStringLiteral("pragma journal_mode")),
+              QStringList{QStringLiteral("wal")});
+    auto reader = EngineConnection::open(file, QStringLiteral("leitor"));
+    auto query = reader->prepare(QStringLiteral("select v from quira.n order by v"));
+    auto cursor = query->execute({});
+    std::vector<db::Variant> row;
+    ASSERT_TRUE(cursor->fetch(row));
+    run(*writer, QStringLiteral("insert into quira.n values (99)"));
+    int more = 0;
+    while (cursor->fetch(row)) {
+        ++more;
+    }
+    EXPECT_EQ(more, 2) << "the reader keeps its snapshot";
+    EXPECT_EQ(rows(*reader, QStringLiteral("select count(*) from quira.n")),
+              QStringList{QStringLiteral("4")});
+}
+
+// A connect hook like the suite's: refuses unknown users, and guards a table with an
+// authorizer until the role is enabled.
+void refusingHook(suitedb::Session& session) {
+    if (session.user().compare(QLatin1String("intruso"), Qt::CaseInsensitive) == 0) {
+        throw db::EDatabaseError("ORA-01017: invalid username/password; logon denied", 1017);
+    }
+    if (session.user() == QLatin1String("restrito")) {
+        sqlite3_set_authorizer(
+            session.handle(),
+            [](void*, int action, const char* table, const char*, const char*, const char*) {
+                return action == SQLITE_READ && table && qstrcmp(table, "QUIRA__SEGREDO") == 0
+                           ? SQLITE_DENY
+                           : SQLITE_OK;
+            },
+            nullptr);
+    }
+}
+
+TEST(EngineConnection, ConnectHookMayRefuseTheUserOrGuardTables) {
+    suitedb::registerConnectHook(refusingHook);
+    testsupport::TempDir dir;
+    const QString file = dir.file(QStringLiteral("hook.db"));
+    auto owner = create(file);
+    run(*owner, QStringLiteral("create table quira.segredo (x number)"));
+    const std::string refused =
+        expectOracleError(1017, [&] { EngineConnection::open(file, QStringLiteral("intruso")); });
+    EXPECT_EQ(refused, "ORA-01017: invalid username/password; logon denied");
+    auto limited = EngineConnection::open(file, QStringLiteral("restrito"));
+    expectOracleError(1031, [&] { rows(*limited, QStringLiteral("select * from quira.segredo")); });
+    EXPECT_EQ(rows(*owner, QStringLiteral("select count(*) from quira.segredo")),
+              QStringList{QStringLiteral("0")});
+}
+
+TEST(OracleDriver, OpensFromNameValueParameters) {
+    suitedb::registerOracleDriver();
+    const db::ConnectionFactory factory = db::findDriver(QStringLiteral("oracle"));
+    ASSERT_NE(factory, nullptr);
+    testsupport::TempDir dir;
+    const QString file = dir.file(QStringLiteral("driver.db"));
+    create(file).reset();
+    auto c = factory({QStringLiteral("SERVER NAME=") + file, QStringLiteral("user name=quira"),
+                      QStringLiteral("PASSWORD=whatever")});
+    ASSERT_TRUE(c->isOpen());
+    EXPECT_EQ(c->userName(), QStringLiteral("quira"));
+    EXPECT_EQ(rows(*c, QStringLiteral("select user from dual")),
+              QStringList{QStringLiteral("QUIRA")});
+    const std::string missing = expectOracleError(12154, [&] {
+        factory({QStringLiteral("SERVER NAME=") + dir.file(QStringLiteral("x.db")),
+                 QStringLiteral("USER NAME=u"), QStringLiteral("PASSWORD=segredo123")});
+    });
+    EXPECT_EQ(missing.find("segredo123"), std::string::npos);
+}
+
+} // namespace
