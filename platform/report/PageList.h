@@ -41,6 +41,7 @@ struct Primitive {
     quint8 alignment = 0; // Qt::AlignLeft, AlignRight or AlignHCenter, as a small code
     PageVariable variable = PageVariable::None;
     bool checked = false;
+    bool clip = false; // the text is wider than its frame: cut at the frame when drawn
 
     QRectF rect() const { return QRectF(x, y, w, h); }
     Qt::Alignment horizontalAlignment() const;

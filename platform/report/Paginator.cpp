@@ -275,6 +275,7 @@ void Paginator::prepareComponent(Frame& frame, const Component& c, double dy, do
     auto add = [&](const QString& text = {}) { items.push_back(Pending{item, text}); };
     auto addText = [&](const QString& text) {
         item.kind = PrimitiveKind::Text;
+        item.clip = item.lineHeight == 0 && !metrics_.fits(text, c.font, c.rect.width());
         item.style = pages_.styleIndex(textStyle(c));
         add(text);
     };

@@ -37,14 +37,35 @@ QFont TextMetrics::qfont(const FontSpec& font, double pixelSize) {
     return f;
 }
 
-const QFontMetricsF& TextMetrics::metrics(const FontSpec& font) {
-    for (const Entry& e : cache_) {
+TextMetrics::Entry& TextMetrics::entry(const FontSpec& font) {
+    for (Entry& e : cache_) {
         if (e.spec == font) {
-            return *e.metrics;
+            return e;
         }
     }
-    cache_.push_back(Entry{font, std::make_unique<QFontMetricsF>(qfont(font, kPixelsPerPoint))});
-    return *cache_.back().metrics;
+    auto metrics = std::make_unique<QFontMetricsF>(qfont(font, kPixelsPerPoint));
+    // The widest letters of Latin text; other glyphs fall back to measuring in fits().
+    double widestPixels = 0;
+    for (const QChar letter : QStringLiteral("WM@%\u2014")) {
+        widestPixels = std::max(widestPixels, metrics->horizontalAdvance(letter));
+    }
+    cache_.push_back(Entry{font, std::move(metrics), toMillimetres(widestPixels)});
+    return cache_.back();
+}
+
+const QFontMetricsF& TextMetrics::metrics(const FontSpec& font) {
+    return *entry(font).metrics;
+}
+
+bool TextMetrics::fits(const QString& text, const FontSpec& font, double maxWidth) {
+    bool plain = true;
+    for (const QChar ch : text) {
+        plain = plain && ch.unicode() < 0x2000;
+    }
+    if (plain && text.size() * entry(font).widestLetter <= maxWidth) {
+        return true;
+    }
+    return width(text, font) <= maxWidth + 1e-6;
 }
 
 double TextMetrics::width(const QString& text, const FontSpec& font) {

@@ -16,6 +16,9 @@ class TextMetrics {
 public:
     double width(const QString& text, const FontSpec& font);
     double lineHeight(const FontSpec& font);
+    // Whether a single line of text fits a frame `width` millimetres wide; short texts are
+    // answered from the widest letter without measuring.
+    bool fits(const QString& text, const FontSpec& font, double width);
     // Breaks text into lines no wider than `width` millimetres: at spaces where possible, inside
     // a word only when the word alone is wider; explicit line breaks are kept.
     QStringList wrap(const QString& text, const FontSpec& font, double width);
@@ -31,7 +34,9 @@ private:
     struct Entry {
         FontSpec spec;
         std::unique_ptr<QFontMetricsF> metrics;
+        double widestLetter = 0; // millimetres
     };
+    Entry& entry(const FontSpec& font);
     std::vector<Entry> cache_;
 };
 
