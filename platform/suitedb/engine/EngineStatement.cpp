@@ -45,6 +45,7 @@ EngineStatement::EngineStatement(std::shared_ptr<EngineHandle> handle, QString t
         throw oracleError(900, QStringLiteral("invalid SQL statement"), text_);
     }
     ensureOpen();
+    checkTerminated();
     if (translation_->kind == Translation::Kind::Statement ||
         translation_->kind == Translation::Kind::Block) {
         try {
@@ -63,6 +64,24 @@ EngineStatement::EngineStatement(std::shared_ptr<EngineHandle> handle, QString t
 EngineStatement::~EngineStatement() {
     for (sqlite3_stmt* stmt : stmts_) {
         handle_->finalize(stmt);
+    }
+}
+
+// SQLite would accept a comment left open at the end of a text; Oracle refuses it, and an
+// open literal or quoted name too.
+void EngineStatement::checkTerminated() const {
+    for (const SqlToken& t : translation_->tokens) {
+        const bool open = t.text.size() < 2 || !t.text.endsWith(t.text[0]);
+        if (t.kind == SqlToken::Kind::Comment && t.text.startsWith(QLatin1String("/*")) &&
+            (t.text.size() < 4 || !t.text.endsWith(QLatin1String("*/")))) {
+            throw oracleError(1742, QStringLiteral("comment not terminated properly"), text_);
+        }
+        if (t.kind == SqlToken::Kind::String && open) {
+            throw oracleError(1756, QStringLiteral("quoted string not properly terminated"), text_);
+        }
+        if (t.kind == SqlToken::Kind::QuotedName && open) {
+            throw oracleError(1740, QStringLiteral("missing double quote in identifier"), text_);
+        }
     }
 }
 

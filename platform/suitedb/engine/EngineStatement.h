@@ -24,6 +24,7 @@ public:
 
 private:
     void ensureOpen() const;
+    void checkTerminated() const;
     void bind(sqlite3_stmt* stmt, const TranslatedPart& part,
               const std::vector<db::Variant>& params) const;
     qint64 runToEnd(sqlite3_stmt* stmt) const;

@@ -108,7 +108,7 @@ private:
         const bool afterDot = k > 0 && at(k - 1).is(".");
         if (tok.kind == K::String && tok.text == QLatin1String("''")) {
             set(k, QStringLiteral("NULL"));
-        } else if (tok.is("||")) {
+        } else if (tok.is("||") && k > 0 && has(k + 1)) {
             wrap(operandStart(k - 1), k - 1, "ORA_STR");
             wrap(k + 1, operandEnd(k + 1), "ORA_STR");
         } else if (tok.is("/") && k > 0 && has(k + 1)) {
@@ -419,7 +419,7 @@ Translation translateOracle(const QString& text) {
     tr.paramCount = countPlaceholders(tr.tokens, 0, tr.tokens.size());
     std::vector<const SqlToken*> words;
     for (const SqlToken& t : tr.tokens) {
-        if (t.significant() && words.size() < 4) {
+        if (t.significant() && words.size() < 5) {
             words.push_back(&t);
         }
     }
@@ -434,7 +434,7 @@ Translation translateOracle(const QString& text) {
                tr.firstWord == QLatin1String("ROLLBACK")) {
         tr.kind = Translation::Kind::NoOp;
     } else if (wordAt(0, "CREATE") && wordAt(1, "GLOBAL") && wordAt(2, "TEMPORARY") &&
-               wordAt(3, "TABLE")) {
+               wordAt(3, "TABLE") && words.size() > 4) {
         tr.kind = Translation::Kind::SessionTable;
         translateSessionTable(tr.tokens, tr);
     } else {

@@ -98,7 +98,7 @@ std::vector<db::Variant> reportValues() {
 
 // Prepare, execute and read a 38-line report text; the translation is made once, before.
 void BM_ReopenTranslatedText(benchmark::State& state) {
-    Fixture fixture(2000);
+    Fixture fixture(200);
     const QString text = reportText();
     if (text.isEmpty()) {
         state.SkipWithError("report_text.sql not found");

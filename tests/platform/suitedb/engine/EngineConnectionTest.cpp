@@ -196,6 +196,62 @@ TEST(EngineErrors, MissingFileOrNoDatabaseIsAnErrorAndTouchesNothing) {
     EXPECT_EQ(f.readAll(), content);
 }
 
+TEST(EngineErrors, MalformedTextsFailCleanlyAndTheConnectionGoesOn) {
+    testsupport::TempDir dir;
+    auto c = create(dir.file(QStringLiteral("bad.db")));
+    const char* const texts[] = {"",
+                                 "   ",
+                                 "||",
+                                 "/",
+                                 "BEGIN",
+                                 "CREATE GLOBAL TEMPORARY TABLE",
+                                 "select (",
+                                 "select ) from dual",
+                                 "select 'abc from dual",
+                                 "select \"x from dual",
+                                 "select 1 /* sem fim",
+                                 "select case from dual",
+                                 "select count(distinct x) over from dual",
+                                 "DELETE",
+                                 "select a || from dual",
+                                 "select * from (select",
+                                 "select 1 from dual order by",
+                                 "select quira. from dual",
+                                 "select 1 from dual where 1 in (select",
+                                 "select decode() from dual",
+                                 "select substr() from dual"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        try {
+            rows(*c, QString::fromUtf8(text));
+            ADD_FAILURE() << "accepted";
+        } catch (const db::EDatabaseError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QLatin1String("ORA-"))) << e.what();
+        }
+    }
+    EXPECT_EQ(rows(*c, QStringLiteral("select 1 + 1 from dual")), QStringList{QStringLiteral("2")});
+}
+
+TEST(EngineSession, NumberAndDateFormatsFollowTheSessionSettings) {
+    testsupport::TempDir dir;
+    auto c = create(dir.file(QStringLiteral("nls.db")));
+    const QString text = QStringLiteral(
+        "select to_char(1234.5, '999G999D99') a, to_char(0.5) b, to_number('2,5') c, "
+        "to_char(to_date('31/01/2024', 'DD/MM/YYYY')) d, to_date('31-01-2024') e from dual");
+    expectOracleError(1722, [&] { rows(*c, text); });
+    c->values().insert(QStringLiteral("NLS_NUMERIC_CHARACTERS"), QStringLiteral(",."));
+    c->values().insert(QStringLiteral("NLS_DATE_FORMAT"), QStringLiteral("DD-MM-YYYY"));
+    auto statement = c->prepare(text);
+    auto cursor = statement->execute({});
+    std::vector<db::Variant> row;
+    ASSERT_TRUE(cursor->fetch(row));
+    EXPECT_EQ(row[0], db::Variant::text(QStringLiteral("   1.234,50")));
+    EXPECT_EQ(row[1], db::Variant::text(QStringLiteral(",5")));
+    EXPECT_EQ(row[2], db::Variant::number(2.5));
+    EXPECT_EQ(row[4], db::Variant::dateTime(45322.0));
+    EXPECT_EQ(cursor->columns()[4].type, db::FieldType::DateTime);
+}
+
 TEST(EngineStatements, PreparedOnceAndReExecutedWithNewValues) {
     testsupport::TempDir dir;
     auto c = create(dir.file(QStringLiteral("re.db")));
