@@ -1,0 +1,461 @@
+#include "reports/receivables/queries/TConsultasRelatorio.h"
+
+#include "data/U_Funcoes_Library.h"
+#include "platform/db/Formatting.h"
+#include "reports/receivables/queries/EValidacaoRelatorio.h"
+#include "reports/receivables/queries/TextosRelatorio.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QString nomeBanco = QStringLiteral("Data_Base");
+
+const QStringList blocosOpcionais = {
+    QStringLiteral("VENCIMENTO"),         QStringLiteral("EMISSAO"), QStringLiteral("BAIXA"),
+    QStringLiteral("BAIXA_PERDA"),        QStringLiteral("ESPECIE"), QStringLiteral("ESPECIEDESC"),
+    QStringLiteral("BAIXA_CANCELAMENTO"), QStringLiteral("BORDERO")};
+
+// The non-blank lines of a memo, trimmed.
+QStringList linhasPreenchidas(const QString& memo) {
+    QStringList linhas;
+    for (const QString& linha : memo.split(QLatin1Char('\n'))) {
+        const QString texto = linha.trimmed();
+        if (!texto.isEmpty()) {
+            linhas << texto;
+        }
+    }
+    return linhas;
+}
+
+// A filter text that means "all" when it is empty or "0".
+bool textoInformado(const QString& texto) {
+    return !texto.isEmpty() && texto != QLatin1String("0");
+}
+
+void estagiaCodigos(int chave, const QString& memo) {
+    LimpaClausulaIn(chave);
+    for (const QString& linha : linhasPreenchidas(memo)) {
+        qint64 codigo = 0;
+        if (!db::TryStrToInt(linha, codigo)) {
+            codigo = 0;
+        }
+        InsereClausulaIn(chave, db::Variant::integer(codigo));
+    }
+}
+
+void atribuiTexto(db::TQuery& query, const QString& texto) {
+    query.Close();
+    query.SQL().SetText(texto);
+}
+
+void ligaBeforeOpen(db::TQuery& query, TConsultasRelatorio* dono,
+                    void (TConsultasRelatorio::*handler)(db::TQuery&)) {
+    query.BeforeOpen = [dono, handler](db::TQuery& q) { (dono->*handler)(q); };
+}
+
+// The group conditions of AbrirResumoQuebra: for titles, for cheques.
+struct CondicaoQuebra {
+    const char* titulo;
+    const char* cheque;
+};
+
+CondicaoQuebra condicaoQuebra(int quebra) {
+    switch (quebra) {
+    case 0:
+        return {" AND CLI.CODIGO_CLIENTE = :PARAMETRO_QUEBRA ",
+                " AND CLI.CODIGO_CLIENTE = :PARAMETRO_QUEBRA "};
+    case 1:
+        return {" AND T.DATA_VENCIMENTO BETWEEN TRUNC(:PARAMETRO_QUEBRA) AND "
+                "(TRUNC(:PARAMETRO_QUEBRA)+0.99999) ",
+                " AND C.VENCIMENTO BETWEEN TRUNC(:PARAMETRO_QUEBRA) AND "
+                "(TRUNC(:PARAMETRO_QUEBRA)+0.99999) "};
+    case 2:
+        return {" AND RE.CODIGO_REPRESENTANTE = :PARAMETRO_QUEBRA ",
+                " AND RE.CODIGO_REPRESENTANTE = :PARAMETRO_QUEBRA "};
+    default:
+        return {" AND COB.ID_ESPECIE_COBRANCA = :PARAMETRO_QUEBRA ",
+                " AND :PARAMETRO_QUEBRA = :PARAMETRO_QUEBRA "};
+    }
+}
+
+} // namespace
+
+TConsultasRelatorio::TConsultasRelatorio(QObject* parent)
+    : QObject(parent), Q_Relatorio(nomeBanco), Q_ResumoRel(nomeBanco), Q_ResmGRel(nomeBanco),
+      Q_ResumoRel_Simples(nomeBanco), Q_ResmGRel_Simples(nomeBanco), Q_Abatimento(nomeBanco),
+      Q_SubRelatorio(nomeBanco) {
+    Q_Relatorio.SetName(QStringLiteral("Q_Relatorio"));
+    Q_ResumoRel.SetName(QStringLiteral("Q_ResumoRel"));
+    Q_ResmGRel.SetName(QStringLiteral("Q_ResmGRel"));
+    Q_ResumoRel_Simples.SetName(QStringLiteral("Q_ResumoRel_Simples"));
+    Q_ResmGRel_Simples.SetName(QStringLiteral("Q_ResmGRel_Simples"));
+    Q_Abatimento.SetName(QStringLiteral("Q_Abatimento"));
+    Q_SubRelatorio.SetName(QStringLiteral("Q_SubRelatorio"));
+
+    Q_Relatorio.SQL().SetText(TextoRelatorio(QStringLiteral("Q_Relatorio")));
+    Q_ResumoRel.SQL().SetText(TextoRelatorio(QStringLiteral("Q_ResumoRel")));
+    Q_ResmGRel.SQL().SetText(TextoRelatorio(QStringLiteral("Q_ResmGRel")));
+    Q_ResumoRel_Simples.SQL().SetText(TextoRelatorio(QStringLiteral("Q_ResumoRel_Simples")));
+    Q_ResmGRel_Simples.SQL().SetText(TextoRelatorio(QStringLiteral("Q_ResmGRel_Simples")));
+    Q_Abatimento.SQL().SetText(TextoRelatorio(QStringLiteral("Q_Abatimento")));
+    Q_SubRelatorio.SQL().SetText(TextoRelatorio(QStringLiteral("Q_SubRelatorio")));
+
+    ligaBeforeOpen(Q_Relatorio, this, &TConsultasRelatorio::Q_RelatorioBeforeOpen);
+    ligaBeforeOpen(Q_ResumoRel, this, &TConsultasRelatorio::Q_ResumoRelBeforeOpen);
+    ligaBeforeOpen(Q_ResmGRel, this, &TConsultasRelatorio::Q_ResmGRelBeforeOpen);
+    ligaBeforeOpen(Q_ResumoRel_Simples, this, &TConsultasRelatorio::Q_ResumoRel_SimplesBeforeOpen);
+    ligaBeforeOpen(Q_ResmGRel_Simples, this, &TConsultasRelatorio::Q_ResmGRel_SimplesBeforeOpen);
+    ligaBeforeOpen(Q_Abatimento, this, &TConsultasRelatorio::Q_AbatimentoBeforeOpen);
+
+    GuardaTextos(false);
+}
+
+void TConsultasRelatorio::GuardaTextos(bool visualizaRegioes) {
+    const QString sufixo = visualizaRegioes ? QString() : QStringLiteral("Permissao");
+    vSQL = TextoRelatorio(QStringLiteral("Q_Relatorio") + sufixo);
+    SQL_Resumo = TextoRelatorio(QStringLiteral("Q_ResumoRel") + sufixo);
+    SQL_ResmG = TextoRelatorio(QStringLiteral("Q_ResmGRel") + sufixo);
+    SQL_Resumo_Simples = TextoRelatorio(QStringLiteral("Q_ResumoRel%1_Simples").arg(sufixo));
+    SQL_ResmG_Simples = TextoRelatorio(QStringLiteral("Q_ResmGRel%1_Simples").arg(sufixo));
+    Q_ResumoRel_pronta = false;
+    Q_ResmGRel_pronta = false;
+    Q_ResumoRel_Simples_pronta = false;
+    Q_ResmGRel_Simples_pronta = false;
+}
+
+QString TConsultasRelatorio::ColunasQuebra(int quebra) {
+    switch (quebra) {
+    case 0:
+        return QStringLiteral("SACADO");
+    case 1:
+        return QStringLiteral("DATA_VENCIMENTO");
+    case 2:
+        return QStringLiteral("REPRESENTANTE,SACADO");
+    default:
+        return QStringLiteral("DESC_ESPECIE_COBRANCA,SACADO");
+    }
+}
+
+void TConsultasRelatorio::validaPeriodo(const TFiltrosRelatorio& filtros) const {
+    if (!filtros.DataInicial || !filtros.DataFinal) {
+        throw EValidacaoRelatorio(
+            QStringLiteral("A data inicial e a final não pode estar em branco!"));
+    }
+    if (*filtros.DataFinal < *filtros.DataInicial) {
+        throw EValidacaoRelatorio(
+            QStringLiteral("A data inici al não pode ser maior que a final!"));
+    }
+}
+
+void TConsultasRelatorio::estagiaListas(const TFiltrosRelatorio& filtros) {
+    LimpaClausulaIn(1);
+    estagiaCodigos(2, filtros.Empresas);
+    estagiaCodigos(3, filtros.Especies);
+    estagiaCodigos(4, filtros.EspeciesDesc);
+    LimpaClausulaIn(5);
+    const std::pair<bool, const char*> origens[] = {
+        {filtros.OrigemAdiantamento, "A"}, {filtros.OrigemContrato, "T"},
+        {filtros.OrigemConversao, "O"},    {filtros.OrigemDiversos, "D"},
+        {filtros.OrigemFaturamento, "F"},  {filtros.OrigemPrevisoes, "P"}};
+    for (const auto& [marcada, letra] : origens) {
+        if (marcada) {
+            InsereClausulaIn(5, db::Variant::text(QString::fromLatin1(letra)));
+        }
+    }
+}
+
+void TConsultasRelatorio::validaListas(const TFiltrosRelatorio& filtros) const {
+    const db::Variant origem =
+        RetornaValorCampo(QStringLiteral("QUIRA.CLAUSULA_IN"), QStringLiteral("CARACTER"),
+                          QStringLiteral("CHAVE"), QString(), db::Variant::integer(5));
+    if (origem.isNull()) {
+        throw EValidacaoRelatorio(QStringLiteral("É necessário informar ao menos uma Origem de "
+                                                 "título, por vafor verifique."),
+                                  QStringLiteral("chkOrigemAdiantamento"));
+    }
+    if (filtros.Especies.trimmed().isEmpty() || filtros.EspeciesDesc.trimmed().isEmpty()) {
+        return;
+    }
+    auto comum = std::make_unique<db::TQuery>(nomeBanco);
+    comum->SQL().Add(
+        QStringLiteral("SELECT A.NUMERO FROM QUIRA.CLAUSULA_IN A, QUIRA.CLAUSULA_IN B"));
+    comum->SQL().Add(QStringLiteral(" WHERE A.CHAVE = 3 AND B.CHAVE = 4 AND A.NUMERO = B.NUMERO"));
+    comum->Open();
+    if (!comum->IsEmpty()) {
+        throw EValidacaoRelatorio(
+            QStringLiteral("Existem espécies de título iguais informadas nos campos "
+                           "\"Espécies\" e \"Espécies a Desconsiderar\", por vafor verifique."),
+            QStringLiteral("mmEspecies"));
+    }
+}
+
+void TConsultasRelatorio::atribuiTextos(const TFiltrosRelatorio& filtros) {
+    Q_Relatorio.Close();
+    Q_Relatorio.SQL().Clear();
+    if (!filtros.ChequePre) {
+        atribuiTexto(Q_Relatorio, vSQL);
+        atribuiTexto(Q_ResumoRel, SQL_Resumo);
+        atribuiTexto(Q_ResmGRel, SQL_ResmG);
+        atribuiTexto(Q_ResumoRel_Simples, SQL_Resumo_Simples);
+        atribuiTexto(Q_ResmGRel_Simples, SQL_ResmG_Simples);
+    } else {
+        const QString p = filtros.VisualizaRegioes ? QString() : QStringLiteral("Permissao");
+        atribuiTexto(Q_Relatorio,
+                     TextoRelatorio(filtros.VisualizaRegioes
+                                        ? QStringLiteral("Q_Titulo_Cheque")
+                                        : QStringLiteral("Q_Titulo_Cheque_Permissao")));
+        atribuiTexto(Q_ResumoRel, TextoRelatorio(QStringLiteral("Q_ResumoTitCheque") + p));
+        atribuiTexto(Q_ResmGRel, TextoRelatorio(QStringLiteral("Q_ResmGTitCheque") + p));
+        atribuiTexto(Q_ResumoRel_Simples,
+                     TextoRelatorio(QStringLiteral("Q_ResumoTitCheque%1_Simples").arg(p)));
+        atribuiTexto(Q_ResmGRel_Simples,
+                     TextoRelatorio(QStringLiteral("Q_ResmGTitCheque%1_Simples").arg(p)));
+    }
+    Q_Relatorio.SQL().SetText(SubstituiTexto(Q_Relatorio.SQL().Text(), QStringLiteral("%QUEBRA%"),
+                                             ColunasQuebra(filtros.Quebra)));
+}
+
+double TConsultasRelatorio::tipoCliente(const TFiltrosRelatorio& filtros) const {
+    if (filtros.TipoCliente == 0) {
+        return 0;
+    }
+    const db::Variant sequencial = RetornaValorCampo(
+        QStringLiteral("quira_fin.tipo_cliente"), QStringLiteral("SEQUENCIAL_TIPO_CLIENTE"),
+        QStringLiteral("codigo_tipo_cliente"), QString(), db::Variant::number(filtros.TipoCliente));
+    return db::StrToFloat(db::VarToStr(sequencial));
+}
+
+void TConsultasRelatorio::atribuiParametros(const TFiltrosRelatorio& filtros) {
+    db::TQuery& q = Q_Relatorio;
+    const auto texto = [&q](const char* nome, const QString& valor) {
+        db::TParam& p = q.ParamByName(QString::fromLatin1(nome));
+        p.SetDataType(db::FieldType::String);
+        if (textoInformado(valor)) {
+            p.SetAsString(valor);
+        } else {
+            p.Clear(); // the empty text: no filter
+        }
+    };
+    const auto numero = [&q](const char* nome, double valor) {
+        q.ParamByName(QString::fromLatin1(nome)).SetAsFloat(valor);
+    };
+    texto("CLIENTE", filtros.Cliente);
+    texto("CLIENTE_MATRIZ", filtros.ClienteMatriz);
+    numero("ESPECIE_COBRANCA", filtros.EspecieCobranca);
+    numero("BANCO", filtros.Banco);
+    q.ParamByName(QStringLiteral("DATA_BASE")).SetAsDateTime(dataBase_);
+    q.ParamByName(QStringLiteral("DATA_INICIAL")).SetAsDateTime(*filtros.DataInicial);
+    q.ParamByName(QStringLiteral("DATA_FINAL")).SetAsDateTime(*filtros.DataFinal);
+    q.ParamByName(QStringLiteral("TodasEmpresas"))
+        .SetAsInteger(filtros.Empresas.trimmed().isEmpty() ? 1 : 0);
+    numero("EMPRESA_LOCAL", filtros.EmpresaLocal);
+    numero("CODIGO_OBJETO_CUSTO", filtros.ObjetoCusto);
+    q.ParamByName(QStringLiteral("PENDENTES"))
+        .SetAsString(filtros.Situacao == 1 ? QStringLiteral("N") : QStringLiteral("S"));
+    q.ParamByName(QStringLiteral("LIQUIDADOS"))
+        .SetAsString(filtros.Situacao == 0 ? QStringLiteral("N") : QStringLiteral("S"));
+    numero("REGIAO", filtros.Regiao);
+    numero("REPRESENTANTE", filtros.Representante);
+    numero("Indice", filtros.Indice);
+    tipoCliente_ = tipoCliente(filtros);
+    numero("TIPO_CLIENTE", tipoCliente_);
+
+    db::TQuery* const textos[] = {&Q_Relatorio, &Q_ResumoRel_Simples, &Q_ResmGRel_Simples,
+                                  &Q_ResumoRel, &Q_ResmGRel};
+    for (const char* bloco : {"PENDENTES", "LIQUIDADOS"}) {
+        if (q.ParamByName(QString::fromLatin1(bloco)).AsString() == QLatin1String("N")) {
+            for (db::TQuery* query : textos) {
+                RemoverBloco(*query, QString::fromLatin1(bloco));
+            }
+        }
+    }
+
+    numero("LISTAR_TITULOS_BORDERO", filtros.TituloBordero ? 1 : 0);
+    const bool tipoBaixa = textoInformado(filtros.TipoBaixa);
+    numero("TIPO_BAIXA", tipoBaixa ? 1 : 0);
+    db::TParam& codTipoBaixa = q.ParamByName(QStringLiteral("COD_TIPO_BAIXA"));
+    codTipoBaixa.SetDataType(db::FieldType::Float);
+    if (tipoBaixa) {
+        codTipoBaixa.SetAsFloat(db::StrToFloatDef(filtros.TipoBaixa, 0));
+    } else {
+        codTipoBaixa.Clear();
+    }
+    numero("SEQUENCIAL_BORDERO", db::StrToFloatDef(filtros.Bordero.trimmed(), 0));
+
+    for (db::TQuery* destino :
+         {&Q_ResumoRel_Simples, &Q_ResmGRel_Simples, &Q_ResumoRel, &Q_ResmGRel}) {
+        for (int i = 0; i < q.Params().Count(); ++i) {
+            const db::TParam& origem = q.Params().Items(i);
+            if (db::TParam* p = destino->Params().FindParam(origem.Name())) {
+                p->SetDataType(origem.DataType());
+                p->SetAsVariant(origem.AsVariant());
+            }
+        }
+    }
+}
+
+void TConsultasRelatorio::Preparar(const TFiltrosRelatorio& filtros) {
+    validaPeriodo(filtros);
+    filtros_ = filtros;
+    const bool campoBase = filtros.DataBase.has_value() && filtros.DataBaseHabilitada;
+    dataBase_ = std::floor(campoBase ? *filtros.DataBase : RetornaDataHoraServidor());
+
+    Q_ResumoRel_pronta = false;
+    Q_ResmGRel_pronta = false;
+    Q_ResumoRel_Simples_pronta = false;
+    Q_ResmGRel_Simples_pronta = false;
+
+    estagiaListas(filtros);
+    validaListas(filtros);
+    atribuiTextos(filtros);
+    atribuiParametros(filtros);
+}
+
+bool TConsultasRelatorio::AbrirRelatorio() {
+    Q_Relatorio.Open();
+    return !Q_Relatorio.IsEmpty();
+}
+
+void TConsultasRelatorio::RemoverBloco(db::TQuery& query, const QString& bloco) {
+    const QString inicio = QStringLiteral("/*%1(I)*/").arg(bloco);
+    const QString fim = QStringLiteral("/*%1(F)*/").arg(bloco);
+    const QStringList linhas = query.SQL().Lines();
+    int linhaInicio = -1;
+    int linhaFim = -1;
+    for (int i = 0; i < linhas.size(); ++i) {
+        if (linhas[i].contains(inicio)) {
+            linhaInicio = i;
+        }
+        if (linhas[i].contains(fim)) {
+            linhaFim = i;
+            break;
+        }
+    }
+    if (linhaInicio <= 0 || linhaFim < linhaInicio) {
+        return;
+    }
+    query.SQL().BeginUpdate();
+    for (int i = linhaFim; i >= linhaInicio; --i) {
+        query.SQL().Delete(i);
+    }
+    query.SQL().EndUpdate();
+}
+
+void TConsultasRelatorio::ativaBlocos(db::TQuery& query) const {
+    AtivaBlocosSQL(query, blocosOpcionais, false);
+    const auto liga = [&query](const char* bloco) {
+        AtivaBlocosSQL(query, {QString::fromLatin1(bloco)}, true);
+    };
+    switch (filtros_.Periodo) {
+    case 1:
+        liga("BAIXA");
+        break;
+    case 2:
+        liga("EMISSAO");
+        break;
+    default:
+        liga("VENCIMENTO");
+        break;
+    }
+    if (!filtros_.TituloBaixaPerda) {
+        liga("BAIXA_PERDA");
+    }
+    if (!filtros_.Especies.trimmed().isEmpty()) {
+        liga("ESPECIE");
+    }
+    if (!filtros_.EspeciesDesc.trimmed().isEmpty()) {
+        liga("ESPECIEDESC");
+    }
+    if (!filtros_.ImprimirBaixaCancelamento) {
+        liga("BAIXA_CANCELAMENTO");
+    }
+    if (filtros_.Bordero.trimmed() != QLatin1String("0")) {
+        liga("BORDERO");
+    }
+}
+
+void TConsultasRelatorio::Q_RelatorioBeforeOpen(db::TQuery& query) {
+    ativaBlocos(query);
+}
+
+void TConsultasRelatorio::preparaResumo(db::TQuery& query, bool& pronta) {
+    if (pronta) {
+        return;
+    }
+    ativaBlocos(query);
+    query.ParamByName(QStringLiteral("SEQUENCIAL_BORDERO"))
+        .SetAsFloat(db::StrToFloatDef(filtros_.Bordero.trimmed(), 0));
+    pronta = true;
+}
+
+void TConsultasRelatorio::Q_ResumoRelBeforeOpen(db::TQuery& query) {
+    preparaResumo(query, Q_ResumoRel_pronta);
+}
+
+void TConsultasRelatorio::Q_ResmGRelBeforeOpen(db::TQuery& query) {
+    preparaResumo(query, Q_ResmGRel_pronta);
+}
+
+void TConsultasRelatorio::Q_ResumoRel_SimplesBeforeOpen(db::TQuery& query) {
+    preparaResumo(query, Q_ResumoRel_Simples_pronta);
+}
+
+void TConsultasRelatorio::Q_ResmGRel_SimplesBeforeOpen(db::TQuery& query) {
+    preparaResumo(query, Q_ResmGRel_Simples_pronta);
+}
+
+void TConsultasRelatorio::AbrirResumoQuebra() {
+    Q_ResumoRel.Close();
+    const CondicaoQuebra condicao = condicaoQuebra(filtros_.Quebra);
+    const QString marcadorTitulo = QStringLiteral("/*QUEBRA_RESUMO*/");
+    const QString marcadorCheque = QStringLiteral("/*QUEBRA_RESUMO_CHEQUE*/");
+    const QString texto = Q_ResumoRel.SQL().Text();
+    if (texto.contains(marcadorTitulo) || texto.contains(marcadorCheque)) {
+        Q_ResumoRel.SQL().SetText(SubstituiTexto(
+            SubstituiTexto(texto, marcadorTitulo, QString::fromLatin1(condicao.titulo)),
+            marcadorCheque, QString::fromLatin1(condicao.cheque)));
+    }
+    db::TParam& quebra = Q_ResumoRel.ParamByName(QStringLiteral("PARAMETRO_QUEBRA"));
+    switch (filtros_.Quebra) {
+    case 0:
+        quebra.SetAsFloat(Q_Relatorio.FieldByName(QStringLiteral("codigo_cliente")).AsFloat());
+        break;
+    case 1:
+        quebra.SetAsDateTime(
+            Q_Relatorio.FieldByName(QStringLiteral("DATA_VENCIMENTO")).AsDateTime());
+        break;
+    case 2:
+        quebra.SetAsFloat(
+            Q_Relatorio.FieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).AsFloat());
+        break;
+    default:
+        quebra.SetAsFloat(Q_Relatorio.FieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).AsFloat());
+        break;
+    }
+    Q_ResumoRel.ParamByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))
+        .SetAsFloat(Q_Relatorio.FieldByName(QStringLiteral("COD_OBJ_CUSTO")).AsFloat());
+    Q_ResumoRel.ParamByName(QStringLiteral("TIPO_CLIENTE")).SetAsFloat(tipoCliente_);
+    Q_ResumoRel.Open();
+}
+
+void TConsultasRelatorio::Q_AbatimentoBeforeOpen(db::TQuery& query) {
+    AtivaBlocosSQL(query, {QStringLiteral("BAIXA_PERDA")}, false);
+    if (!filtros_.TituloBaixaPerda) {
+        AtivaBlocosSQL(query, {QStringLiteral("BAIXA_PERDA")}, true);
+    }
+    query.ParamByName(QStringLiteral("DATA_INICIAL"))
+        .SetAsDateTime(filtros_.DataInicial.value_or(0));
+    query.ParamByName(QStringLiteral("DATA_FINAL")).SetAsDateTime(filtros_.DataFinal.value_or(0));
+    // The base date field as it stands; an empty field gives the run's base date.
+    query.ParamByName(QStringLiteral("DATA_BASE"))
+        .SetAsDateTime(filtros_.DataBase.value_or(dataBase_));
+    query.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))
+        .SetAsFloat(Q_Relatorio.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat());
+    for (const char* nome : {"TIPO_BAIXA", "COD_TIPO_BAIXA"}) {
+        db::TParam& p = query.ParamByName(QString::fromLatin1(nome));
+        p.SetDataType(db::FieldType::Float);
+        p.Clear();
+    }
+}

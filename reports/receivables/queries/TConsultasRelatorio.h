@@ -1,0 +1,89 @@
+#pragma once
+// The live queries of the receivables report and the preparation of a run: which text each
+// query gets (region permission, cheque option), the break columns, the removal of the open or
+// the settled members, the staging of the list filters, the parameters, the optional blocks
+// switched when a query opens, the per-group summary and the abatement list of a title.
+//
+// The report window drives it with the values of its controls; a run without a window drives
+// it the same way. All queries run on "Data_Base".
+#include "platform/db/TQuery.h"
+#include "reports/receivables/queries/TFiltrosRelatorio.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class TConsultasRelatorio : public QObject {
+    Q_OBJECT
+public:
+    explicit TConsultasRelatorio(QObject* parent = nullptr);
+
+    // The five live queries, the abatement list of a title and the index quotations.
+    db::TQuery Q_Relatorio;
+    db::TQuery Q_ResumoRel;
+    db::TQuery Q_ResmGRel;
+    db::TQuery Q_ResumoRel_Simples;
+    db::TQuery Q_ResmGRel_Simples;
+    db::TQuery Q_Abatimento;
+    db::TQuery Q_SubRelatorio;
+
+    // Saves the texts the live queries get when the cheque option is off: the texts for users
+    // who see every region, or those restricted to the user's regions. Clears the ready flags.
+    // Called when the window is shown; a new object starts with the restricted texts.
+    void GuardaTextos(bool visualizaRegioes);
+
+    // Checks the period and the lists, stages the lists for the IN conditions, gives the live
+    // queries their texts and binds every parameter; nothing is opened. Throws
+    // EValidacaoRelatorio for a filter that stops the run, database errors as they come.
+    void Preparar(const TFiltrosRelatorio& filtros);
+    // Opens the detail query; false when it has no row.
+    bool AbrirRelatorio();
+
+    // The base date of the run (whole day): the base date field, or the server's date.
+    double DataBase() const { return dataBase_; }
+    const TFiltrosRelatorio& Filtros() const { return filtros_; }
+
+    // Deletes the lines of the block `bloco` ("/*NAME(I)*/" ... "/*NAME(F)*/") from the query's
+    // text: from the last start-marker line before the first end-marker line to that line. A
+    // block on the first line, a missing marker or an end before the start changes nothing.
+    static void RemoverBloco(db::TQuery& query, const QString& bloco);
+    // The columns that replace %QUEBRA% for a grouping.
+    static QString ColunasQuebra(int quebra);
+
+    // Before-open handlers (bound to the queries' BeforeOpen).
+    void Q_RelatorioBeforeOpen(db::TQuery& query);
+    void Q_ResumoRelBeforeOpen(db::TQuery& query);
+    void Q_ResmGRelBeforeOpen(db::TQuery& query);
+    void Q_ResumoRel_SimplesBeforeOpen(db::TQuery& query);
+    void Q_ResmGRel_SimplesBeforeOpen(db::TQuery& query);
+    void Q_AbatimentoBeforeOpen(db::TQuery& query);
+
+    // Restricts Q_ResumoRel to the group of the current row of Q_Relatorio and opens it. The
+    // group conditions enter the text at the first call of a run; later calls bind new values.
+    void AbrirResumoQuebra();
+
+    bool Q_ResumoRel_pronta = false;
+    bool Q_ResmGRel_pronta = false;
+    bool Q_ResumoRel_Simples_pronta = false;
+    bool Q_ResmGRel_Simples_pronta = false;
+
+private:
+    void validaPeriodo(const TFiltrosRelatorio& filtros) const;
+    void estagiaListas(const TFiltrosRelatorio& filtros);
+    void validaListas(const TFiltrosRelatorio& filtros) const;
+    void atribuiTextos(const TFiltrosRelatorio& filtros);
+    void atribuiParametros(const TFiltrosRelatorio& filtros);
+    void ativaBlocos(db::TQuery& query) const;
+    void preparaResumo(db::TQuery& query, bool& pronta);
+    double tipoCliente(const TFiltrosRelatorio& filtros) const;
+
+    TFiltrosRelatorio filtros_;
+    double dataBase_ = 0;
+    double tipoCliente_ = 0;
+
+    QString vSQL;
+    QString SQL_Resumo;
+    QString SQL_Resumo_Simples;
+    QString SQL_ResmG;
+    QString SQL_ResmG_Simples;
+};

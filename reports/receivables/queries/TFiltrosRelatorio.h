@@ -1,0 +1,56 @@
+#pragma once
+// The filter values of one run of the receivables report, as plain data: what the report
+// window holds in its controls, so that the window and a run without a window prepare the
+// queries the same way. Dates are day numbers (days since 30 December 1899).
+#include <QString>
+#include <optional>
+
+struct TFiltrosRelatorio {
+    // Period (start and end date fields) and the base date field; an empty field is nullopt.
+    // The base date field counts only when it is enabled (`DataBaseHabilitada`).
+    std::optional<double> DataInicial;
+    std::optional<double> DataFinal;
+    std::optional<double> DataBase;
+    bool DataBaseHabilitada = true;
+
+    int Periodo = 0;  // date the period applies to: 0 due date, 1 settlement date, 2 issue date
+    int Situacao = 0; // 0 open titles ("Pendentes"), 1 settled ("Liquidados"), 2 both ("Todos")
+    int Quebra = 0;   // grouping: 0 client, 1 due date, 2 agent, 3 collection kind
+
+    // Memos, one code a line.
+    QString Empresas;
+    QString Especies;
+    QString EspeciesDesc;
+
+    // Title origins to include.
+    bool OrigemAdiantamento = true; // "A"
+    bool OrigemContrato = false;    // "T"
+    bool OrigemConversao = true;    // "O"
+    bool OrigemDiversos = true;     // "D"
+    bool OrigemFaturamento = true;  // "F"
+    bool OrigemPrevisoes = false;   // "P"
+
+    // Client and head-office tax numbers as typed; empty or "0" means all.
+    QString Cliente;
+    QString ClienteMatriz;
+
+    // Codes; 0 means all.
+    double Regiao = 0;
+    double Representante = 0;
+    double TipoCliente = 0; // the client-type code users type (codigo_tipo_cliente)
+    double EspecieCobranca = 0;
+    double Indice = 0;
+    double Banco = 0;
+    double ObjetoCusto = 0;
+    double EmpresaLocal = 0;
+    QString TipoBaixa;     // settlement-kind box text; empty or "0" means all
+    QString Bordero = "0"; // bordereau box text
+
+    bool ChequePre = true;                 // include post-dated cheques
+    bool TituloBordero = false;            // list titles that are in a bordereau
+    bool TituloBaixaPerda = false;         // include titles written off as loss
+    bool ImprimirBaixaCancelamento = true; // include settlements by cancellation
+
+    // The user's region permission as read at the run (VISUALIZAR_REGIOES non-zero).
+    bool VisualizaRegioes = false;
+};

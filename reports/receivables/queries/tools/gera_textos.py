@@ -1,0 +1,751 @@
+#!/usr/bin/env python3
+"""Writes the report's SQL texts (sql/*.sql) from the pieces below.
+
+The texts share most of their members and conditions; they differ by the user's region
+permission, the cheque option and, for the summaries, by the index split and the group form.
+Composing them here keeps the shared parts identical in every text. The .sql files are the
+texts the module uses; run this after changing a piece and commit both:
+
+    /usr/bin/python3 reports/receivables/queries/tools/gera_textos.py
+"""
+import os
+import sys
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sql")
+
+PKG = "QUIRA_FIN.PKG_TITULO_RECEBER"
+CHQ = "QUIRA_FIN.PKG_CHEQUE_PRE"
+
+
+def bloco(nome, corpo):
+    return "/*%s(I)*/%s/*%s(F)*/" % (nome, corpo, nome)
+
+
+def indent(text, n):
+    pad = " " * n
+    return "\n".join(pad + line if line.strip() else line for line in text.split("\n"))
+
+
+# ----------------------------------------------------------------------------- conditions
+
+def sem_nota_cancelada(t="T"):
+    return ("NOT EXISTS (SELECT 1\n"
+            "                     FROM QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER RTR\n"
+            "                     INNER JOIN QUIRA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = RTR.SEQUENCIAL_NOTA_SAIDA\n"
+            "                    WHERE RTR.SEQUENCIAL_TITULO_RECEBER = %s.SEQUENCIAL_TITULO_RECEBER\n"
+            "                      AND NS.SITUACAO IN ('C', 'R'))" % t)
+
+
+def filtro_opcional(coluna, parametro):
+    return "NVL(%s,0) = DECODE(:%s, 0, NVL(%s,0), :%s)" % (coluna, parametro, coluna, parametro)
+
+
+def filtro_texto(coluna, parametro):
+    return "NVL(%s,'X') = DECODE(:%s, NULL, NVL(%s,'X'), :%s)" % (coluna, parametro, coluna,
+                                                                   parametro)
+
+
+def condicoes_empresa_cliente(o):
+    """Conditions 3 to 7 and 9 to 12 on the document's own columns (alias o)."""
+    return [
+        "((:TodasEmpresas = 1) or (:TodasEmpresas = 0 and %s.CODIGO_EMPRESA IN (SELECT NUMERO FROM QUIRA.CLAUSULA_IN WHERE CHAVE = 2)))" % o,
+        filtro_opcional(o + ".CODIGO_EMPRESA_LOCAL", "EMPRESA_LOCAL"),
+        "%s.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM QUIRA.EMPRESAS_PERMITIDAS)" % o,
+        filtro_texto("CLI.CGC", "CLIENTE"),
+        filtro_texto("CLI.CGC_MATRIZ", "CLIENTE_MATRIZ"),
+    ]
+
+
+def condicoes_titulo():
+    c = [filtro_opcional_custo(), sem_nota_cancelada()]
+    c += condicoes_empresa_cliente("T")
+    c += [
+        filtro_opcional("T.ID_ESPECIE_COBRANCA", "ESPECIE_COBRANCA"),
+        filtro_opcional("T.CODIGO_BANCO", "BANCO"),
+        filtro_opcional("T.CODIGO_REPRESENTANTE", "REPRESENTANTE"),
+        filtro_opcional("CLI.SEQUENCIAL_REGIAO_VENDA", "REGIAO"),
+        filtro_opcional("CLI.SEQUENCIAL_TIPO_CLIENTE", "TIPO_CLIENTE"),
+        "T.ORIGEM IN (SELECT CARACTER FROM QUIRA.CLAUSULA_IN WHERE CHAVE = 5)",
+        "(((:LISTAR_TITULOS_BORDERO = 0) AND (T.SEQUENCIAL_BORDERO IS NULL)) OR (:LISTAR_TITULOS_BORDERO = 1))",
+    ]
+    return c
+
+
+def filtro_opcional_custo():
+    return "NVL(T.CODIGO_OBJETO_CUSTO,0.1) = DECODE(:CODIGO_OBJETO_CUSTO, 0, NVL(T.CODIGO_OBJETO_CUSTO,0.1), :CODIGO_OBJETO_CUSTO)"
+
+
+def blocos_especie(o):
+    return [
+        bloco("ESPECIE", "AND %s.SEQUENCIAL_ESPECIE_TITULO IN (SELECT NUMERO FROM QUIRA.CLAUSULA_IN WHERE CHAVE = 3)" % o),
+        bloco("ESPECIEDESC", "AND %s.SEQUENCIAL_ESPECIE_TITULO NOT IN (SELECT NUMERO FROM QUIRA.CLAUSULA_IN WHERE CHAVE = 4)" % o),
+        bloco("BAIXA_PERDA", "AND %s.DATA_BAIXA_PERDA IS NULL" % o),
+    ]
+
+
+REGIOES_USUARIO = ["RV.SEQUENCIAL_REGIAO_VENDA         = RU.SEQUENCIAL_REGIAO_VENDA",
+                   "RU.USUARIO                         = USER"]
+
+# ------------------------------------------------------------------------------- members
+
+COLUNAS = [
+    "TIPO_DOC", "TIPO", "TIPO_LIQUIDACAO", "ESPECIE", "SEQUENCIAL_TITULO_RECEBER",
+    "NUMERO_TITULO", "CODIGO_EMPRESA", "DATA_EMISSAO", "DATA_VENCIMENTO",
+    "DATA_VENCIMENTO_ORIGINAL", "CHAVE", "CODIGO_BANCO", "CODIGO_CLIENTE", "ID_ENTIDADE",
+    "SACADO", "CLIENTE", "LIMITE_CREDITO", "FONE", "VALOR", "TIPO_BAIXA", "DATA_LIQUIDACAO",
+    "VALOR_BRUTO", "ACRESCIMO", "DESCONTO", "TIPO_AGRUPAMENTO", "VALOR_LIQUIDO", "VALOR_ABERTO",
+    "NEGOCIADO_BORDERO", "ID_ESPECIE_COBRANCA", "ESPECIE_COBRANCA", "DESC_ESPECIE_COBRANCA",
+    "CODIGO_REPRESENTANTE", "REPRESENTANTE", "VALOR_RECEBIDO", "VALOR_ATUALIZADO",
+    "COD_OBJ_CUSTO", "DESC_OBJ_CUSTO", "P_OBJETO_CUSTO", "CODIGO_INDICE", "DESCRICAO_INDICE",
+]
+
+# Columns the summaries read from their members.
+COLUNAS_RESUMO = [
+    "TIPO_DOC", "TIPO", "TIPO_LIQUIDACAO", "SEQUENCIAL_TITULO_RECEBER", "CHAVE", "VALOR",
+    "VALOR_BRUTO", "ACRESCIMO", "DESCONTO", "VALOR_LIQUIDO", "VALOR_ABERTO", "VALOR_RECEBIDO",
+    "VALOR_ATUALIZADO", "CODIGO_INDICE", "DESCRICAO_INDICE",
+]
+
+
+def colunas_titulo():
+    return {
+        "ESPECIE": "E.CODIGO_ESPECIE",
+        "SEQUENCIAL_TITULO_RECEBER": "T.SEQUENCIAL_TITULO_RECEBER",
+        "NUMERO_TITULO": "T.NUMERO_TITULO",
+        "CODIGO_EMPRESA": "T.CODIGO_EMPRESA",
+        "DATA_EMISSAO": "T.DATA_EMISSAO",
+        "DATA_VENCIMENTO": "T.DATA_VENCIMENTO",
+        "DATA_VENCIMENTO_ORIGINAL": "T.DATA_VENCIMENTO_ORIGINAL",
+        "CHAVE": "T.SEQUENCIAL_TITULO_RECEBER",
+        "CODIGO_BANCO": "T.CODIGO_BANCO",
+        "CODIGO_CLIENTE": "CLI.CODIGO_CLIENTE",
+        "ID_ENTIDADE": "CLI.ID_ENTIDADE",
+        "SACADO": "CLI.RAZAO_SOCIAL||' - '||TO_CHAR(CLI.CODIGO_CLIENTE)",
+        "CLIENTE": "TO_CHAR(CLI.CODIGO_CLIENTE)||' - '||(CLI.RAZAO_SOCIAL)",
+        "LIMITE_CREDITO": "QUIRA_FIN.PKG_CLIENTE.LIMITE_CREDITO(CLI.CODIGO_CLIENTE)",
+        "FONE": "CLI.FONE",
+        "VALOR": "T.VALOR",
+        "TIPO_AGRUPAMENTO": "decode(A.tipo_agrupamento,0,'Atacado',1,'Varejo','')",
+        "NEGOCIADO_BORDERO": "SUBSTR(QUIRA_FIN.NEGOCIADO_BORDERO(T.SEQUENCIAL_BORDERO),1,100)",
+        "ID_ESPECIE_COBRANCA": "T.ID_ESPECIE_COBRANCA",
+        "ESPECIE_COBRANCA": "SUBSTR(COB.DESCRICAO,0,3)",
+        "DESC_ESPECIE_COBRANCA": "COB.DESCRICAO",
+        "CODIGO_REPRESENTANTE": "T.CODIGO_REPRESENTANTE",
+        "REPRESENTANTE": "RE.RAZAO_SOCIAL||' - '||TO_CHAR(RE.CODIGO_REPRESENTANTE)",
+        "COD_OBJ_CUSTO": "nvl(T.CODIGO_OBJETO_CUSTO,0.1)",
+        "DESC_OBJ_CUSTO": "DECODE(O.DESCRICAO,'', 'Sem Objeto de Custo', O.DESCRICAO)",
+        "P_OBJETO_CUSTO": "DECODE(:CODIGO_OBJETO_CUSTO,0,'< Todos >', O.DESCRICAO)",
+        "CODIGO_INDICE": "T.CODIGO_INDICE",
+        "DESCRICAO_INDICE": "I.DESCRICAO",
+    }
+
+
+class Texto:
+    """What sets one text apart from the others."""
+
+    def __init__(self, nome, resumo=False, permissao=False, cheque=False, **kw):
+        self.nome = nome
+        self.resumo = resumo
+        self.permissao = permissao
+        self.cheque = cheque
+        # detail texts
+        self.forma_base = kw.get("forma_base", False)       # open value computed in layer 3
+        self.teste_aberto = kw.get("teste_aberto", "positivo")  # or "exclusao"
+        self.atualizado_recebimento = kw.get("atualizado_recebimento", True)
+        self.tipos_fatura = kw.get("tipos_fatura", "'D', 'F', 'N', 'CD'")
+        self.complemento_n = kw.get("complemento_n", False)
+        self.qtd_por = kw.get("qtd_por", "NUMERO_TITULO")
+        # summary texts
+        self.por_indice = kw.get("por_indice", False)
+        self.grupo = kw.get("grupo", False)
+        self.abatimento_toda_linha = kw.get("abatimento_toda_linha", False)
+        self.bruto_agrupado = kw.get("bruto_agrupado", False)
+
+
+def juncoes_titulo(tx, extra=""):
+    j = ["QUIRA_FIN.TITULO_RECEBER T"]
+    if extra:
+        j.append(extra)
+    j += [
+        "INNER JOIN QUIRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO",
+        "LEFT OUTER JOIN QUIRA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = T.CODIGO_CLIENTE",
+        "LEFT OUTER JOIN QUIRA_FIN.REPRESENTANTE RE ON RE.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE",
+        "LEFT OUTER JOIN QUIRA_FIN.ESPECIE_COBRANCA COB ON COB.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA",
+        "LEFT OUTER JOIN QUIRA_FIN.REGIAO_VENDA RV ON RV.SEQUENCIAL_REGIAO_VENDA = CLI.SEQUENCIAL_REGIAO_VENDA",
+        "LEFT OUTER JOIN QUIRA_VEN.AGRUPAMENTO_AGENTE A ON A.CODIGO_REPRESENTANTE = T.CODIGO_REPRESENTANTE",
+        "LEFT OUTER JOIN QUIRA_GER.OBJETO_CUSTO O ON O.CODIGO_OBJETO_CUSTO = T.CODIGO_OBJETO_CUSTO",
+    ]
+    return j
+
+
+def tabelas_extra(tx):
+    """Tables joined by comma after the ANSI joins: the user's regions and the index."""
+    t = []
+    if tx.permissao:
+        t.append("QUIRA_FIN.REGIAO_USUARIO RU")
+    if tx.resumo and tx.por_indice:
+        t.append("QUIRA_FIN.INDICE I")
+    return t
+
+
+def condicoes_extra(tx, indice_de="T"):
+    c = []
+    if tx.permissao:
+        c += REGIOES_USUARIO
+    if tx.resumo and tx.por_indice:
+        c.append("%s.CODIGO_INDICE                    = I.CODIGO_INDICE" % indice_de)
+    return c
+
+
+def select_membro(tx, comentario, valores, origem, condicoes, blocos, marcador=None):
+    nomes = COLUNAS_RESUMO if tx.resumo else COLUNAS
+    linhas = []
+    for n in nomes:
+        if n == "DESCRICAO_INDICE" and not (tx.resumo and tx.por_indice):
+            continue
+        if n in ("LIMITE_CREDITO", "VALOR_ABERTO") and not tx.resumo and tx.forma_base:
+            continue
+        linhas.append("%s %s" % (valores[n], n))
+    s = "/* %s */\n" % comentario
+    s += "SELECT " + ",\n       ".join(linhas) + "\n"
+    froms = origem[0] + "".join("\n  " + j for j in origem[1:])
+    extra = tabelas_extra(tx)
+    if extra:
+        froms += ",\n       " + ",\n       ".join(extra)
+    s += "  FROM " + froms + "\n"
+    conds = condicoes + condicoes_extra(tx, "C" if comentario.startswith("Cheques") else "T")
+    s += " WHERE " + "\n   AND ".join(conds) + "\n"
+    for b in blocos:
+        s += "   " + b + "\n"
+    if marcador:
+        s += marcador + "\n"
+    s += "/*FILTRO*/"
+    return s
+
+
+def periodo_vencimento(base_emissao="T.DATA_EMISSAO", extra=""):
+    return bloco("VENCIMENTO", "AND T.DATA_VENCIMENTO BETWEEN :DATA_INICIAL AND :DATA_FINAL AND %s <= :DATA_BASE%s" % (base_emissao, extra))
+
+
+def membro_titulos_abertos(tx):
+    v = colunas_titulo()
+    v.update({
+        "TIPO_DOC": "'TIT'", "TIPO": "'A'", "TIPO_LIQUIDACAO": "'PE'",
+        "TIPO_BAIXA": "NULL", "DATA_LIQUIDACAO": "NULL", "VALOR_BRUTO": "0",
+        "ACRESCIMO": "0", "DESCONTO": "0",
+        "VALOR_LIQUIDO": "NVL(%s.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0)" % PKG,
+        "VALOR_ABERTO": "NVL(%s.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0)" % PKG,
+        "VALOR_RECEBIDO": "%s.VALOR_RECEBIDO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE)" % PKG,
+        "VALOR_ATUALIZADO": "%s.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE)" % PKG,
+    })
+    c = condicoes_titulo() + [
+        "( (T.DATA_BAIXA IS NULL) OR (T.DATA_BAIXA > :DATA_BASE) )",
+        ":pendentes = 'S'",
+    ]
+    if tx.teste_aberto == "positivo" and not tx.resumo:
+        c.append("%s.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE) > 0" % PKG)
+    else:
+        c.append(exclusao_movimentos())
+    b = blocos_especie("T") + [
+        bloco("BORDERO", "AND T.SEQUENCIAL_BORDERO = :SEQUENCIAL_BORDERO"),
+        periodo_vencimento(),
+        bloco("EMISSAO", "AND T.DATA_EMISSAO BETWEEN :DATA_INICIAL AND :DATA_FINAL"),
+    ]
+    return select_membro(tx, "Titulos em aberto", v, juncoes_titulo(tx), c, b,
+                         "/*QUEBRA_RESUMO*/" if tx.grupo else None)
+
+
+def exclusao_movimentos():
+    partes = [
+        "SELECT 1\n"
+        "                     FROM QUIRA_FIN.INSTRUCAO_TITULO IX\n"
+        "                     INNER JOIN QUIRA_FIN.PARAMETROS PX ON PX.CODIGO_EMPRESA = T.CODIGO_EMPRESA\n"
+        "                    WHERE IX.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER\n"
+        "                      AND IX.DATA <= :DATA_BASE\n"
+        "                      AND IX.CODIGO_INSTRUCAO IN (PX.CODIGO_INSTRUCAO_PARCIAL, PX.INSTRUCAO_PARCIAL_DEPOSITO, PX.INSTRUCAO_INTEGRAL_DEPOSITO,\n"
+        "                                                  PX.CODIGO_BONIFICACAO, PX.CLASSIFICACAO_COM_ENVIO, PX.CLASSIFICACAO_SEM_ENVIO)\n"
+        "                      AND :liquidados = 'S'\n"
+        "                      " + bloco("BAIXA", "AND IX.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL")]
+    for tabela in ("RECEBIMENTO_TITULO", "RECEBIMENTO_TITULO_CHEQUE", "RECEBIMENTO_FATURA"):
+        partes.append(
+            "SELECT 1\n"
+            "                     FROM QUIRA_FIN.%s RX\n"
+            "                    WHERE RX.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER\n"
+            "                      AND RX.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL\n"
+            "                      AND RX.DATA <= :DATA_BASE\n"
+            "                      AND :liquidados = 'S'\n"
+            "                      %s" % (tabela, bloco("BAIXA", "AND RX.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL")))
+    return ("NOT EXISTS (" + "\n                   UNION ALL\n                   ".join(partes) + ")")
+
+
+def membro_cheques_abertos(tx):
+    v = {
+        "TIPO_DOC": "'CHE'", "TIPO": "'A'", "TIPO_LIQUIDACAO": "'PE'",
+        "ESPECIE": "E.CODIGO_ESPECIE",
+        "SEQUENCIAL_TITULO_RECEBER": "C.SEQUENCIAL_CHEQUE_PRE",
+        "NUMERO_TITULO": "TO_CHAR(C.NUMERO_CHEQUE)",
+        "CODIGO_EMPRESA": "C.CODIGO_EMPRESA",
+        "DATA_EMISSAO": "C.DATA",
+        "DATA_VENCIMENTO": "C.VENCIMENTO",
+        "DATA_VENCIMENTO_ORIGINAL": "C.VENCIMENTO_ORIGINAL",
+        "CHAVE": "C.SEQUENCIAL_CHEQUE_PRE",
+        "CODIGO_BANCO": "C.CODIGO_BANCO",
+        "CODIGO_CLIENTE": "CLI.CODIGO_CLIENTE",
+        "ID_ENTIDADE": "CLI.ID_ENTIDADE",
+        "SACADO": "CLI.RAZAO_SOCIAL||' - '||TO_CHAR(CLI.CODIGO_CLIENTE)",
+        "CLIENTE": "TO_CHAR(CLI.CODIGO_CLIENTE)||' - '||(CLI.RAZAO_SOCIAL)",
+        "LIMITE_CREDITO": "QUIRA_FIN.PKG_CLIENTE.LIMITE_CREDITO(CLI.CODIGO_CLIENTE)",
+        "FONE": "CLI.FONE",
+        "VALOR": "C.VALOR",
+        "TIPO_BAIXA": "NULL", "DATA_LIQUIDACAO": "NULL", "VALOR_BRUTO": "0",
+        "ACRESCIMO": "0", "DESCONTO": "0",
+        "TIPO_AGRUPAMENTO": "decode(A.tipo_agrupamento,0,'Atacado',1,'Varejo','')",
+        "VALOR_LIQUIDO": "NVL(%s.VALOR_ABERTO(C.SEQUENCIAL_CHEQUE_PRE, :DATA_BASE),0)" % CHQ,
+        "VALOR_ABERTO": "NVL(%s.VALOR_ABERTO(C.SEQUENCIAL_CHEQUE_PRE, :DATA_BASE),0)" % CHQ,
+        "NEGOCIADO_BORDERO": "SUBSTR(QUIRA_FIN.NEGOCIADO_BORDERO(C.SEQUENCIAL_BORDERO_CHEQUE),1,100)",
+        "ID_ESPECIE_COBRANCA": "0",
+        "ESPECIE_COBRANCA": "''",
+        "DESC_ESPECIE_COBRANCA": "''",
+        "CODIGO_REPRESENTANTE": "C.CODIGO_REPRESENTANTE",
+        "REPRESENTANTE": "RE.RAZAO_SOCIAL||' - '||TO_CHAR(RE.CODIGO_REPRESENTANTE)",
+        "VALOR_RECEBIDO": "%s.VALOR_RECEBIDO(C.SEQUENCIAL_CHEQUE_PRE, :DATA_BASE)" % CHQ,
+        "VALOR_ATUALIZADO": "%s.VALOR_ATUALIZADO(C.SEQUENCIAL_CHEQUE_PRE, :DATA_BASE)" % CHQ,
+        "COD_OBJ_CUSTO": "0.1",
+        "DESC_OBJ_CUSTO": "'Sem Objeto de Custo'",
+        "P_OBJETO_CUSTO": "'< Todos >'",
+        "CODIGO_INDICE": "C.CODIGO_INDICE" if tx.resumo else "1",
+        "DESCRICAO_INDICE": "I.DESCRICAO",
+    }
+    origem = [
+        "QUIRA_FIN.CHEQUE_PRE C",
+        "INNER JOIN QUIRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = C.SEQUENCIAL_ESPECIE_TITULO",
+        "LEFT OUTER JOIN QUIRA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = C.CODIGO_CLIENTE",
+        "LEFT OUTER JOIN QUIRA_FIN.REPRESENTANTE RE ON RE.CODIGO_REPRESENTANTE = C.CODIGO_REPRESENTANTE",
+        "LEFT OUTER JOIN QUIRA_FIN.REGIAO_VENDA RV ON RV.SEQUENCIAL_REGIAO_VENDA = CLI.SEQUENCIAL_REGIAO_VENDA",
+        "LEFT OUTER JOIN QUIRA_VEN.AGRUPAMENTO_AGENTE A ON A.CODIGO_REPRESENTANTE = CLI.CODIGO_REPRESENTANTE",
+    ]
+    c = condicoes_empresa_cliente("C") + [
+        filtro_opcional("C.CODIGO_BANCO", "BANCO"),
+        filtro_opcional("C.CODIGO_REPRESENTANTE", "REPRESENTANTE"),
+        filtro_opcional("CLI.SEQUENCIAL_REGIAO_VENDA", "REGIAO"),
+        filtro_opcional("CLI.SEQUENCIAL_TIPO_CLIENTE", "TIPO_CLIENTE"),
+        "( (C.DATA_BAIXA IS NULL) OR (C.DATA_BAIXA > :DATA_BASE) )",
+        ":pendentes = 'S'",
+    ]
+    if tx.resumo and tx.grupo:
+        c.append("DECODE(:CODIGO_OBJETO_CUSTO,0,0.1,:CODIGO_OBJETO_CUSTO) = 0.1")
+    b = blocos_especie("C") + [
+        bloco("BORDERO", "AND :SEQUENCIAL_BORDERO  =  0"),
+        bloco("VENCIMENTO", "AND C.VENCIMENTO BETWEEN :DATA_INICIAL AND :DATA_FINAL AND C.DATA <= :DATA_BASE"),
+        bloco("EMISSAO", "AND C.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL"),
+    ]
+    return select_membro(tx, "Cheques pre-datados em aberto", v, origem, c, b,
+                         "/*QUEBRA_RESUMO_CHEQUE*/" if tx.grupo else None)
+
+
+def membro_recebimento(tx, tabela, tipo_liquidacao, comentario):
+    v = colunas_titulo()
+    fatura = tabela == "RECEBIMENTO_FATURA"
+    atualizado = ("%s.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE)" % PKG)
+    if tabela == "RECEBIMENTO_TITULO" and not tx.resumo and not tx.atualizado_recebimento:
+        atualizado = "0"
+    v.update({
+        "TIPO_DOC": "'TIT'", "TIPO": "'L'", "TIPO_LIQUIDACAO": "'%s'" % tipo_liquidacao,
+        "TIPO_BAIXA": "R.CODIGO_TIPO_BAIXA", "DATA_LIQUIDACAO": "R.DATA",
+        "VALOR_BRUTO": "NVL(R.VALOR_BRUTO,0)",
+        "ACRESCIMO": "NVL(R.ACRESCIMO1,0) + NVL(R.ACRESCIMO2,0)",
+        "DESCONTO": "NVL(R.DESCONTO1,0) + NVL(R.DESCONTO2,0)",
+        "VALOR_LIQUIDO": "R.VALOR_LIQUIDO" if fatura else "NVL(R.VALOR_LIQUIDO,0)",
+        "VALOR_ABERTO": "NVL(%s.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0)" % PKG,
+        "VALOR_RECEBIDO": "0",
+        "VALOR_ATUALIZADO": atualizado,
+    })
+    juncao_baixa = ("INNER JOIN" if fatura else "LEFT OUTER JOIN") + \
+        " QUIRA_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = R.CODIGO_TIPO_BAIXA"
+    origem = juncoes_titulo(
+        tx, "INNER JOIN QUIRA_FIN.%s R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER" % tabela)
+    origem.append(juncao_baixa)
+    c = condicoes_titulo() + [
+        "R.DATA <= :DATA_BASE",
+        "R.CODIGO_TIPO_BAIXA                = DECODE(:TIPO_BAIXA, 1, :COD_TIPO_BAIXA, R.CODIGO_TIPO_BAIXA)",
+        ":liquidados = 'S'",
+    ]
+    if fatura:
+        c.append("B.TIPO IN (%s)" % ("'D', 'F', 'N'" if (tx.forma_base and not tx.resumo) else "'D', 'F', 'N', 'CD'"))
+    venc_extra = "" if tabela == "RECEBIMENTO_TITULO" else " AND R.DATA <= :DATA_BASE"
+    b = blocos_especie("T") + [
+        bloco("BORDERO", "AND T.SEQUENCIAL_BORDERO = :SEQUENCIAL_BORDERO"),
+        periodo_vencimento(extra=venc_extra),
+        bloco("BAIXA", "AND R.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL"),
+        bloco("EMISSAO", "AND T.DATA_EMISSAO BETWEEN :DATA_INICIAL AND :DATA_FINAL AND R.DATA <= :DATA_BASE"),
+        bloco("BAIXA_CANCELAMENTO", "AND B.TIPO <> 'N'"),
+    ]
+    return select_membro(tx, comentario, v, origem, c, b,
+                         "/*QUEBRA_RESUMO*/" if tx.grupo else None)
+
+
+def sem_recebimento(t="T"):
+    partes = []
+    for tabela in ("RECEBIMENTO_TITULO", "RECEBIMENTO_TITULO_CHEQUE", "RECEBIMENTO_FATURA"):
+        partes.append("SELECT 1 FROM QUIRA_FIN.%s RX WHERE RX.SEQUENCIAL_TITULO_RECEBER = %s.SEQUENCIAL_TITULO_RECEBER" % (tabela, t))
+    return "NOT EXISTS (" + "\n                   UNION ALL\n                   ".join(partes) + ")"
+
+
+def membro_baixa_instrucao(tx):
+    v = colunas_titulo()
+    aberto = "NVL(%s.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, T.DATA_BAIXA - 1),0)" % PKG
+    v.update({
+        "TIPO_DOC": "'TIT'", "TIPO": "'L'", "TIPO_LIQUIDACAO": "'RT'",
+        "TIPO_BAIXA": "NULL", "DATA_LIQUIDACAO": "T.DATA_BAIXA",
+        "VALOR_BRUTO": aberto, "ACRESCIMO": "0", "DESCONTO": "0",
+        "VALOR_LIQUIDO": aberto,
+        "VALOR_ABERTO": "NVL(%s.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0)" % PKG,
+        "VALOR_RECEBIDO": "%s.VALOR_RECEBIDO(T.SEQUENCIAL_TITULO_RECEBER, T.DATA_BAIXA + 1)" % PKG,
+        "VALOR_ATUALIZADO": "%s.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, T.DATA_BAIXA)" % PKG,
+    })
+    c = condicoes_titulo() + [
+        "T.DATA_BAIXA IS NOT NULL",
+        "T.DATA_BAIXA <= :DATA_BASE",
+        "NVL(T.CODIGO_TIPO_BAIXA, 0) = DECODE(:TIPO_BAIXA, 1, :COD_TIPO_BAIXA, NVL(T.CODIGO_TIPO_BAIXA, 0))",
+        ":LIQUIDADOS = 'S'",
+        sem_recebimento(),
+        "EXISTS (SELECT 1\n"
+        "                 FROM QUIRA_FIN.INSTRUCAO_TITULO IB\n"
+        "                WHERE IB.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER\n"
+        "                  AND IB.DATA = T.DATA_BAIXA\n"
+        "                  " + bloco("BAIXA", "AND IB.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL") + ")",
+    ]
+    b = blocos_especie("T") + [
+        bloco("BORDERO", "AND T.SEQUENCIAL_BORDERO = :SEQUENCIAL_BORDERO"),
+        periodo_vencimento(),
+        bloco("EMISSAO", "AND T.DATA_EMISSAO BETWEEN :DATA_INICIAL AND :DATA_FINAL"),
+    ]
+    return select_membro(tx, "Baixas por instrucao", v, juncoes_titulo(tx), c, b)
+
+
+# -------------------------------------------------------------------------- abatements
+
+def abatimento_membros(complemento_n, um_titulo=False, agrupado=True):
+    """The two kinds of abatement instructions: whole and partial."""
+    valor = "NVL(TO_NUMBER(I.COMPLEMENTO),0) * (DECODE(NVL(IC.TIPO_MODIFICACAO,'A'),'S',-1,1))"
+    comuns = [
+        "I.DATA <= :DATA_BASE",
+        "IC.ATUALIZA_TITULO = 1",
+        sem_nota_cancelada(),
+        "T.ORIGEM IN (SELECT CARACTER FROM QUIRA.CLAUSULA_IN WHERE CHAVE = 5)",
+        "T.CODIGO_TIPO_BAIXA = DECODE(:TIPO_BAIXA, 1, :COD_TIPO_BAIXA, T.CODIGO_TIPO_BAIXA)",
+    ]
+    if um_titulo:
+        comuns.append("I.SEQUENCIAL_TITULO_RECEBER        = :SEQUENCIAL_TITULO_RECEBER")
+    descontos = []
+    for tabela in ("RECEBIMENTO_TITULO", "RECEBIMENTO_TITULO_CHEQUE", "RECEBIMENTO_FATURA"):
+        descontos.append(
+            "SELECT 1 FROM QUIRA_FIN.%s RD\n"
+            "                            WHERE RD.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_RECEBER\n"
+            "                              AND RD.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL\n"
+            "                              AND RD.DESCONTO1 + RD.DESCONTO2 = TO_NUMBER(I.COMPLEMENTO)" % tabela)
+    integral = comuns + [
+        "I.CODIGO_INSTRUCAO IN (P.INSTRUCAO_INTEGRAL_DEPOSITO, P.CODIGO_INSTRUCAO_INTEGRAL)",
+        "NOT EXISTS (" + "\n                           UNION ALL\n                           ".join(descontos) + ")",
+    ]
+    if complemento_n:
+        integral.append("IC.TIPO_COMPLEMENTO = 'N'")
+    parcial = comuns + [
+        "I.CODIGO_INSTRUCAO NOT IN (NVL(P.INSTRUCAO_INTEGRAL_DEPOSITO,0), NVL(P.CODIGO_INSTRUCAO_INTEGRAL,0))",
+        "ic.campo_modificacao = 'A'",
+    ]
+    if um_titulo:
+        colunas = ("'INST' TIPO_DOC,\n       'L' TIPO,\n       'INST' TIPO_LIQUIDACAO,\n"
+                   "       I.SEQUENCIAL_TITULO_RECEBER,\n       %s ABATIMENTO,\n"
+                   "       SUBSTR(I.OBSERVACAO,1,250) OBSERVACAO" % valor)
+    else:
+        colunas = "I.SEQUENCIAL_TITULO_RECEBER,\n       %s ABATIMENTO" % valor
+    origem = ("QUIRA_FIN.INSTRUCAO_TITULO I\n"
+              "  INNER JOIN QUIRA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_RECEBER\n"
+              "  INNER JOIN QUIRA_FIN.INSTRUCAO_COBRANCA IC ON IC.CODIGO_INSTRUCAO = I.CODIGO_INSTRUCAO\n"
+              "  INNER JOIN QUIRA_FIN.PARAMETROS P ON P.CODIGO_EMPRESA = T.CODIGO_EMPRESA")
+    partes = []
+    for nome, conds in (("Abatimentos integrais", integral), ("Abatimentos parciais", parcial)):
+        partes.append("/* %s */\nSELECT %s\n  FROM %s\n WHERE %s\n   %s" % (
+            nome, colunas, origem, "\n   AND ".join(conds), bloco("BAIXA_PERDA", "AND T.DATA_BAIXA_PERDA IS NULL")))
+    return "\nUNION ALL\n".join(partes)
+
+
+def subselect_abatimento(tx):
+    membros = abatimento_membros(tx.complemento_n and not tx.resumo)
+    return ("SELECT AB.SEQUENCIAL_TITULO_RECEBER,\n       SUM(AB.ABATIMENTO) ABATIMENTO\n"
+            "  FROM (\n" + indent(membros, 8) + "\n       ) AB\n GROUP BY AB.SEQUENCIAL_TITULO_RECEBER")
+
+
+# ------------------------------------------------------------------------------ members union
+
+def uniao_membros(tx):
+    abertos = [membro_titulos_abertos(tx)]
+    if tx.cheque:
+        abertos.append(membro_cheques_abertos(tx))
+    liquidados = [membro_recebimento(tx, "RECEBIMENTO_TITULO", "RT", "Recebimentos de titulos")]
+    if not tx.resumo:
+        liquidados.append(membro_baixa_instrucao(tx))
+    liquidados.append(membro_recebimento(tx, "RECEBIMENTO_TITULO_CHEQUE", "RC", "Recebimentos por cheque"))
+    liquidados.append(membro_recebimento(tx, "RECEBIMENTO_FATURA", "RF", "Recebimentos por fatura"))
+    s = "/*PENDENTES(I)*/\n"
+    s += "\nUNION ALL\n".join(abertos)
+    s += "\n/*LIQUIDADOS(I)*/\nUNION ALL\n/*PENDENTES(F)*/\n"
+    s += "\nUNION ALL\n".join(liquidados)
+    s += "\n/*LIQUIDADOS(F)*/"
+    return s
+
+
+def camada_membros(tx):
+    """Layer 1: the members outer-joined with the abatements; used as the derived table X."""
+    s = ("SELECT X.*,\n       NVL(INST.ABATIMENTO,0) ABATIMENTO\n  FROM (\n" + uniao_membros(tx) +
+         "\n       ) X\n  LEFT OUTER JOIN (\n" + indent(subselect_abatimento(tx), 8) +
+         "\n       ) INST ON INST.SEQUENCIAL_TITULO_RECEBER = X.SEQUENCIAL_TITULO_RECEBER")
+    return "(\n" + indent(s, 8) + "\n       ) X"
+
+
+def uma_linha(coluna, particao="CHAVE, TIPO_DOC"):
+    return ("DECODE( ROW_NUMBER() OVER(PARTITION BY %s ORDER BY %s, TIPO), 1, %s, 0)"
+            % (particao, particao, coluna))
+
+
+# ------------------------------------------------------------------------------ detail texts
+
+def texto_detalhe(tx):
+    base = tx.forma_base
+    # layer 2: the row list
+    c2 = []
+    for n in COLUNAS:
+        if n == "DESCRICAO_INDICE":
+            continue
+        if n in ("LIMITE_CREDITO", "VALOR_ABERTO") and base:
+            continue
+        if n == "VALOR":
+            c2.append("X.VALOR VALOR_TITULO")
+        elif n == "VALOR_ATUALIZADO":
+            c2.append(uma_linha("X.VALOR_ATUALIZADO") + " VALOR_ATUALIZADO")
+        elif n == "VALOR_ABERTO":
+            c2.append(uma_linha("X.VALOR_ABERTO") + " VALOR_ABERTO")
+        else:
+            c2.append("X.%s" % n)
+    if base:
+        c2.append("X.ABATIMENTO")
+    else:
+        c2.append(uma_linha("X.ABATIMENTO") + " ABATIMENTO")
+    rel = ("SELECT " + ",\n       ".join(c2) + "\n  FROM " + camada_membros(tx) +
+           "\n ORDER BY CHAVE")
+
+    aberto3 = ("%s.VALOR_ABERTO(REL.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE)" % PKG) if base else "REL.VALOR_ABERTO"
+    atraso = ("DECODE(%s, 0, TRUNC(%sDATA_LIQUIDACAO) - TRUNC(%sDATA_VENCIMENTO), "
+              "TRUNC(:DATA_BASE) - TRUNC(%sDATA_VENCIMENTO))")
+    multa = ("DECODE(REL.TIPO, 'A', DECODE(REL.TIPO_DOC, 'TIT', NVL(%s.VALOR_MULTA(REL.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0) + "
+             "NVL(%s.VALOR_MORA(REL.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0), 0), NULL)" % (PKG, PKG))
+    desconto = ("DECODE(:LIQUIDADOS, 'S', 0, DECODE(REL.TIPO, 'A', DECODE(REL.TIPO_DOC, 'TIT', "
+                "NVL(%s.VALOR_DESCONTO(REL.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0), 0), NULL))" % PKG)
+    qtd = ("COUNT(*) OVER (partition by REL.COD_OBJ_CUSTO, %%QUEBRA%%, REL.DATA_VENCIMENTO, REL.ESPECIE, REL.%s "
+           "ORDER BY REL.COD_OBJ_CUSTO, REL.CODIGO_CLIENTE, REL.DATA_VENCIMENTO, REL.ESPECIE, REL.%s, REL.TIPO, REL.DATA_LIQUIDACAO "
+           "rows unbounded preceding)" % (tx.qtd_por, tx.qtd_por))
+    c3 = ["REL.*", "ENT.CONTATO_FINANCEIRO"]
+    if base:
+        c3.append(aberto3 + " VALOR_ABERTO")
+    else:
+        c3.append("REL.VALOR_ABERTO VALOR_PENDENTE")
+        c3.append("DECODE(REL.VALOR_ABERTO, 0, 2, 1) TIPO_SIT")
+        c3.append(atraso % ("REL.VALOR_ABERTO", "REL.", "REL.", "REL.") + " ATRASO")
+    c3 += [multa + " VALOR_ACRESCIMOS", desconto + " VALOR_DESCONTOS",
+           "DECODE(REL.NEGOCIADO_BORDERO, NULL, 'EM CARTEIRA', REL.NEGOCIADO_BORDERO) NEGOCIADO",
+           "DECODE(REL.TIPO,'L',REL.VALOR_LIQUIDO,DECODE(:PENDENTES,'S',DECODE(:LIQUIDADOS,'S',VALOR_RECEBIDO,0))) VALOR_LIQUIDADO",
+           qtd + " QTD_TITULO"]
+    filtro_linhas = ("((:LIQUIDADOS = 'S') OR (REL.VALOR_LIQUIDO > 0))" if base
+                     else "REL.VALOR_LIQUIDO > 0")
+    tmp = ("SELECT " + ",\n       ".join(c3) + "\n  FROM (\n" + indent(rel, 8) +
+           "\n       ) REL\n  LEFT OUTER JOIN QUIRA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = REL.ID_ENTIDADE\n"
+           " WHERE " + filtro_linhas +
+           "\n   AND NVL(REL.CODIGO_INDICE,0) = DECODE(:Indice, 0, NVL(REL.CODIGO_INDICE,0), :Indice)")
+
+    # layer 4: running total, echoes, index count, order
+    aberto4 = "TMP.VALOR_ABERTO" if base else "TMP.VALOR_PENDENTE"
+    sit = "DECODE(TMP.VALOR_ABERTO, 0, 2, 1)" if base else "TMP.TIPO_SIT"
+    ambos = "DECODE(:PENDENTES, 'S', DECODE(:LIQUIDADOS, 'S', %s, 0), 0)" % sit
+    soma = ("DECODE(:PENDENTES, 'S', DECODE(:LIQUIDADOS, 'S', DECODE(TMP.VALOR_LIQUIDADO, 0, %s, TMP.VALOR_LIQUIDADO), %s), TMP.VALOR_LIQUIDADO)"
+            % (aberto4, aberto4))
+    acumulado = ("SUM(%s) OVER (PARTITION BY %%QUEBRA%%, %s ORDER BY TMP.DESC_OBJ_CUSTO, %%QUEBRA%%, TMP.DATA_VENCIMENTO, "
+                 "TMP.ESPECIE, TMP.NUMERO_TITULO, TMP.QTD_TITULO, %s rows unbounded preceding)" % (soma, ambos, ambos))
+    c4 = ["TMP.*"]
+    if base:
+        c4 += ["QUIRA_FIN.PKG_CLIENTE.LIMITE_CREDITO(TMP.CODIGO_CLIENTE) LIMITE_CREDITO",
+               "TMP.VALOR_ABERTO VALOR_PENDENTE",
+               sit + " TIPO_SIT",
+               atraso % ("TMP.VALOR_ABERTO", "TMP.", "TMP.", "TMP.") + " ATRASO"]
+        atraso4 = atraso % ("TMP.VALOR_ABERTO", "TMP.", "TMP.", "TMP.")
+    else:
+        atraso4 = "TMP.ATRASO"
+    c4 += ["CASE WHEN %s < 0 THEN NULL ELSE %s END DIAS_ATRASO" % (atraso4, atraso4),
+           acumulado + " ACUMULADO",
+           ":DATA_INICIAL P_DATA_INICIAL",
+           ":DATA_FINAL P_DATA_FINAL",
+           ":SEQUENCIAL_BORDERO SEQUENCIAL_BORDERO",
+           "Count(distinct TMP.Codigo_Indice) over() qtd_indices",
+           "DECODE(TMP.QTD_TITULO,1,TMP.VALOR_TITULO,0) VALOR"]
+    final = ("SELECT " + ",\n       ".join(c4) + "\n  FROM (\n" + indent(tmp, 8) + "\n       ) TMP\n"
+             "ORDER BY DESC_OBJ_CUSTO, %QUEBRA%, DATA_VENCIMENTO, ESPECIE, NUMERO_TITULO, QTD_TITULO, TIPO_SIT\n")
+    return final
+
+
+# ----------------------------------------------------------------------------- summary texts
+
+def texto_resumo(tx):
+    idx = tx.por_indice
+    # layer 2: rows
+    c2 = ["X.SEQUENCIAL_TITULO_RECEBER", "X.TIPO_DOC", "X.TIPO", "X.TIPO_LIQUIDACAO", "X.CODIGO_INDICE"]
+    if idx:
+        c2.append("X.DESCRICAO_INDICE")
+    c2 += ["X.ACRESCIMO", "X.DESCONTO", "X.VALOR_BRUTO", "X.VALOR_RECEBIDO", "X.VALOR_LIQUIDO"]
+    if tx.abatimento_toda_linha:
+        c2.append("X.ABATIMENTO")
+    else:
+        c2.append("DECODE( ROW_NUMBER() OVER(PARTITION BY CHAVE ORDER BY CHAVE, TIPO_DOC, TIPO), 1, ABATIMENTO, 0) ABATIMENTO")
+    part = "SEQUENCIAL_TITULO_RECEBER, TIPO_DOC"
+    c2 += [uma_linha("X.VALOR", part) + " VALOR",
+           uma_linha("X.VALOR_ABERTO", part) + " VALOR_ABERTO",
+           uma_linha("X.VALOR_ATUALIZADO", part) + " VALOR_ATUALIZADO"]
+    rel = ("SELECT " + ",\n       ".join(c2) + "\n  FROM " + camada_membros(tx) +
+           "\n WHERE X.VALOR_LIQUIDO > 0"
+           "\n   AND NVL(X.CODIGO_INDICE,0) = DECODE(:Indice, 0, NVL(X.CODIGO_INDICE,0), :Indice)")
+
+    # layer 3: per title
+    chaves3 = ["REL.SEQUENCIAL_TITULO_RECEBER", "REL.TIPO_DOC"]
+    if idx:
+        chaves3 += ["REL.CODIGO_INDICE", "REL.DESCRICAO_INDICE"]
+    if tx.bruto_agrupado:
+        chaves3.append("REL.VALOR_BRUTO")
+    c3 = list(chaves3)
+    c3 += ["SUM(REL.ACRESCIMO) ACRESCIMO", "SUM(REL.DESCONTO) DESCONTO",
+           "SUM(REL.VALOR_ATUALIZADO) VALOR_ATUALIZADO", "SUM(REL.ABATIMENTO) ABATIMENTO",
+           ("MAX(REL.VALOR) VALOR" if idx else "SUM(REL.VALOR) VALOR")]
+    if not tx.bruto_agrupado:
+        c3.append("SUM(REL.VALOR_BRUTO) VALOR_BRUTO")
+    c3 += [
+        "SUM(REL.VALOR_ABERTO) VALOR_PENDENTE",
+        "SUM(DECODE(REL.TIPO, 'A', DECODE(REL.TIPO_DOC, 'TIT', NVL(%s.VALOR_MULTA(REL.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0) + "
+        "NVL(%s.VALOR_MORA(REL.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0), 0), 0)) VALOR_ACRESCIMOS" % (PKG, PKG),
+        "DECODE(:LIQUIDADOS, 'S', 0, SUM(DECODE(REL.TIPO, 'A', DECODE(REL.TIPO_DOC, 'TIT', "
+        "NVL(%s.VALOR_DESCONTO(REL.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0), 0), 0))) VALOR_DESCONTOS" % PKG,
+        "SUM(DECODE(REL.TIPO,'L',REL.VALOR_LIQUIDO,DECODE(:PENDENTES,'S',DECODE(:LIQUIDADOS,'S',VALOR_RECEBIDO,0)))) VALOR_LIQUIDADO",
+    ]
+    tit = ("SELECT " + ",\n       ".join(c3) + "\n  FROM (\n" + indent(rel, 8) + "\n       ) REL\n"
+           " GROUP BY " + ", ".join(chaves3))
+
+    # layer 4: summary
+    chaves4 = []
+    if idx:
+        chaves4 += ["TIT.CODIGO_INDICE", "TIT.DESCRICAO_INDICE"]
+    if tx.bruto_agrupado:
+        chaves4.append("TIT.VALOR_BRUTO")
+    c4 = []
+    if idx:
+        c4 += ["TIT.CODIGO_INDICE Codigo_Indice", "TIT.DESCRICAO_INDICE descricao_indice"]
+    if tx.bruto_agrupado:
+        c4.append("TIT.VALOR_BRUTO")
+    somas = ["ACRESCIMO", "DESCONTO", "VALOR"]
+    if not tx.bruto_agrupado:
+        somas.append("VALOR_BRUTO")
+    somas += ["VALOR_ATUALIZADO", "VALOR_PENDENTE", "VALOR_LIQUIDADO", "VALOR_ACRESCIMOS",
+              "VALOR_DESCONTOS", "ABATIMENTO"]
+    c4 += ["SUM(TIT.%s) %s" % (s, s) for s in somas]
+    c4.append("COUNT(1) linhas")
+    if idx:
+        c4.append("COUNT(DISTINCT TIT.Codigo_Indice) over( ) qtd_indices")
+    c4 += [":DATA_INICIAL P_DATA_INICIAL", ":DATA_FINAL P_DATA_FINAL",
+           ":SEQUENCIAL_BORDERO SEQUENCIAL_BORDERO"]
+    res = "SELECT " + ",\n       ".join(c4) + "\n  FROM (\n" + indent(tit, 8) + "\n       ) TIT"
+    if chaves4:
+        res += "\n GROUP BY " + ", ".join(chaves4)
+    if tx.grupo:
+        res = ("SELECT RES.*,\n       SUM(LINHAS) OVER() TOTAL_LINHAS\n  FROM (\n" +
+               indent(res, 8) + "\n       ) RES")
+    if idx:
+        res += "\n ORDER BY 1" if not tx.grupo else "\n ORDER BY RES.Codigo_Indice"
+    return res + "\n"
+
+
+# ------------------------------------------------------------------------------ small texts
+
+Q_ABATIMENTO = abatimento_membros(False, um_titulo=True) + "\n"
+
+Q_SUBRELATORIO = """SELECT I.Codigo_Indice ||' - '|| I.Descricao Indice,
+       MI.Data,
+       MI.Valor
+  FROM QUIRA_FIN.INDICE I,
+       QUIRA_FIN.MOVIMENTO_INDICE MI
+ WHERE MI.Codigo_Indice = I.Codigo_Indice
+   AND I.Codigo_Indice IN (SELECT NUMERO FROM QUIRA.CLAUSULA_IN WHERE CHAVE = 1)
+   AND I.Codigo_Indice <> 1
+   AND MI.Data          = :Data
+ ORDER BY I.Codigo_Indice
+"""
+
+Q_EMPRESA = """SELECT empresa.codigo_empresa,
+       '('||to_char(empresa.codigo_empresa,'09')||') '||empresa.razao_social razao_social
+  FROM QUIRA_FIS.EMPRESA empresa
+ WHERE quira.permissao_empresa(empresa.codigo_empresa) = 1
+UNION ALL
+SELECT 0 codigo_empresa,
+       '< Todas >' razao_social
+  FROM DUAL
+ ORDER BY 2
+"""
+
+Q_PERMISSAO_USUARIO = "SELECT VISUALIZAR_REGIOES FROM QUIRA_RH.FUNCIONARIO WHERE USERNAME = USER\n"
+
+
+def textos():
+    d = {}
+    detalhes = [
+        Texto("Q_Relatorio", forma_base=True, atualizado_recebimento=False),
+        Texto("Q_RelatorioPermissao", permissao=True, teste_aberto="exclusao"),
+        Texto("Q_Titulo_Cheque", cheque=True, complemento_n=True, qtd_por="SEQUENCIAL_TITULO_RECEBER"),
+        Texto("Q_Titulo_Cheque_Permissao", permissao=True, cheque=True,
+              qtd_por="SEQUENCIAL_TITULO_RECEBER"),
+    ]
+    for tx in detalhes:
+        d[tx.nome] = texto_detalhe(tx)
+    familias = [
+        ("Q_ResumoRel", True, True),
+        ("Q_ResmGRel", True, False),
+        ("Q_ResumoRel_Simples", False, True),
+        ("Q_ResmGRel_Simples", False, False),
+    ]
+    for nome, por_indice, grupo in familias:
+        suf = "_Simples" if "_Simples" in nome else ""
+        raiz = nome.replace("_Simples", "")
+        prefixo = raiz.replace("Rel", "")  # Q_Resumo / Q_ResmG
+        formas = [
+            (nome, False, False),
+            (raiz + "Permissao" + suf, True, False),
+            (prefixo + "TitCheque" + suf, False, True),
+            (prefixo + "TitChequePermissao" + suf, True, True),
+        ]
+        for n, perm, cheque in formas:
+            tx = Texto(n, resumo=True, permissao=perm, cheque=cheque, por_indice=por_indice,
+                       grupo=grupo, abatimento_toda_linha=(not perm and not cheque),
+                       bruto_agrupado=(n == "Q_ResumoRel"))
+            d[n] = texto_resumo(tx)
+    d["Q_Abatimento"] = Q_ABATIMENTO
+    d["Q_SubRelatorio"] = Q_SUBRELATORIO
+    d["Q_Empresa"] = Q_EMPRESA
+    d["Q_EmpresaLocal"] = Q_EMPRESA
+    d["Q_PermissaoUsuario"] = Q_PERMISSAO_USUARIO
+    return d
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for nome, texto in sorted(textos().items()):
+        with open(os.path.join(OUT, nome + ".sql"), "w", encoding="utf-8") as f:
+            f.write(texto)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,51 @@
+#include "BaseSuite.h"
+
+#include "platform/db/TQuery.h"
+#include "platform/suitedb/suite/DemoDatabase.h"
+#include "platform/suitedb/suite/SuiteRoutines.h"
+
+#include <QFileInfo>
+
+namespace testsupport {
+
+QString BaseSuite::SenhaPapel() {
+    // A password of the test databases only; they live in temporary folders.
+    return QStringLiteral("senha-dos-testes");
+}
+
+void BaseSuite::CriaDemo(const QString& arquivo, qint64 titulos) {
+    suitedb::installSuite();
+    if (QFileInfo::exists(arquivo)) {
+        return;
+    }
+    suitedb::DemoOptions opcoes;
+    opcoes.titles = titulos;
+    opcoes.seed = 7;
+    opcoes.rolePassword = SenhaPapel();
+    suitedb::createDemoDatabase(arquivo, opcoes);
+}
+
+BaseSuite::BaseSuite(const QString& arquivo, const QString& usuario)
+    : banco_(QStringLiteral("Data_Base")) {
+    suitedb::installSuite();
+    conexao_ = suitedb::EngineConnection::open(arquivo, usuario);
+    banco_.SetHandle(conexao_.get());
+    db::TQuery papel(QStringLiteral("Data_Base"));
+    papel.SQL().Add(
+        QStringLiteral("BEGIN DBMS_SESSION.SET_ROLE('QUIRA_USER IDENTIFIED BY ' || :senha); END;"));
+    papel.ParamByName(QStringLiteral("senha")).SetAsString(SenhaPapel());
+    papel.ExecSQL();
+    Executa(QStringLiteral("BEGIN QUIRA.SET_NLS_PARAMETERS; END;"));
+}
+
+BaseSuite::~BaseSuite() {
+    banco_.SetHandle(nullptr);
+}
+
+void BaseSuite::Executa(const QString& sql) {
+    db::TQuery q(QStringLiteral("Data_Base"));
+    q.SQL().SetText(sql);
+    q.ExecSQL();
+}
+
+} // namespace testsupport

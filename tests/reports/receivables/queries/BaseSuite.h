@@ -1,0 +1,33 @@
+#pragma once
+// A suite database for the report tests: a demo database of a given size opened as a user
+// with the suite role enabled, adopted by the named database "Data_Base".
+#include "platform/db/TDatabase.h"
+#include "platform/suitedb/engine/EngineConnection.h"
+
+#include <QString>
+#include <memory>
+
+namespace testsupport {
+
+class BaseSuite {
+public:
+    // Creates the demo database `arquivo` (unless it exists) with `titulos` titles.
+    static void CriaDemo(const QString& arquivo, qint64 titulos);
+    // Opens `arquivo` as `usuario`, enables the role and adopts the connection as "Data_Base".
+    BaseSuite(const QString& arquivo, const QString& usuario = QStringLiteral("DEMO"));
+    ~BaseSuite();
+    BaseSuite(const BaseSuite&) = delete;
+    BaseSuite& operator=(const BaseSuite&) = delete;
+
+    suitedb::EngineConnection& Conexao() { return *conexao_; }
+    // Runs a statement of the Oracle dialect without result.
+    void Executa(const QString& sql);
+
+    static QString SenhaPapel();
+
+private:
+    std::unique_ptr<suitedb::EngineConnection> conexao_;
+    db::TDatabase banco_;
+};
+
+} // namespace testsupport
