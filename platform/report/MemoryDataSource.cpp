@@ -29,16 +29,13 @@ void MemoryDataSource::open() {
         return;
     }
     active_ = true;
-    ++openCount_;
+    ++timesOpened_;
     row_ = 0;
     eof_ = rows_.empty();
 }
 
 void MemoryDataSource::close() {
-    if (active_) {
-        active_ = false;
-        --openCount_;
-    }
+    active_ = false;
     eof_ = true;
 }
 

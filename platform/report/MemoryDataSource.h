@@ -20,8 +20,8 @@ public:
     // Appends a row; it must have one value per column.
     void addRow(std::vector<db::Variant> row);
     void clearRows();
-    // How many times the source was opened and closed: tests check that nothing stays open.
-    int openCount() const { return openCount_; }
+    // How many times the source was opened: tests check that nothing read it.
+    int timesOpened() const { return timesOpened_; }
 
     void open() override;
     void close() override;
@@ -44,7 +44,7 @@ private:
     bool active_ = false;
     bool eof_ = true;
     std::size_t row_ = 0;
-    int openCount_ = 0;
+    int timesOpened_ = 0;
 };
 
 } // namespace report

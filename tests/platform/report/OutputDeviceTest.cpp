@@ -7,10 +7,14 @@
 #include "platform/report/ReportError.h"
 #include "tests/support/TempDir.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -136,6 +140,27 @@ TEST_F(OutputDeviceTest, PrinterPrintsToAFileWhenAskedTo) {
     EXPECT_EQ(info.pages, report->produce()->pageCount());
     EXPECT_NEAR(info.width, 841.89, 0.5);
     EXPECT_TRUE(pageText(file, 2).contains("Página 2 de"));
+}
+
+TEST_F(OutputDeviceTest, CancellingThePrintDialogPrintsNothing) {
+    const QString file = dir.file("cancelado.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    report->setPrinter(&printer);
+    report->setDeviceType(DeviceType::Printer);
+    report->setShowPrintDialog(true);
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialogShown = true;
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+    });
+    EXPECT_FALSE(report->print());
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(source->timesOpened(), 0);
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 TEST(PageRendererTest, DrawsFillsPicturesAndCheckBoxesWhereTheLayoutPutsThem) {

@@ -141,7 +141,6 @@ TEST_F(PageViewTest, CancellingKeepsThePagesDoneAndClosesTheQuery) {
     EXPECT_EQ(view.pages()->state(), PageList::State::Cancelled);
     EXPECT_EQ(view.pageCount(), 2);
     EXPECT_FALSE(source->isActive());
-    EXPECT_EQ(source->openCount(), 0);
     EXPECT_FALSE(view.isGenerating());
     // Produced again from the start, the report runs to its end.
     cancel = false;

@@ -414,7 +414,7 @@ TEST_F(PaginatorTest, UnboundHandlersAndUnknownNamesFailBeforeAnyRowIsRead) {
     } catch (const EReportError& e) {
         EXPECT_THAT(e.what(), HasSubstr("ppDetailBand1AfterPrint"));
     }
-    EXPECT_EQ(source->openCount(), 0);
+    EXPECT_EQ(source->timesOpened(), 0);
     EXPECT_THROW(report->component("nope"), EReportError);
     EXPECT_THROW(report->band("nope"), EReportError);
 }
