@@ -61,33 +61,28 @@ void EngineHandle::exec(const char* sql, const QString& oracleText) {
     }
 }
 
-bool EngineHandle::columnType(const QString& table, const QString& column, db::FieldType* type) {
+const std::vector<std::pair<QString, db::FieldType>>&
+EngineHandle::tableColumns(const QString& table) {
     auto it = tables_.find(table);
-    if (it == tables_.end()) {
-        QHash<QString, db::FieldType> columns;
-        sqlite3_stmt* stmt = nullptr;
-        const QByteArray sql = "SELECT name, type FROM pragma_table_info(?)";
-        if (db_ && sqlite3_prepare_v2(db_, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
-            const QByteArray name = table.toUtf8();
-            sqlite3_bind_text(stmt, 1, name.constData(), -1, SQLITE_TRANSIENT);
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                const QString col =
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)))
-                        .toUpper();
-                columns.insert(col,
-                               fieldTypeOfDeclared(QString::fromUtf8(
-                                   reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)))));
-            }
+    if (it != tables_.end()) {
+        return it.value();
+    }
+    std::vector<std::pair<QString, db::FieldType>> columns;
+    sqlite3_stmt* stmt = nullptr;
+    if (db_ && sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_info(?) ORDER BY cid",
+                                  -1, &stmt, nullptr) == SQLITE_OK) {
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(stmt, 1, name.constData(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto text = [stmt](int i) {
+                return QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)));
+            };
+            columns.emplace_back(text(0).toUpper(), fieldTypeOfDeclared(text(1)));
         }
-        sqlite3_finalize(stmt);
-        it = tables_.insert(table, columns);
     }
-    const auto col = it->constFind(column.toUpper());
-    if (col == it->cend()) {
-        return false;
-    }
-    *type = col.value();
-    return true;
+    sqlite3_finalize(stmt);
+    return tables_.insert(table, std::move(columns)).value();
 }
 
 } // namespace suitedb

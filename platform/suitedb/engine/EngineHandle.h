@@ -9,6 +9,7 @@
 #include <QString>
 #include <sqlite3.h>
 #include <unordered_set>
+#include <vector>
 
 namespace suitedb {
 
@@ -29,8 +30,9 @@ public:
     // Runs a statement without results; failures throw the Oracle error for `oracleText`.
     void exec(const char* sql, const QString& oracleText);
 
-    // Declared type of a table's column, read once per table (PRAGMA table_info).
-    bool columnType(const QString& table, const QString& column, db::FieldType* type);
+    // The columns of a table or view (upper-case names) with their declared types, read once
+    // per table; empty when there is no such table.
+    const std::vector<std::pair<QString, db::FieldType>>& tableColumns(const QString& table);
     // Forget what was read of the schema (after DDL).
     void schemaChanged() { tables_.clear(); }
 
@@ -40,7 +42,7 @@ public:
 private:
     sqlite3* db_;
     std::unordered_set<sqlite3_stmt*> live_;
-    QHash<QString, QHash<QString, db::FieldType>> tables_;
+    QHash<QString, std::vector<std::pair<QString, db::FieldType>>> tables_;
     QSet<QString> sessionTables_;
 };
 

@@ -220,23 +220,22 @@ std::vector<db::ColumnInfo> EngineStatement::resultColumns(const std::vector<db:
     EngineHandle* handle = handle_.get();
     const ResultShape shape(
         translation_->tokens,
-        [handle](const QString& table, const QString& column, db::FieldType* type) {
-            return handle->columnType(table, column, type);
+        [handle](const QString& table) -> const std::vector<std::pair<QString, db::FieldType>>& {
+            return handle->tableColumns(table);
         },
         std::move(paramTypes));
-    const std::vector<QString> names = shape.names();
-    const bool itemsMatch =
-        names.size() == size_t(count) &&
-        std::none_of(names.begin(), names.end(), [](const QString& n) { return n.isEmpty(); });
+    const std::vector<ResultShape::Column> shaped = shape.columns();
+    const bool itemsMatch = shaped.size() == size_t(count);
     std::vector<db::ColumnInfo> columns(count);
     for (int i = 0; i < count; ++i) {
         db::ColumnInfo& c = columns[i];
-        c.name = itemsMatch ? names[i] : QString::fromUtf8(sqlite3_column_name(stmt, i)).toUpper();
+        c.name =
+            itemsMatch ? shaped[i].name : QString::fromUtf8(sqlite3_column_name(stmt, i)).toUpper();
         const char* declared = sqlite3_column_decltype(stmt, i);
         c.type =
             declared ? fieldTypeOfDeclared(QString::fromUtf8(declared)) : db::FieldType::Unknown;
         if (c.type == db::FieldType::Unknown && itemsMatch) {
-            c.type = shape.type(size_t(i));
+            c.type = shaped[i].type;
         }
         if (c.type == db::FieldType::Unknown) {
             // Nothing in the text tells: the first row's value decides; numbers are Oracle NUMBERs.

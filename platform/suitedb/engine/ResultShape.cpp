@@ -109,29 +109,41 @@ FT fieldTypeOfDeclared(const QString& declaredType) {
     return FT::Unknown;
 }
 
+struct ResultShape::Source {
+    QString alias;
+    QString table; // SQLite name, upper case; empty for a sub-select
+    size_t subBegin = 0;
+    size_t subEnd = 0; // exclusive
+
+    // Whether `qualifier` names this source: its alias, or without one its table.
+    bool answersTo(const QString& qualifier) const {
+        if (!alias.isEmpty()) {
+            return alias == qualifier;
+        }
+        return table == qualifier || table.endsWith(QStringLiteral("__") + qualifier);
+    }
+};
+
+struct ResultShape::Branch {
+    std::vector<std::pair<size_t, size_t>> exprs; // inclusive ranges without the alias
+    std::vector<QString> names;
+    std::vector<QString> starOf; // null: no star; empty: '*'; else the X of 'X.*'
+    std::vector<Source> sources;
+};
+
 struct ResultShape::Query {
-    struct Source {
-        QString alias;
-        QString table; // SQLite name, upper case; empty for a sub-select
-        size_t subBegin = 0;
-        size_t subEnd = 0; // exclusive
-    };
-    struct Branch {
-        std::vector<std::pair<size_t, size_t>> exprs; // inclusive ranges without the alias
-        std::vector<QString> names;
-        std::vector<Source> sources;
-    };
     std::vector<Branch> branches;
 };
 
 struct ResultShape::Scope {
-    const Query::Branch* branch;
+    const Branch* branch;
     const Scope* parent;
 };
 
-ResultShape::ResultShape(const SqlTokens& tokens, ColumnLookup lookup,
+ResultShape::ResultShape(const SqlTokens& tokens, TableColumns tableColumns,
                          std::vector<db::FieldType> parameterTypes)
-    : tokens_(tokens), lookup_(std::move(lookup)), parameterTypes_(std::move(parameterTypes)) {
+    : tokens_(tokens), tableColumns_(std::move(tableColumns)),
+      parameterTypes_(std::move(parameterTypes)) {
     int ordinal = 0;
     for (size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].significant()) {
@@ -201,7 +213,7 @@ const ResultShape::Query& ResultShape::query(size_t begin, size_t end) const {
             ++b;
             --e;
         }
-        Query::Branch branch;
+        Branch branch;
         if (b >= e || !at(b).isWord("SELECT")) {
             q->branches.push_back(branch);
             continue;
@@ -232,6 +244,13 @@ const ResultShape::Query& ResultShape::query(size_t begin, size_t end) const {
                     }
                     branch.exprs.emplace_back(itemStart, exprEnd);
                     branch.names.push_back(name);
+                    QString star;
+                    if (at(z).is("*") && z == itemStart) {
+                        star = QLatin1String("");
+                    } else if (at(z).is("*") && z == itemStart + 2 && at(z - 1).is(".")) {
+                        star = storedName(at(itemStart));
+                    }
+                    branch.starOf.push_back(star);
                 }
                 itemStart = k + 1;
                 if (atEnd) {
@@ -246,7 +265,7 @@ const ResultShape::Query& ResultShape::query(size_t begin, size_t end) const {
         if (k < e && at(k).isWord("FROM")) {
             ++k;
             while (k < e && !isClauseEnd(at(k))) {
-                Query::Source source;
+                Source source;
                 if (at(k).is("(")) {
                     const size_t close = closing(k);
                     source.subBegin = k + 1;
@@ -288,34 +307,51 @@ const ResultShape::Query& ResultShape::query(size_t begin, size_t end) const {
     return *q;
 }
 
-std::vector<QString> ResultShape::names() const {
-    const Query& q = query(0, sig_.size());
-    return q.branches.empty() ? std::vector<QString>() : q.branches.front().names;
+std::vector<ResultShape::Column> ResultShape::columns() const {
+    return queryColumns(query(0, sig_.size()));
 }
 
-FT ResultShape::type(size_t item) const {
-    const Query& q = query(0, sig_.size());
-    FT result = FT::Unknown;
-    for (const Query::Branch& branch : q.branches) {
-        if (item < branch.exprs.size()) {
-            const Scope scope{&branch, nullptr};
-            result = combine(result,
-                             classify(branch.exprs[item].first, branch.exprs[item].second, &scope));
+// The columns of a query: those of its first branch, typed over all branches.
+const std::vector<ResultShape::Column>& ResultShape::queryColumns(const Query& q) const {
+    if (const auto it = columns_.constFind(&q); it != columns_.cend()) {
+        return *it.value();
+    }
+    auto result = std::make_shared<std::vector<Column>>();
+    for (size_t b = 0; b < q.branches.size(); ++b) {
+        std::vector<Column> branch = branchColumns(q.branches[b]);
+        if (b == 0) {
+            *result = std::move(branch);
+        } else if (branch.size() == result->size()) {
+            for (size_t i = 0; i < branch.size(); ++i) {
+                (*result)[i].type = combine((*result)[i].type, branch[i].type);
+            }
         }
     }
-    return result;
+    columns_.insert(&q, result);
+    return *result;
 }
 
-FT ResultShape::itemType(const Query& q, const QString& name, bool* found) const {
-    FT result = FT::Unknown;
-    for (const Query::Branch& branch : q.branches) {
-        for (size_t i = 0; i < branch.names.size(); ++i) {
-            if (branch.names[i] == name) {
-                *found = true;
-                const Scope scope{&branch, nullptr};
-                result = combine(result,
-                                 classify(branch.exprs[i].first, branch.exprs[i].second, &scope));
-                break;
+// The items of one SELECT, with '*' and 'X.*' expanded into the columns of the sources.
+std::vector<ResultShape::Column> ResultShape::branchColumns(const Branch& branch) const {
+    const Scope scope{&branch, nullptr};
+    std::vector<Column> result;
+    for (size_t i = 0; i < branch.exprs.size(); ++i) {
+        if (branch.starOf[i].isNull()) {
+            result.push_back(
+                {branch.names[i], classify(branch.exprs[i].first, branch.exprs[i].second, &scope)});
+            continue;
+        }
+        for (const Source& source : branch.sources) {
+            if (!branch.starOf[i].isEmpty() && !source.answersTo(branch.starOf[i])) {
+                continue;
+            }
+            if (source.table.isEmpty()) {
+                const auto& sub = queryColumns(query(source.subBegin, source.subEnd));
+                result.insert(result.end(), sub.begin(), sub.end());
+            } else {
+                for (const auto& [name, type] : tableColumns_(source.table)) {
+                    result.push_back({name, type});
+                }
             }
         }
     }
@@ -325,23 +361,22 @@ FT ResultShape::itemType(const Query& q, const QString& name, bool* found) const
 FT ResultShape::classifyColumn(const QString& qualifier, const QString& column,
                                const Scope* scope) const {
     for (const Scope* s = scope; s; s = s->parent) {
-        for (const Query::Source& source : s->branch->sources) {
-            const bool named = source.alias.isEmpty()
-                                   ? (source.table == qualifier ||
-                                      source.table.endsWith(QStringLiteral("__") + qualifier))
-                                   : source.alias == qualifier;
-            if (!qualifier.isEmpty() && !named) {
+        for (const Source& source : s->branch->sources) {
+            if (!qualifier.isEmpty() && !source.answersTo(qualifier)) {
                 continue;
             }
-            bool found = false;
-            FT type = FT::Unknown;
             if (source.table.isEmpty()) {
-                type = itemType(query(source.subBegin, source.subEnd), column, &found);
+                for (const Column& c : queryColumns(query(source.subBegin, source.subEnd))) {
+                    if (c.name == column) {
+                        return c.type;
+                    }
+                }
             } else {
-                found = lookup_(source.table, column, &type);
-            }
-            if (found) {
-                return type;
+                for (const auto& [name, type] : tableColumns_(source.table)) {
+                    if (name == column) {
+                        return type;
+                    }
+                }
             }
         }
     }
@@ -356,7 +391,7 @@ FT ResultShape::classify(size_t a, size_t z, const Scope* scope) const {
         if (at(a + 1).isWord("SELECT")) {
             const Query& sub = query(a + 1, z);
             FT result = FT::Unknown;
-            for (const Query::Branch& branch : sub.branches) {
+            for (const Branch& branch : sub.branches) {
                 if (!branch.exprs.empty()) {
                     const Scope inner{&branch, scope};
                     result = combine(

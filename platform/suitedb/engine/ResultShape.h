@@ -26,41 +26,48 @@ db::FieldType fieldTypeOfDeclared(const QString& declaredType);
 
 class ResultShape {
 public:
-    // Declared type of column `column` of table `table` (SQLite names, upper case); false when
-    // the table has no such column.
-    using ColumnLookup =
-        std::function<bool(const QString& table, const QString& column, db::FieldType* type)>;
+    // The columns of a table (SQLite name, upper case) in their order, with declared types;
+    // empty when there is no such table.
+    using TableColumns =
+        std::function<const std::vector<std::pair<QString, db::FieldType>>&(const QString& table)>;
 
-    ResultShape(const SqlTokens& tokens, ColumnLookup lookup,
+    struct Column {
+        QString name;
+        db::FieldType type; // Unknown when nothing in the text tells
+    };
+
+    ResultShape(const SqlTokens& tokens, TableColumns tableColumns,
                 std::vector<db::FieldType> parameterTypes);
     ~ResultShape();
 
-    // One entry per select-list item of the outermost query (first UNION branch); an empty
-    // name marks a '*' item, whose columns only the database can name.
-    std::vector<QString> names() const;
-    // The inferred type of item i over all UNION branches; Unknown when nothing tells.
-    db::FieldType type(size_t item) const;
+    // The result columns of the outermost query: names from its first UNION branch, types
+    // over all branches; '*' and 'X.*' expand into the columns of the sources they name.
+    std::vector<Column> columns() const;
 
 private:
+    struct Source;
+    struct Branch;
     struct Query;
     struct Scope;
     const Query& query(size_t begin, size_t end) const;
+    const std::vector<Column>& queryColumns(const Query& q) const;
+    std::vector<Column> branchColumns(const Branch& branch) const;
     db::FieldType classify(size_t a, size_t z, const Scope* scope) const;
     db::FieldType classifyCall(size_t a, size_t chainLast, size_t z, const Scope* scope) const;
     db::FieldType classifyColumn(const QString& qualifier, const QString& column,
                                  const Scope* scope) const;
-    db::FieldType itemType(const Query& q, const QString& name, bool* found) const;
     QString itemName(size_t a, size_t z) const;
     size_t closing(size_t k) const;
     size_t chainEnd(size_t k, size_t z) const;
     const SqlToken& at(size_t k) const { return tokens_[sig_[k]]; }
 
     const SqlTokens& tokens_;
-    ColumnLookup lookup_;
+    TableColumns tableColumns_;
     std::vector<db::FieldType> parameterTypes_;
     std::vector<size_t> sig_;
     std::vector<int> placeholder_; // per significant position: the placeholder's ordinal
     mutable QHash<quint64, std::shared_ptr<Query>> queries_;
+    mutable QHash<const Query*, std::shared_ptr<std::vector<Column>>> columns_;
 };
 
 } // namespace suitedb
