@@ -6,26 +6,12 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
 
 namespace report {
-
-namespace {
-
-class GeneratingFlag {
-public:
-    explicit GeneratingFlag(bool& flag) : flag_(flag) { flag_ = true; }
-    ~GeneratingFlag() { flag_ = false; }
-    GeneratingFlag(const GeneratingFlag&) = delete;
-    GeneratingFlag& operator=(const GeneratingFlag&) = delete;
-
-private:
-    bool& flag_;
-};
-
-} // namespace
 
 PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setBackgroundRole(QPalette::Dark);
@@ -46,13 +32,18 @@ void PageView::setPages(std::shared_ptr<PageList> pages) {
 }
 
 void PageView::generate(Report& report) {
+    // Events run between pages: the view may be closed and deleted meanwhile, which cancels.
+    const QPointer<PageView> self(this);
     auto pages = std::make_shared<PageList>(report.layout().page);
     setPages(pages);
     cancelRequested_ = false;
-    {
-        GeneratingFlag flag(generating_);
-        setStatus(tr("Gerando página 1"));
-        report.produceInto(*pages, [this](const PageList& done) {
+    generating_ = true;
+    setStatus(tr("Gerando página 1"));
+    try {
+        report.produceInto(*pages, [this, &self](const PageList& done) {
+            if (!self) {
+                return false;
+            }
             if (done.finishedPages() == 1) {
                 updateScrollBars();
                 emit pageChanged(currentPage());
@@ -63,9 +54,19 @@ void PageView::generate(Report& report) {
             emit progress(done.finishedPages());
             setStatus(tr("Gerando página %1").arg(done.finishedPages() + 1));
             QCoreApplication::processEvents();
-            return !cancelRequested_;
+            return self && !cancelRequested_;
         });
+    } catch (...) {
+        if (self) {
+            generating_ = false;
+            setStatus(tr("Falha ao gerar o relatório"));
+        }
+        throw;
     }
+    if (!self) {
+        return;
+    }
+    generating_ = false;
     updateScrollBars();
     viewport()->update();
     if (pages->state() == PageList::State::Cancelled) {

@@ -46,6 +46,11 @@ bool Paginator::run() {
     frames_.push_back(&frame);
     try {
         report_.callHandler(root.beforePrint);
+        // The first page header already reads the first row.
+        if (frame.source) {
+            frame.source->open();
+            frame.source->first();
+        }
         startPage(nullptr);
         runBody(frame);
         pages_.setState(PageList::State::Finished);

@@ -1,7 +1,8 @@
 // Field values to text: the field's type decides how a value is read, the display format how
 // it is written, with the module's format settings.
-#include "platform/db/Formatting.h"
 #include "platform/report/DisplayText.h"
+
+#include "platform/db/Formatting.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +25,16 @@ TEST(DisplayTextTest, FormatsByFieldTypeAndDisplayFormat) {
     const Case cases[] = {
         {"thousands and two decimals", db::Variant::number(1234567.891), db::FieldType::Float,
          ",0.00", "1.234.567,89"},
-        {"negative section", db::Variant::number(-1234.5), db::FieldType::Float,
-         "#,0.00;-#,0.00", "-1.234,50"},
+        {"negative section", db::Variant::number(-1234.5), db::FieldType::Float, "#,0.00;-#,0.00",
+         "-1.234,50"},
         {"zero keeps its decimals", db::Variant::number(0), db::FieldType::Currency, ",0.00",
          "0,00"},
         {"integer column with a format", db::Variant::integer(1500), db::FieldType::Integer,
          ",0.00", "1.500,00"},
         {"integer without format", db::Variant::integer(42), db::FieldType::Integer, "", "42"},
         {"float without format", db::Variant::number(2.5), db::FieldType::Float, "", "2,5"},
-        {"date format", db::Variant::dateTime(dayAndTime), db::FieldType::DateTime,
-         "dd/mm/yyyy", "05/03/2024"},
+        {"date format", db::Variant::dateTime(dayAndTime), db::FieldType::DateTime, "dd/mm/yyyy",
+         "05/03/2024"},
         {"date and time format", db::Variant::dateTime(dayAndTime), db::FieldType::DateTime,
          "dd/mm/yyyy hh:mm", "05/03/2024 14:07"},
         {"date column read from a number", db::Variant::number(day), db::FieldType::DateTime,
@@ -44,8 +45,7 @@ TEST(DisplayTextTest, FormatsByFieldTypeAndDisplayFormat) {
         {"text stays text", db::Variant::text("0012"), db::FieldType::String, ",0.00", "0012"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(displayText(c.value, c.type, c.format), QString::fromUtf8(c.expected))
-            << c.name;
+        EXPECT_EQ(displayText(c.value, c.type, c.format), QString::fromUtf8(c.expected)) << c.name;
     }
 }
 

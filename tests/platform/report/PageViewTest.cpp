@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -147,6 +148,23 @@ TEST_F(PageViewTest, CancellingKeepsThePagesDoneAndClosesTheQuery) {
     view.generate(*report);
     EXPECT_EQ(view.pages()->state(), PageList::State::Finished);
     EXPECT_GT(view.pageCount(), 2);
+}
+
+TEST(PageViewLifetimeTest, DeletingTheViewWhileItProducesCancelsSafely) {
+    db::FormatSettingsGuard settings(db::FormatSettings::brazilian());
+    auto source = makeSource(makeRows(300));
+    Report report(groupedLayout());
+    report.setPipeline("BDERelatorio", source.get());
+    auto* view = new PageView;
+    view->show();
+    QObject::connect(view, &PageView::progress, [&](int done) {
+        if (done == 2) {
+            QTimer::singleShot(0, [&] { delete view; });
+        }
+    });
+    view->generate(report);
+    EXPECT_FALSE(source->isActive());
+    EXPECT_FALSE(report.isProducing());
 }
 
 } // namespace

@@ -123,6 +123,23 @@ TEST_F(PaginatorTest, HeadersSeeTheGroupsFirstRowAndFootersItsLastRow) {
     EXPECT_EQ(footerRows, lasts);
 }
 
+TEST_F(PaginatorTest, PageHeadersReadTheRowInPrint) {
+    report->layout().pageHeader.add(
+        Component::dbText("dbClienteCabecalho", "SACADO", at(0, 8, 60, 4), kSmall));
+    QStringList seen;
+    const int client = source->fieldIndex("SACADO");
+    report->layout().pageHeader.beforePrint = "HeaderBeforePrint";
+    report->bindHandler("HeaderBeforePrint", [&] { seen << source->value(client).toString(); });
+    const auto pages = report->produce();
+    ASSERT_GT(pages->pageCount(), 1);
+    EXPECT_EQ(seen.front(), rows.front().client);
+    for (int i = 0; i < pages->pageCount(); ++i) {
+        // Title first, then the client of the row in print when the page began.
+        EXPECT_EQ(pages->pageTexts(i).at(1), seen[i]) << "page " << i;
+    }
+    EXPECT_NE(seen.front(), seen.back());
+}
+
 TEST_F(PaginatorTest, EveryPageShowsItsNumberOfTheWholeCount) {
     int headerCalls = 0;
     report->layout().pageHeader.beforePrint = "HeaderBeforePrint";
