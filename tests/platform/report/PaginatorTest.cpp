@@ -196,6 +196,98 @@ TEST_F(PaginatorTest, ReprintedHeadersRepeatOnEveryPageTheGroupReaches) {
     EXPECT_EQ(after(*pages, "Cliente:", 1).size(), 1u);
 }
 
+TEST_F(PaginatorTest, KeptCostObjectsStartOnTheirPageAndReprintTheirHeader) {
+    Group& cost = *report->layout().findGroup("custo");
+    cost.keepTogether = true;
+    cost.reprintHeader = true;
+    const auto pages = report->produce();
+    ASSERT_GT(pages->pageCount(), 3);
+    int totals = 0;
+    for (int i = 0; i < pages->pageCount(); ++i) {
+        const QStringList texts = pages->pageTexts(i);
+        // Every page is inside some cost object: its header opens the body.
+        EXPECT_EQ(texts.at(1), "Objeto de Custo:") << "page " << i;
+        // A cost object that starts below the top of a page ends on that page.
+        for (qsizetype at = texts.indexOf("Objeto de Custo:", 2); at >= 0;
+             at = texts.indexOf("Objeto de Custo:", at + 1)) {
+            EXPECT_GE(texts.indexOf("Total Custo", at), 0) << "page " << i;
+        }
+        totals += static_cast<int>(texts.count("Total Custo"));
+    }
+    std::set<int> costs;
+    for (const FixtureRow& row : rows) {
+        costs.insert(row.costObject);
+    }
+    EXPECT_EQ(totals, static_cast<int>(costs.size()));
+    std::set<QString> clients;
+    for (const FixtureRow& row : rows) {
+        clients.insert(row.client);
+    }
+    // Moving whole groups loses and repeats no client.
+    EXPECT_EQ(after(*pages, "SubTotal", 1).size(), clients.size());
+}
+
+TEST_F(PaginatorTest, SubReportBandsInsideSubReportsRunTheirHandlers) {
+    // A general summary at the end whose own summary band holds a quotation list, like the
+    // detailed receivables layouts.
+    MemoryDataSource general({{"INDICE", db::FieldType::String}});
+    general.addRow({db::Variant::text("1 - REAL")});
+    general.addRow({db::Variant::text("2 - DOLAR")});
+    MemoryDataSource quotes({{"INDICE", db::FieldType::String}, {"VALOR", db::FieldType::Float}});
+    auto quoteLayout = std::make_shared<Layout>();
+    quoteLayout->pipeline = "COTACAO";
+    quoteLayout->title.height = 4;
+    quoteLayout->title.add(
+        Component::label("lbCotacao", "Cotação Índices -", at(0, 0, 40, 4), kSmall));
+    quoteLayout->detail.height = 3;
+    quoteLayout->detail.add(Component::dbText("dbIndice", "INDICE", at(0, 0, 40, 3), kSmall));
+    quoteLayout->detail.add(Component::dbText("dbValorCotacao", "VALOR", at(50, 0, 20, 3), kSmall,
+                                              Qt::AlignRight, "#,0.00;-#,0.00"));
+    auto generalLayout = std::make_shared<Layout>();
+    generalLayout->pipeline = "RESUMO_GERAL";
+    generalLayout->title.height = 4;
+    generalLayout->title.add(
+        Component::label("lbResumoGeral", "Resumo Geral", at(0, 0, 40, 4), kSmall));
+    generalLayout->detail.height = 3;
+    generalLayout->detail.add(
+        Component::dbText("dbIndiceGeral", "INDICE", at(0, 0, 40, 3), kSmall));
+    generalLayout->summary.name = "ppSummaryBand4";
+    generalLayout->summary.height = 2;
+    generalLayout->summary.beforePrint = "ppSummaryBand4BeforePrint";
+    generalLayout->summary.add(Component::subReportOf("srCotacao", quoteLayout, at(0, 0, 100, 1)));
+    report->layout().summary.add(
+        Component::subReportOf("srResumoGeral", generalLayout, at(0, 7, 200, 1)));
+    report->setPipeline("RESUMO_GERAL", &general);
+    report->setPipeline("COTACAO", &quotes);
+    int quotationCalls = 0;
+    report->bindHandler("ppSummaryBand4BeforePrint", [&] {
+        ++quotationCalls;
+        quotes.close();
+        quotes.clearRows();
+        quotes.addRow({db::Variant::text("2 - DOLAR"), db::Variant::number(5.1234)});
+        quotes.open();
+        report->component("srCotacao").visible = quotes.recordCount() > 0;
+    });
+    const auto pages = report->produce();
+    EXPECT_EQ(quotationCalls, 1);
+    const QStringList last = pages->pageTexts(pages->pageCount() - 1);
+    const qsizetype total = last.indexOf("Total Geral");
+    ASSERT_GE(total, 0);
+    EXPECT_EQ(last.mid(total + 2, 6), QStringList({"Resumo Geral", "1 - REAL", "2 - DOLAR",
+                                                   "Cotação Índices -", "2 - DOLAR", "5,12"}));
+    EXPECT_FALSE(general.isActive());
+    EXPECT_FALSE(quotes.isActive());
+
+    // Without rows, the quotation list is hidden by its handler and prints nothing.
+    report->bindHandler("ppSummaryBand4BeforePrint", [&] {
+        quotes.close();
+        quotes.clearRows();
+        quotes.open();
+        report->component("srCotacao").visible = quotes.recordCount() > 0;
+    });
+    EXPECT_TRUE(pagesWith(*report->produce(), "Cotação Índices -").empty());
+}
+
 // Pages of 100 mm with no margins and 10 mm rows make the arithmetic of breaks visible.
 class KeepTogetherTest : public testing::Test {
 protected:
