@@ -4,7 +4,10 @@
 #include "platform/suitedb/suite/DemoDatabase.h"
 #include "platform/suitedb/suite/SuiteRoutines.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
+#include <stdexcept>
 
 namespace testsupport {
 
@@ -23,6 +26,25 @@ void BaseSuite::CriaDemo(const QString& arquivo, qint64 titulos) {
     opcoes.seed = 7;
     opcoes.rolePassword = SenhaPapel();
     suitedb::createDemoDatabase(arquivo, opcoes);
+}
+
+void BaseSuite::CriaCasos(const QString& arquivo) {
+    CriaDemo(arquivo, 10);
+    QFile casos(QStringLiteral(QUIRA_CASOS_RELATORIO));
+    if (!casos.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("cannot read " + casos.fileName().toStdString());
+    }
+    const QByteArray sql = casos.readAll();
+    sqlite3* banco = nullptr;
+    sqlite3_open(QFile::encodeName(arquivo).constData(), &banco);
+    char* erro = nullptr;
+    const int rc = sqlite3_exec(banco, sql.constData(), nullptr, nullptr, &erro);
+    const std::string mensagem = erro ? erro : "";
+    sqlite3_free(erro);
+    sqlite3_close(banco);
+    if (rc != SQLITE_OK) {
+        throw std::runtime_error("CasosRelatorio.sql: " + mensagem);
+    }
 }
 
 BaseSuite::BaseSuite(const QString& arquivo, const QString& usuario)

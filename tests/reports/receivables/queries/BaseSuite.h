@@ -13,6 +13,8 @@ class BaseSuite {
 public:
     // Creates the demo database `arquivo` (unless it exists) with `titulos` titles.
     static void CriaDemo(const QString& arquivo, qint64 titulos);
+    // Creates `arquivo` with the named cases of CasosRelatorio.sql in place of the demo titles.
+    static void CriaCasos(const QString& arquivo);
     // Opens `arquivo` as `usuario`, enables the role and adopts the connection as "Data_Base".
     BaseSuite(const QString& arquivo, const QString& usuario = QStringLiteral("DEMO"));
     ~BaseSuite();
