@@ -13,7 +13,7 @@ TDataModule_Library* DataModule_Library = nullptr;
 
 namespace {
 
-const QString nomeArquivoTraducao = QStringLiteral("traducaodevexpress.ini");
+constexpr const char* nomeArquivoTraducao = "traducaodevexpress.ini";
 
 // A value of the configuration file; empty when the file or the key is missing or the file
 // cannot be used (the connection then fails when it is opened, without the value).
@@ -99,7 +99,7 @@ void TDataModule_Library::Database1AfterConnect(db::TDatabase& Sender) {
 }
 
 void TDataModule_Library::DataModuleCreate(QObject*) {
-    const QString caminho = QDir(pastaExecutavel_).filePath(nomeArquivoTraducao);
+    const QString caminho = QDir(pastaExecutavel_).filePath(QLatin1String(nomeArquivoTraducao));
     if (!QFileInfo::exists(caminho)) {
         return;
     }

@@ -9,11 +9,11 @@
 
 namespace {
 
-const QString nomeBanco = QStringLiteral("Data_Base");
-const QString marcadorSessao = QStringLiteral("*BDE*");
+constexpr const char* nomeBanco = "Data_Base";
+constexpr const char* marcadorSessao = "*BDE*";
 
 // A statement object of the routine's own on "Data_Base", released when the routine returns.
-std::unique_ptr<db::TQuery> novaQuery(const QString& nome = nomeBanco) {
+std::unique_ptr<db::TQuery> novaQuery(const QString& nome = QLatin1String(nomeBanco)) {
     return std::make_unique<db::TQuery>(nome);
 }
 
@@ -143,8 +143,8 @@ QString LeParametrosSessao() {
     query->Open();
     QStringList linhas;
     for (; !query->Eof(); query->Next()) {
-        const QString nome =
-            SubstituiTexto(query->FieldByName("name").AsString(), marcadorSessao, {});
+        const QString nome = SubstituiTexto(query->FieldByName("name").AsString(),
+                                            QLatin1String(marcadorSessao), {});
         linhas << nome + '=' + query->FieldByName("c_value").AsString();
     }
     query->Close();
