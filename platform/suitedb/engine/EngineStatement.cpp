@@ -62,6 +62,7 @@ EngineStatement::EngineStatement(std::shared_ptr<EngineHandle> handle, QString t
 }
 
 EngineStatement::~EngineStatement() {
+    ++*execution_; // cursors of this statement must not touch its SQLite statements any more
     for (sqlite3_stmt* stmt : stmts_) {
         handle_->finalize(stmt);
     }

@@ -255,13 +255,16 @@ TEST(EngineSession, NumberAndDateFormatsFollowTheSessionSettings) {
 TEST(EngineStatements, PreparedOnceAndReExecutedWithNewValues) {
     testsupport::TempDir dir;
     auto c = create(dir.file(QStringLiteral("re.db")));
-    auto statement = c->prepare(QStringLiteral("select ? * 2 dobro from dual"));
+    auto statement =
+        c->prepare(QStringLiteral("select ? * 2 dobro from dual union all select 0 from dual"));
     auto first = statement->execute({db::Variant::integer(2)});
     std::vector<db::Variant> row;
     auto second = statement->execute({db::Variant::integer(5)});
     ASSERT_TRUE(second->fetch(row));
     EXPECT_EQ(row[0], db::Variant::integer(10));
     expectOracleError(1001, [&] { first->fetch(row); });
+    statement.reset();
+    expectOracleError(1001, [&] { second->fetch(row); });
 }
 
 TEST(SessionTables, RowsArePrivateToTheirConnectionAndVanishWithIt) {
