@@ -71,13 +71,11 @@ const char* const kQuotationSql =
     "SELECT VALOR FROM QUIRA_FIN__MOVIMENTO_INDICE WHERE CODIGO_INDICE = ?1 AND DATA < ?2 "
     "ORDER BY DATA DESC LIMIT 1";
 
-const char* const kChequeSql =
-    "SELECT VALOR, DATA_BAIXA, CODIGO_INDICE FROM QUIRA_FIN__CHEQUE_PRE "
-    "WHERE SEQUENCIAL_CHEQUE_PRE = ?1";
+const char* const kChequeSql = "SELECT VALOR, DATA_BAIXA, CODIGO_INDICE FROM QUIRA_FIN__CHEQUE_PRE "
+                               "WHERE SEQUENCIAL_CHEQUE_PRE = ?1";
 
-const char* const kChequeReceivedSql =
-    "SELECT TOTAL(VALOR) FROM QUIRA_FIN__RECEBIMENTO_CHEQUE_PRE "
-    "WHERE SEQUENCIAL_CHEQUE_PRE = ?1 AND DATA < ?2";
+const char* const kChequeReceivedSql = "SELECT TOTAL(VALOR) FROM QUIRA_FIN__RECEBIMENTO_CHEQUE_PRE "
+                                       "WHERE SEQUENCIAL_CHEQUE_PRE = ?1 AND DATA < ?2";
 
 const char* const kBorderoSql =
     "SELECT B.CODIGO_CARTEIRA, B.CODIGO_BANCO, BA.NOME, F.RAZAO_SOCIAL "
@@ -86,12 +84,11 @@ const char* const kBorderoSql =
     "LEFT JOIN QUIRA_FIN__FACTORING F ON F.CODIGO_FACTORING = B.CODIGO_FACTORING "
     "WHERE B.SEQUENCIAL_BORDERO = ?1";
 
-const char* const kCreditLimitSql =
-    "SELECT C.LIMITE_CREDITO, "
-    "       (SELECT M.LIMITE_CREDITO FROM QUIRA_FIN__CLIENTE M "
-    "         WHERE M.CGC = C.CGC_MATRIZ AND M.CGC_MATRIZ = M.CGC "
-    "           AND M.LIMITE_CREDITO IS NOT NULL LIMIT 1) "
-    "FROM QUIRA_FIN__CLIENTE C WHERE C.CODIGO_CLIENTE = ?1";
+const char* const kCreditLimitSql = "SELECT C.LIMITE_CREDITO, "
+                                    "       (SELECT M.LIMITE_CREDITO FROM QUIRA_FIN__CLIENTE M "
+                                    "         WHERE M.CGC = C.CGC_MATRIZ AND M.CGC_MATRIZ = M.CGC "
+                                    "           AND M.LIMITE_CREDITO IS NOT NULL LIMIT 1) "
+                                    "FROM QUIRA_FIN__CLIENTE C WHERE C.CODIGO_CLIENTE = ?1";
 
 const int kOwnPortfolio = 1;
 
@@ -181,8 +178,7 @@ std::optional<ChequeAmounts> chequeAmounts(Session& session, qint64 chequeId, do
 
 // Calls `body` with the title's amounts at the date of the second argument; null result when an
 // argument is null or the title is unknown.
-template <class Body>
-void withTitle(sqlite3_context* ctx, sqlite3_value** argv, Body&& body) {
+template <class Body> void withTitle(sqlite3_context* ctx, sqlite3_value** argv, Body&& body) {
     guarded(ctx, [&] {
         const std::optional<double> id = numberArg(argv[0]);
         const std::optional<double> date = dateArg(argv[1]);
@@ -190,8 +186,7 @@ void withTitle(sqlite3_context* ctx, sqlite3_value** argv, Body&& body) {
             sqlite3_result_null(ctx);
             return;
         }
-        const std::optional<TitleAmounts> title =
-            titleAmounts(sessionOf(ctx), qint64(*id), *date);
+        const std::optional<TitleAmounts> title = titleAmounts(sessionOf(ctx), qint64(*id), *date);
         if (!title) {
             sqlite3_result_null(ctx);
             return;
@@ -200,8 +195,7 @@ void withTitle(sqlite3_context* ctx, sqlite3_value** argv, Body&& body) {
     });
 }
 
-template <class Body>
-void withCheque(sqlite3_context* ctx, sqlite3_value** argv, Body&& body) {
+template <class Body> void withCheque(sqlite3_context* ctx, sqlite3_value** argv, Body&& body) {
     guarded(ctx, [&] {
         const std::optional<double> id = numberArg(argv[0]);
         const std::optional<double> date = dateArg(argv[1]);
@@ -300,15 +294,13 @@ void tituloValorDesconto(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 void chequeValorAberto(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    withCheque(ctx, argv, [](const ChequeAmounts& c, double) -> std::optional<double> {
-        return c.open;
-    });
+    withCheque(ctx, argv,
+               [](const ChequeAmounts& c, double) -> std::optional<double> { return c.open; });
 }
 
 void chequeValorRecebido(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    withCheque(ctx, argv, [](const ChequeAmounts& c, double) -> std::optional<double> {
-        return c.received;
-    });
+    withCheque(ctx, argv,
+               [](const ChequeAmounts& c, double) -> std::optional<double> { return c.received; });
 }
 
 void chequeValorAtualizado(sqlite3_context* ctx, int, sqlite3_value** argv) {

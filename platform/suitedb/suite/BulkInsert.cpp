@@ -33,7 +33,9 @@ BulkInsert::BulkInsert(sqlite3* db, const char* table, std::initializer_list<con
     }
 }
 
-BulkInsert::~BulkInsert() { sqlite3_finalize(stmt_); }
+BulkInsert::~BulkInsert() {
+    sqlite3_finalize(stmt_);
+}
 
 void BulkInsert::add(std::initializer_list<InsertValue> values) {
     if (int(values.size()) != columns_) {
@@ -49,8 +51,7 @@ void BulkInsert::add(std::initializer_list<InsertValue> values) {
             const QByteArray utf8 = text->toUtf8();
             sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
         } else if (const auto* blob = std::get_if<QByteArray>(&value)) {
-            sqlite3_bind_blob(stmt_, index, blob->constData(), int(blob->size()),
-                              SQLITE_TRANSIENT);
+            sqlite3_bind_blob(stmt_, index, blob->constData(), int(blob->size()), SQLITE_TRANSIENT);
         } else {
             sqlite3_bind_null(stmt_, index);
         }

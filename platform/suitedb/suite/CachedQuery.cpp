@@ -71,7 +71,9 @@ bool CachedQuery::isNull(int column) const {
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
-double CachedQuery::number(int column) const { return sqlite3_column_double(stmt_, column); }
+double CachedQuery::number(int column) const {
+    return sqlite3_column_double(stmt_, column);
+}
 
 std::optional<double> CachedQuery::optionalNumber(int column) const {
     if (isNull(column)) {
@@ -80,7 +82,9 @@ std::optional<double> CachedQuery::optionalNumber(int column) const {
     return number(column);
 }
 
-qint64 CachedQuery::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+qint64 CachedQuery::integer(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
 
 QString CachedQuery::text(int column) const {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));

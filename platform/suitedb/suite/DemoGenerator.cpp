@@ -36,38 +36,71 @@ const int kRegions = 6;
 const int kAgents = 12;
 
 // Instruction codes (QUIRA_FIN.INSTRUCAO_COBRANCA) and settlement kinds (QUIRA_FIN.TIPO_BAIXA).
-enum Instruction { PartialAbatement = 1, WholeAbatement = 2, CancelAbatement = 3, WriteOff = 4,
-                   Extension = 5, Protest = 6, WholeDeposit = 7, PartialDeposit = 8, Bonus = 9,
-                   ClassifySent = 10, ClassifyKept = 11 };
-enum SettlementKind { Deposit = 1, BankCollection = 2, Cheque = 3, InvoiceCompensation = 4,
-                      Cancellation = 5, ReturnCredit = 6, Loss = 7, Cash = 8 };
+enum Instruction {
+    PartialAbatement = 1,
+    WholeAbatement = 2,
+    CancelAbatement = 3,
+    WriteOff = 4,
+    Extension = 5,
+    Protest = 6,
+    WholeDeposit = 7,
+    PartialDeposit = 8,
+    Bonus = 9,
+    ClassifySent = 10,
+    ClassifyKept = 11
+};
+enum SettlementKind {
+    Deposit = 1,
+    BankCollection = 2,
+    Cheque = 3,
+    InvoiceCompensation = 4,
+    Cancellation = 5,
+    ReturnCredit = 6,
+    Loss = 7,
+    Cash = 8
+};
 enum ReceiptTable { TitleReceipt, ChequeReceipt, InvoiceReceipt };
 
 // The turn of receipt tables and kinds: every kind appears in receipts, in all three tables.
 const std::array<std::pair<ReceiptTable, int>, 14> kReceiptTurn = {{
-    {TitleReceipt, Deposit}, {TitleReceipt, BankCollection}, {ChequeReceipt, Cheque},
-    {InvoiceReceipt, InvoiceCompensation}, {TitleReceipt, Cash}, {InvoiceReceipt, ReturnCredit},
-    {TitleReceipt, BankCollection}, {ChequeReceipt, Deposit}, {InvoiceReceipt, Cancellation},
-    {TitleReceipt, Deposit}, {TitleReceipt, Loss}, {ChequeReceipt, Cheque},
-    {InvoiceReceipt, BankCollection}, {InvoiceReceipt, InvoiceCompensation},
+    {TitleReceipt, Deposit},
+    {TitleReceipt, BankCollection},
+    {ChequeReceipt, Cheque},
+    {InvoiceReceipt, InvoiceCompensation},
+    {TitleReceipt, Cash},
+    {InvoiceReceipt, ReturnCredit},
+    {TitleReceipt, BankCollection},
+    {ChequeReceipt, Deposit},
+    {InvoiceReceipt, Cancellation},
+    {TitleReceipt, Deposit},
+    {TitleReceipt, Loss},
+    {ChequeReceipt, Cheque},
+    {InvoiceReceipt, BankCollection},
+    {InvoiceReceipt, InvoiceCompensation},
 }};
 
 const std::array<const char*, 10> kBusinessWords = {
-    "Comercial", "Distribuidora", "Indústria", "Supermercado", "Atacadão",
-    "Transportes", "Farmácia", "Agropecuária", "Construtora", "Papelaria"};
+    "Comercial",   "Distribuidora", "Indústria",    "Supermercado", "Atacadão",
+    "Transportes", "Farmácia",      "Agropecuária", "Construtora",  "Papelaria"};
 const std::array<const char*, 15> kSurnames = {
-    "Silva", "Souza", "Oliveira", "Pereira", "Lima", "Costa", "Ferreira", "Almeida",
-    "Ribeiro", "Carvalho", "Gomes", "Martins", "Araújo", "Rocha", "Barbosa"};
-const std::array<const char*, 10> kFirstNames = {
-    "Ana", "João", "Maria", "José", "Luíza", "Pedro", "Carla", "Marcos", "Fernanda", "Paulo"};
+    "Silva",   "Souza",    "Oliveira", "Pereira", "Lima",   "Costa", "Ferreira", "Almeida",
+    "Ribeiro", "Carvalho", "Gomes",    "Martins", "Araújo", "Rocha", "Barbosa"};
+const std::array<const char*, 10> kFirstNames = {"Ana",   "João",  "Maria",  "José",     "Luíza",
+                                                 "Pedro", "Carla", "Marcos", "Fernanda", "Paulo"};
 const std::array<const char*, 4> kCompanySuffixes = {"Ltda", "S.A.", "ME", "EIRELI"};
 const char kOrigins[] = {'A', 'T', 'O', 'D', 'F', 'P'};
 
-double days(QDate date) { return double(QDate(1899, 12, 30).daysTo(date)); }
+double days(QDate date) {
+    return double(QDate(1899, 12, 30).daysTo(date));
+}
 
-QString amountText(double amount) { return QString::number(amount, 'f', 2); }
+QString amountText(double amount) {
+    return QString::number(amount, 'f', 2);
+}
 
-double round2(double value) { return std::round(value * 100.0) / 100.0; }
+double round2(double value) {
+    return std::round(value * 100.0) / 100.0;
+}
 
 // A small bitmap logo: a coloured field with a band and a block pattern per company.
 QByteArray logo(int company) {
@@ -79,7 +112,8 @@ QByteArray logo(int company) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const bool band = (x + y * 2) % 40 < 14 + company;
-            const bool block = x > 100 && x < 150 && y > 10 && y < 50 && ((x / 10 + y / 10) % 2 == 0);
+            const bool block =
+                x > 100 && x < 150 && y > 10 && y < 50 && ((x / 10 + y / 10) % 2 == 0);
             if (band || block) {
                 image.setPixelColor(x, y, block ? base.darker(150) : base);
             }
@@ -105,7 +139,9 @@ int DemoGenerator::Random::range(int low, int high) {
     return low + int(next() % quint64(high - low + 1));
 }
 
-double DemoGenerator::Random::unit() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }
+double DemoGenerator::Random::unit() {
+    return double(next() >> 11) * (1.0 / 9007199254740992.0);
+}
 
 double DemoGenerator::Random::cents(double low, double high) {
     return round2(low + unit() * (high - low));
@@ -140,9 +176,9 @@ QString DemoGenerator::companyName(int company) const {
 }
 
 void DemoGenerator::registry() {
-    BulkInsert companies(db_, "QUIRA_FIS__EMPRESA",
-                         {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "NOME_FANTASIA", "CNPJ", "CIDADE", "UF",
-                          "LOGOTIPO"});
+    BulkInsert companies(
+        db_, "QUIRA_FIS__EMPRESA",
+        {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "NOME_FANTASIA", "CNPJ", "CIDADE", "UF", "LOGOTIPO"});
     static const std::array<std::pair<const char*, const char*>, kCompanies> places = {
         {{"Curitiba", "PR"}, {"São Paulo", "SP"}, {"Joinville", "SC"}, {"Santos", "SP"}}};
     for (int c = 1; c <= kCompanies; ++c) {
@@ -151,12 +187,12 @@ void DemoGenerator::registry() {
                        QString::fromLatin1(places[c - 1].second),
                        valueOrNull(c != kCompanies, logo(c))});
     }
-    BulkInsert parameters(db_, "QUIRA_FIN__PARAMETROS",
-                          {"CODIGO_EMPRESA", "CODIGO_INSTRUCAO_PARCIAL", "CODIGO_INSTRUCAO_INTEGRAL",
-                           "INSTRUCAO_PARCIAL_DEPOSITO", "INSTRUCAO_INTEGRAL_DEPOSITO",
-                           "CODIGO_BONIFICACAO", "CLASSIFICACAO_COM_ENVIO", "CLASSIFICACAO_SEM_ENVIO",
-                           "CODIGO_INSTRUCAO_BAIXA", "PERCENTUAL_MULTA", "PERCENTUAL_MORA_DIA",
-                           "DIAS_CARENCIA", "PERCENTUAL_DESCONTO"});
+    BulkInsert parameters(
+        db_, "QUIRA_FIN__PARAMETROS",
+        {"CODIGO_EMPRESA", "CODIGO_INSTRUCAO_PARCIAL", "CODIGO_INSTRUCAO_INTEGRAL",
+         "INSTRUCAO_PARCIAL_DEPOSITO", "INSTRUCAO_INTEGRAL_DEPOSITO", "CODIGO_BONIFICACAO",
+         "CLASSIFICACAO_COM_ENVIO", "CLASSIFICACAO_SEM_ENVIO", "CODIGO_INSTRUCAO_BAIXA",
+         "PERCENTUAL_MULTA", "PERCENTUAL_MORA_DIA", "DIAS_CARENCIA", "PERCENTUAL_DESCONTO"});
     for (int c = 1; c <= kCompanies; ++c) {
         const bool rates = c != kCompanies; // the last company keeps its rates empty
         parameters.add({qint64(c), qint64(PartialAbatement), qint64(WholeAbatement),
@@ -181,7 +217,8 @@ void DemoGenerator::registry() {
         const QString name = QStringLiteral("%1 %2 Representações")
                                  .arg(QString::fromUtf8(kFirstNames[a % kFirstNames.size()]),
                                       QString::fromUtf8(kSurnames[a % kSurnames.size()]));
-        agents.add({qint64(a), name, a % 3 == 0 ? makeCpf(300000000 + a) : makeCnpj(50600000 + a, 1)});
+        agents.add(
+            {qint64(a), name, a % 3 == 0 ? makeCpf(300000000 + a) : makeCnpj(50600000 + a, 1)});
         if (a < kAgents) {
             agentRegions.add({qint64((a - 1) % kRegions + 1), qint64(a)});
             if (a % 4 == 0) {
@@ -202,8 +239,12 @@ void DemoGenerator::registry() {
     BulkInsert kinds(db_, "QUIRA_FIN__ESPECIE_TITULO",
                      {"SEQUENCIAL_ESPECIE_TITULO", "CODIGO_ESPECIE", "DESCRICAO"});
     static const std::array<std::pair<const char*, const char*>, 6> kindNames = {
-        {{"DUP", "Duplicata"}, {"NP", "Nota Promissória"}, {"BOL", "Boleto"},
-         {"REC", "Recibo"}, {"CT", "Contrato"}, {"CH", "Cheque Pré-Datado"}}};
+        {{"DUP", "Duplicata"},
+         {"NP", "Nota Promissória"},
+         {"BOL", "Boleto"},
+         {"REC", "Recibo"},
+         {"CT", "Contrato"},
+         {"CH", "Cheque Pré-Datado"}}};
     for (int k = 1; k <= int(kindNames.size()); ++k) {
         kinds.add({qint64(k), QString::fromLatin1(kindNames[k - 1].first),
                    QString::fromUtf8(kindNames[k - 1].second)});
@@ -216,8 +257,12 @@ void DemoGenerator::registry() {
     }
     BulkInsert banks(db_, "QUIRA_FIN__BANCO", {"CODIGO_BANCO", "NOME"});
     static const std::array<std::pair<int, const char*>, 6> bankNames = {
-        {{1, "Banco do Brasil"}, {33, "Santander"}, {104, "Caixa Econômica Federal"},
-         {237, "Bradesco"}, {341, "Itaú Unibanco"}, {756, "Sicoob"}}};
+        {{1, "Banco do Brasil"},
+         {33, "Santander"},
+         {104, "Caixa Econômica Federal"},
+         {237, "Bradesco"},
+         {341, "Itaú Unibanco"},
+         {756, "Sicoob"}}};
     for (const auto& [code, name] : bankNames) {
         banks.add({qint64(code), QString::fromUtf8(name)});
     }
@@ -237,16 +282,21 @@ void DemoGenerator::registry() {
     indexes.add({qint64(4), QStringLiteral("IGP-M"), QStringLiteral("IGPM")});
     BulkInsert settlement(db_, "QUIRA_FIN__TIPO_BAIXA", {"CODIGO_TIPO_BAIXA", "DESCRICAO", "TIPO"});
     static const std::array<std::pair<const char*, const char*>, 8> settlementNames = {
-        {{"Depósito em Conta", "D"}, {"Cobrança Bancária", "B"}, {"Cheque", "C"},
-         {"Compensação de Fatura", "F"}, {"Cancelamento de Nota", "N"},
-         {"Crédito de Devolução", "CD"}, {"Perda", "P"}, {"Dinheiro", "D"}}};
+        {{"Depósito em Conta", "D"},
+         {"Cobrança Bancária", "B"},
+         {"Cheque", "C"},
+         {"Compensação de Fatura", "F"},
+         {"Cancelamento de Nota", "N"},
+         {"Crédito de Devolução", "CD"},
+         {"Perda", "P"},
+         {"Dinheiro", "D"}}};
     for (int k = 1; k <= int(settlementNames.size()); ++k) {
         settlement.add({qint64(k), QString::fromUtf8(settlementNames[k - 1].first),
                         QString::fromLatin1(settlementNames[k - 1].second)});
     }
     BulkInsert instructions(db_, "QUIRA_FIN__INSTRUCAO_COBRANCA",
-                            {"CODIGO_INSTRUCAO", "DESCRICAO", "ATUALIZA_TITULO", "CAMPO_MODIFICACAO",
-                             "TIPO_MODIFICACAO", "TIPO_COMPLEMENTO"});
+                            {"CODIGO_INSTRUCAO", "DESCRICAO", "ATUALIZA_TITULO",
+                             "CAMPO_MODIFICACAO", "TIPO_MODIFICACAO", "TIPO_COMPLEMENTO"});
     struct Kind {
         int code;
         const char* name;
@@ -290,10 +340,12 @@ void DemoGenerator::users() {
     BulkInsert grants(db_, "QUIRA__USUARIO_PAPEL", {"USERNAME", "PAPEL"});
     BulkInsert companies(db_, "QUIRA__USUARIO_EMPRESA", {"USERNAME", "CODIGO_EMPRESA"});
     BulkInsert regions(db_, "QUIRA_FIN__REGIAO_USUARIO", {"USUARIO", "SEQUENCIAL_REGIAO_VENDA"});
-    BulkInsert staff(db_, "QUIRA_RH__FUNCIONARIO",
-                     {"CODIGO_FUNCIONARIO", "NOME", "USERNAME", "CODIGO_EMPRESA", "VISUALIZAR_REGIOES"});
+    BulkInsert staff(
+        db_, "QUIRA_RH__FUNCIONARIO",
+        {"CODIGO_FUNCIONARIO", "NOME", "USERNAME", "CODIGO_EMPRESA", "VISUALIZAR_REGIOES"});
     users.add({QStringLiteral("DEMO"), QStringLiteral("Usuário de Demonstração"), qint64(1)});
-    users.add({QStringLiteral("REGIONAL"), QStringLiteral("Gerente Regional Sul-Sudeste"), qint64(1)});
+    users.add(
+        {QStringLiteral("REGIONAL"), QStringLiteral("Gerente Regional Sul-Sudeste"), qint64(1)});
     users.add({QStringLiteral("BLOQUEADO"), QStringLiteral("Usuário Desligado"), qint64(0)});
     for (const char* user : {"DEMO", "REGIONAL"}) {
         grants.add({QString::fromLatin1(user), QStringLiteral("QUIRA_USER")});
@@ -351,7 +403,7 @@ void DemoGenerator::clients() {
         QString cgc;
         QString head;
         QString name;
-        int region = random_.chance(0.08) ? 0 : random_.range(1, kRegions);
+        int region = code % 11 == 5 ? 0 : random_.range(1, kRegions);
         const bool branch = code % 4 == 0 && !heads.empty();
         if (branch) {
             Head& owner = heads[random_.range(0, int(heads.size()) - 1)];
@@ -359,34 +411,41 @@ void DemoGenerator::clients() {
             head = makeCnpj(owner.root, 1);
             name = QStringLiteral("%1 - Filial %2").arg(owner.name).arg(owner.branches);
             region = random_.chance(0.7) ? owner.region : region;
-        } else if (random_.chance(0.12)) {
+        } else if (code % 7 == 2) { // a person
             cgc = makeCpf(100000000 + int(code) * 7);
             head = cgc;
-            name = QStringLiteral("%1 %2 %3")
-                       .arg(QString::fromUtf8(kFirstNames[random_.range(0, kFirstNames.size() - 1)]),
-                            QString::fromUtf8(kSurnames[random_.range(0, kSurnames.size() - 1)]),
-                            QString::fromUtf8(kSurnames[random_.range(0, kSurnames.size() - 1)]));
+            name =
+                QStringLiteral("%1 %2 %3")
+                    .arg(QString::fromUtf8(kFirstNames[random_.range(0, kFirstNames.size() - 1)]),
+                         QString::fromUtf8(kSurnames[random_.range(0, kSurnames.size() - 1)]),
+                         QString::fromUtf8(kSurnames[random_.range(0, kSurnames.size() - 1)]));
         } else {
             const int root = 11000000 + int(code) * 13;
             cgc = makeCnpj(root, 1);
             head = cgc;
             name = QStringLiteral("%1 %2 %3")
-                       .arg(QString::fromUtf8(kBusinessWords[random_.range(0, kBusinessWords.size() - 1)]),
+                       .arg(QString::fromUtf8(
+                                kBusinessWords[random_.range(0, kBusinessWords.size() - 1)]),
                             QString::fromUtf8(kSurnames[random_.range(0, kSurnames.size() - 1)]),
-                            QString::fromLatin1(kCompanySuffixes[random_.range(0, kCompanySuffixes.size() - 1)]));
+                            QString::fromLatin1(
+                                kCompanySuffixes[random_.range(0, kCompanySuffixes.size() - 1)]));
             heads.push_back({root, 1, name, region});
         }
         int agent = 0;
-        if (!random_.chance(0.1)) {
-            agent = region == 0 ? random_.range(1, kAgents) : (region - 1 + kRegions * random_.range(0, 1)) % (kAgents - 1) + 1;
+        if (code % 9 != 4) { // every ninth client has no agent
+            agent = region == 0 ? random_.range(1, kAgents)
+                                : (region - 1 + kRegions * random_.range(0, 1)) % (kAgents - 1) + 1;
         }
         const bool ownLimit = !branch || random_.chance(0.5);
         entities.add({code, name, cgc,
-                      QStringLiteral("%1 %2").arg(QString::fromUtf8(kFirstNames[code % kFirstNames.size()]),
-                                                  QString::fromUtf8(kSurnames[(code / 3) % kSurnames.size()])),
+                      QStringLiteral("%1 %2").arg(
+                          QString::fromUtf8(kFirstNames[code % kFirstNames.size()]),
+                          QString::fromUtf8(kSurnames[(code / 3) % kSurnames.size()])),
                       QStringLiteral("financeiro%1@cliente.example").arg(code)});
         clients.add({code, cgc, head, name, name.section(' ', 0, 1), code,
-                     QStringLiteral("(%1) 3%2").arg(random_.range(11, 99)).arg(random_.range(1000000, 9999999)),
+                     QStringLiteral("(%1) 3%2")
+                         .arg(random_.range(11, 99))
+                         .arg(random_.range(1000000, 9999999)),
                      valueOrNull(region != 0, qint64(region)), qint64(random_.range(1, 5)),
                      valueOrNull(agent != 0, qint64(agent)),
                      valueOrNull(ownLimit, random_.cents(5000, 200000))});
@@ -410,7 +469,8 @@ void DemoGenerator::bordereaux() {
     static const std::array<int, 6> banks = {1, 33, 104, 237, 341, 756};
     for (qint64 id = 1; id <= count; ++id) {
         const int company = int((id - 1) % kCompanies) + 1;
-        const int portfolio = int((id - 1) / kCompanies % 4) + 1; // 1 own, 2, 3 bank, 4 factoring
+        // 1 own portfolio, 2 and 3 bank, 4 factoring; the first four cover all of them
+        const int portfolio = int(((id - 1) + (id - 1) / kCompanies) % 4) + 1;
         const bool factoring = portfolio == 4;
         insert.add({id, qint64(company), days(between(kFirstIssue, kToday)), qint64(portfolio),
                     valueOrNull(!factoring, qint64(banks[id % banks.size()])),
@@ -423,12 +483,27 @@ void DemoGenerator::bordereaux() {
 struct DemoGenerator::Inserts {
     explicit Inserts(sqlite3* db)
         : titles(db, "QUIRA_FIN__TITULO_RECEBER",
-                 {"SEQUENCIAL_TITULO_RECEBER", "NUMERO_TITULO", "CODIGO_EMPRESA",
-                  "CODIGO_EMPRESA_LOCAL", "SEQUENCIAL_ESPECIE_TITULO", "CODIGO_CLIENTE",
-                  "CODIGO_REPRESENTANTE", "ID_ESPECIE_COBRANCA", "CODIGO_BANCO",
-                  "CODIGO_OBJETO_CUSTO", "CODIGO_INDICE", "ORIGEM", "DATA_EMISSAO",
-                  "DATA_VENCIMENTO", "DATA_VENCIMENTO_ORIGINAL", "VALOR", "SEQUENCIAL_BORDERO",
-                  "DATA_BAIXA", "CODIGO_TIPO_BAIXA", "DATA_BAIXA_PERDA", "OBSERVACAO"}),
+                 {"SEQUENCIAL_TITULO_RECEBER",
+                  "NUMERO_TITULO",
+                  "CODIGO_EMPRESA",
+                  "CODIGO_EMPRESA_LOCAL",
+                  "SEQUENCIAL_ESPECIE_TITULO",
+                  "CODIGO_CLIENTE",
+                  "CODIGO_REPRESENTANTE",
+                  "ID_ESPECIE_COBRANCA",
+                  "CODIGO_BANCO",
+                  "CODIGO_OBJETO_CUSTO",
+                  "CODIGO_INDICE",
+                  "ORIGEM",
+                  "DATA_EMISSAO",
+                  "DATA_VENCIMENTO",
+                  "DATA_VENCIMENTO_ORIGINAL",
+                  "VALOR",
+                  "SEQUENCIAL_BORDERO",
+                  "DATA_BAIXA",
+                  "CODIGO_TIPO_BAIXA",
+                  "DATA_BAIXA_PERDA",
+                  "OBSERVACAO"}),
           receipts{BulkInsert(db, "QUIRA_FIN__RECEBIMENTO_TITULO",
                               {"SEQUENCIAL_RECEBIMENTO", "SEQUENCIAL_TITULO_RECEBER", "DATA",
                                "CODIGO_TIPO_BAIXA", "VALOR_BRUTO", "ACRESCIMO1", "ACRESCIMO2",
@@ -465,8 +540,8 @@ void DemoGenerator::titles() {
     }
     inserts_ = nullptr;
     summary_.titles = options_.titles;
-    summary_.receipts = inserts.receipts[0].count() + inserts.receipts[1].count() +
-                        inserts.receipts[2].count();
+    summary_.receipts =
+        inserts.receipts[0].count() + inserts.receipts[1].count() + inserts.receipts[2].count();
 }
 
 int DemoGenerator::receipt(const Title& t, QDate date, double amount) {
@@ -476,15 +551,15 @@ int DemoGenerator::receipt(const Title& t, QDate date, double amount) {
     const double interest = late > 0 ? round2(amount * 0.00033 * double(late)) : 0.0;
     const double discount = late < -5 && random_.chance(0.5) ? round2(amount * 0.01) : 0.0;
     inserts_->receipts[table].add({nextReceipt_++, t.id, days(date), qint64(kind), amount, fine,
-                                    interest, discount, 0.0,
-                                    round2(amount + fine + interest - discount)});
+                                   interest, discount, 0.0,
+                                   round2(amount + fine + interest - discount)});
     return kind;
 }
 
 void DemoGenerator::instruction(const Title& t, int code, QDate date, double amount) {
     inserts_->instructions.add({nextInstruction_++, t.id, qint64(code), days(date),
-                                 valueOrNull(amount > 0, amountText(amount)),
-                                 QStringLiteral("Instrução %1 do título %2").arg(code).arg(t.id)});
+                                valueOrNull(amount > 0, amountText(amount)),
+                                QStringLiteral("Instrução %1 do título %2").arg(code).arg(t.id)});
 }
 
 void DemoGenerator::title(qint64 id) {
@@ -497,7 +572,8 @@ void DemoGenerator::title(qint64 id) {
     t.index = random_.chance(0.85) ? 1 : random_.range(2, 4);
     t.face = t.index == 1 ? random_.cents(50, 50000) : random_.cents(10, 10000);
     const QDate originalDue = random_.chance(0.85) ? t.due : t.due.addDays(-random_.range(5, 30));
-    const char origin = kOrigins[id % 6 == 0 ? random_.range(0, 5) : (random_.chance(0.5) ? 4 : random_.range(0, 5))];
+    const char origin = kOrigins[id % 6 == 0 ? random_.range(0, 5)
+                                             : (random_.chance(0.5) ? 4 : random_.range(0, 5))];
     const std::vector<qint64>& companyBordereaux = bordereauxByCompany_[t.company];
     const bool inBordereau = !companyBordereaux.empty() && random_.chance(0.1);
     const QDate lastReceipt = std::min(kToday, t.due.addDays(45));
@@ -516,7 +592,8 @@ void DemoGenerator::title(qint64 id) {
     } else if (scenario < 0.50) {
         pay(between(t.issue, lastReceipt), round2(t.face * random_.cents(0.1, 0.6)));
         if (random_.chance(0.4)) {
-            pay(between(t.issue, lastReceipt), round2((t.face - received) * random_.cents(0.1, 0.5)));
+            pay(between(t.issue, lastReceipt),
+                round2((t.face - received) * random_.cents(0.1, 0.5)));
         }
     } else if (scenario < 0.76) {
         const int parts = random_.range(1, 3);
@@ -541,7 +618,8 @@ void DemoGenerator::title(qint64 id) {
         instruction(t, PartialAbatement, between(t.issue, lastReceipt), abatement);
         settlementKind = Deposit;
         if (random_.chance(0.5)) {
-            pay(between(t.issue, lastReceipt), round2((t.face - abatement) * random_.cents(0.2, 0.9)));
+            pay(between(t.issue, lastReceipt),
+                round2((t.face - abatement) * random_.cents(0.2, 0.9)));
         }
     } else if (scenario < 0.93) {
         const QDate first = between(t.issue, lastReceipt);
@@ -559,10 +637,9 @@ void DemoGenerator::title(qint64 id) {
         settlementKind = Deposit;
     } else if (scenario < 0.97 && origin == 'F') {
         // the invoice is cancelled below; the title is settled by the cancellation
-        inserts_->receipts[InvoiceReceipt].add({nextReceipt_++, t.id,
-                                                 days(between(t.issue, lastReceipt)),
-                                                 qint64(Cancellation), t.face, 0.0, 0.0, 0.0, 0.0,
-                                                 t.face});
+        inserts_->receipts[InvoiceReceipt].add(
+            {nextReceipt_++, t.id, days(between(t.issue, lastReceipt)), qint64(Cancellation),
+             t.face, 0.0, 0.0, 0.0, 0.0, t.face});
         received = t.face;
         settlementKind = Cancellation;
     } else {
@@ -573,22 +650,35 @@ void DemoGenerator::title(qint64 id) {
         const bool cancelled = settlementKind == Cancellation && received == t.face &&
                                scenario >= 0.95 && scenario < 0.97;
         inserts_->invoices.add({invoice, qint64(t.company), invoice, QStringLiteral("1"),
-                                 days(t.issue), client.code, t.face,
-                                 QString::fromLatin1(cancelled ? (id % 2 ? "C" : "R") : "N")});
+                                days(t.issue), client.code, t.face,
+                                QString::fromLatin1(cancelled ? (id % 2 ? "C" : "R") : "N")});
         inserts_->invoiceTitles.add({t.id, invoice});
     }
-    inserts_->titles.add({t.id, QStringLiteral("%1/%2").arg(id).arg(random_.range(1, 3)), qint64(t.company),
-                qint64(random_.chance(0.3) ? random_.range(1, kCompanies) : t.company),
-                qint64(random_.range(1, 5)), client.code,
-                valueOrNull(client.agent != 0, qint64(client.agent)), qint64(random_.range(1, 5)),
-                qint64(std::array<int, 6>{1, 33, 104, 237, 341, 756}[random_.range(0, 5)]),
-                valueOrNull(random_.chance(0.7), qint64(random_.range(1, 5) * 100)),
-                qint64(t.index), QString(QChar::fromLatin1(origin)), days(t.issue), days(t.due),
-                days(originalDue), t.face,
-                valueOrNull(inBordereau, inBordereau ? companyBordereaux[random_.range(0, int(companyBordereaux.size()) - 1)] : 0),
-                valueOrNull(writeOff.isValid(), days(writeOff)),
-                valueOrNull(settlementKind != 0, qint64(settlementKind)),
-                valueOrNull(loss.isValid(), days(loss)), QString()});
+    inserts_->titles.add(
+        {t.id,
+         QStringLiteral("%1/%2").arg(id).arg(random_.range(1, 3)),
+         qint64(t.company),
+         qint64(random_.chance(0.3) ? random_.range(1, kCompanies) : t.company),
+         qint64(random_.range(1, 5)),
+         client.code,
+         valueOrNull(client.agent != 0, qint64(client.agent)),
+         qint64(random_.range(1, 5)),
+         qint64(std::array<int, 6>{1, 33, 104, 237, 341, 756}[random_.range(0, 5)]),
+         valueOrNull(random_.chance(0.7), qint64(random_.range(1, 5) * 100)),
+         qint64(t.index),
+         QString(QChar::fromLatin1(origin)),
+         days(t.issue),
+         days(t.due),
+         days(originalDue),
+         t.face,
+         valueOrNull(inBordereau,
+                     inBordereau
+                         ? companyBordereaux[random_.range(0, int(companyBordereaux.size()) - 1)]
+                         : 0),
+         valueOrNull(writeOff.isValid(), days(writeOff)),
+         valueOrNull(settlementKind != 0, qint64(settlementKind)),
+         valueOrNull(loss.isValid(), days(loss)),
+         QString()});
 }
 
 void DemoGenerator::cheques() {
@@ -596,9 +686,9 @@ void DemoGenerator::cheques() {
     BulkInsert insert(db_, "QUIRA_FIN__CHEQUE_PRE",
                       {"SEQUENCIAL_CHEQUE_PRE", "NUMERO_CHEQUE", "CODIGO_EMPRESA",
                        "CODIGO_EMPRESA_LOCAL", "SEQUENCIAL_ESPECIE_TITULO", "CODIGO_CLIENTE",
-                       "CODIGO_REPRESENTANTE", "CODIGO_BANCO", "CODIGO_INDICE", "DATA", "VENCIMENTO",
-                       "VENCIMENTO_ORIGINAL", "VALOR", "SEQUENCIAL_BORDERO_CHEQUE", "DATA_BAIXA",
-                       "DATA_BAIXA_PERDA"});
+                       "CODIGO_REPRESENTANTE", "CODIGO_BANCO", "CODIGO_INDICE", "DATA",
+                       "VENCIMENTO", "VENCIMENTO_ORIGINAL", "VALOR", "SEQUENCIAL_BORDERO_CHEQUE",
+                       "DATA_BAIXA", "DATA_BAIXA_PERDA"});
     BulkInsert received(db_, "QUIRA_FIN__RECEBIMENTO_CHEQUE_PRE",
                         {"SEQUENCIAL_RECEBIMENTO", "SEQUENCIAL_CHEQUE_PRE", "DATA", "VALOR"});
     for (qint64 id = 1; id <= count; ++id) {

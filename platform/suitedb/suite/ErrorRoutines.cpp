@@ -31,8 +31,16 @@ struct KnownError {
     const char* text;
 };
 
-const std::array<KnownError, 24> kKnownErrors = {{
+const std::array<KnownError, 32> kKnownErrors = {{
     {1, "Registro duplicado: já existe um registro com esta chave."},
+    {54, "O registro está em uso por outra sessão; tente novamente."},
+    {600, "Erro interno do banco de dados."},
+    {909, "Número de argumentos inválido em uma função."},
+    {955, "Já existe um objeto com este nome no banco de dados."},
+    {1006, "Parâmetro do comando SQL inexistente."},
+    {1013, "Operação cancelada pelo usuário."},
+    {2290, "Valor não permitido para o campo (restrição de verificação)."},
+    {16000, "O banco de dados está aberto somente para leitura."},
     {900, "Comando SQL inválido."},
     {904, "Campo inexistente no banco de dados."},
     {933, "Comando SQL encerrado de forma incorreta."},
@@ -74,7 +82,8 @@ QString namedObject(const QString& line) {
     if (!match.hasMatch()) {
         return {};
     }
-    return match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+    QString object = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+    return object.remove('"');
 }
 
 const char* const kMoveSql =

@@ -4,7 +4,9 @@
 
 namespace suitedb {
 
-Session& sessionOf(sqlite3_context* ctx) { return *static_cast<Session*>(sqlite3_user_data(ctx)); }
+Session& sessionOf(sqlite3_context* ctx) {
+    return *static_cast<Session*>(sqlite3_user_data(ctx));
+}
 
 std::optional<double> numberArg(sqlite3_value* value) {
     switch (sqlite3_value_numeric_type(value)) {
@@ -58,6 +60,8 @@ double roundCents(double value) {
     return std::round(scaled + std::copysign(1e-7, scaled)) / 100.0;
 }
 
-double endOfDay(double date) { return std::floor(date) + 1.0; }
+double endOfDay(double date) {
+    return std::floor(date) + 1.0;
+}
 
 } // namespace suitedb

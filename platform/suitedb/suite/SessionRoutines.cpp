@@ -66,9 +66,10 @@ void pkgQuiraSetEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv) {
         const std::optional<double> company = numberArg(argv[0]);
         if (!company || *company != std::floor(*company) || !mayUseCompany(session, *company)) {
             const QString shown = company ? QString::number(*company) : QStringLiteral("nula");
-            throw RoutineError(QStringLiteral("ORA-20001: Empresa %1 não permitida para o usuário %2.")
-                                   .arg(shown, session.user().toUpper())
-                                   .toStdString());
+            throw RoutineError(
+                QStringLiteral("ORA-20001: Empresa %1 não permitida para o usuário %2.")
+                    .arg(shown, session.user().toUpper())
+                    .toStdString());
         }
         session.values().insert(QString::fromLatin1(kCompanyKey), int(*company));
         sqlite3_result_null(ctx);

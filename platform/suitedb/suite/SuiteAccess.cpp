@@ -15,6 +15,8 @@
 //    every connection as TEMP tables: their rows belong to the session.
 //  * QUIRA.EMPRESAS_PERMITIDAS is a session view of the user's rows of QUIRA.USUARIO_EMPRESA; the
 //    session's user is kept in QUIRA.SESSAO_USUARIO, which no statement may change.
+//  * No statement of a session may create, drop or alter an object of the suite's schemas
+//    (with or without the role): the schema file and this hook define them.
 #include "platform/suitedb/suite/SuiteAccess.h"
 
 #include "platform/db/DatabaseError.h"
@@ -46,14 +48,13 @@ const std::array<const char*, 3> kSessionObjectsSql = {
     "WHERE UE.USERNAME IN (SELECT S.USERNAME FROM temp.QUIRA__SESSAO_USUARIO S)"};
 const char* const kInsertSessionUserSql =
     "INSERT INTO temp.QUIRA__SESSAO_USUARIO (USERNAME) VALUES (?1)";
-const char* const kRoleSql =
-    "SELECT P.SALT, P.HASH_SENHA, P.ITERACOES FROM QUIRA__PAPEL P "
-    "JOIN QUIRA__USUARIO_PAPEL UP ON UP.PAPEL = P.PAPEL "
-    "WHERE UP.USERNAME = ?1 AND P.PAPEL = ?2";
+const char* const kRoleSql = "SELECT P.SALT, P.HASH_SENHA, P.ITERACOES FROM QUIRA__PAPEL P "
+                             "JOIN QUIRA__USUARIO_PAPEL UP ON UP.PAPEL = P.PAPEL "
+                             "WHERE UP.USERNAME = ?1 AND P.PAPEL = ?2";
 
-const std::array<QByteArrayView, 7> kSuitePrefixes = {
-    "QUIRA__",     "QUIRA_FIN__", "QUIRA_VEN__", "QUIRA_GER__",
-    "QUIRA_MAT__", "QUIRA_FIS__", "QUIRA_RH__"};
+const std::array<QByteArrayView, 7> kSuitePrefixes = {"QUIRA__",     "QUIRA_FIN__", "QUIRA_VEN__",
+                                                      "QUIRA_GER__", "QUIRA_MAT__", "QUIRA_FIS__",
+                                                      "QUIRA_RH__"};
 const std::array<QByteArrayView, 1> kOpenBeforeRole = {"QUIRA__QUIRA_SESSION"};
 
 using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
@@ -67,7 +68,9 @@ Statement prepare(sqlite3* db, const char* sql) {
     return {stmt, &sqlite3_finalize};
 }
 
-bool equalsIgnoringCase(QByteArrayView a, QByteArrayView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool equalsIgnoringCase(QByteArrayView a, QByteArrayView b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 bool isSuiteObject(QByteArrayView name) {
     for (QByteArrayView prefix : kSuitePrefixes) {
@@ -87,11 +90,13 @@ bool isOpenBeforeRole(QByteArrayView name) {
     return false;
 }
 
+enum class Access { Read, Write, Define };
+
 int authorize(void* data, int action, const char* arg1, const char* arg2, const char*,
               const char*) {
     auto& session = *static_cast<Session*>(data);
     const char* object = nullptr;
-    bool changes = false;
+    Access access = Access::Read;
     switch (action) {
     case SQLITE_READ:
         object = arg1;
@@ -99,12 +104,19 @@ int authorize(void* data, int action, const char* arg1, const char* arg2, const 
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:
+        object = arg1;
+        access = Access::Write;
+        break;
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TEMP_VIEW:
     case SQLITE_DROP_TABLE:
     case SQLITE_DROP_TEMP_TABLE:
     case SQLITE_DROP_VIEW:
     case SQLITE_DROP_TEMP_VIEW:
         object = arg1;
-        changes = true;
+        access = Access::Define;
         break;
     case SQLITE_CREATE_INDEX:
     case SQLITE_CREATE_TEMP_INDEX:
@@ -112,12 +124,11 @@ int authorize(void* data, int action, const char* arg1, const char* arg2, const 
     case SQLITE_DROP_TEMP_INDEX:
     case SQLITE_CREATE_TRIGGER:
     case SQLITE_CREATE_TEMP_TRIGGER:
-        object = arg2;
-        changes = true;
-        break;
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_TEMP_TRIGGER:
     case SQLITE_ALTER_TABLE:
         object = arg2;
-        changes = true;
+        access = Access::Define;
         break;
     default:
         return SQLITE_OK;
@@ -125,14 +136,16 @@ int authorize(void* data, int action, const char* arg1, const char* arg2, const 
     if (!object || !isSuiteObject(object)) {
         return SQLITE_OK;
     }
-    if (changes && equalsIgnoringCase(object, kSessionUserTable)) {
-        return SQLITE_DENY;
-    }
-    if (roleEnabled(session) || session.values().contains(kInternalKey) ||
-        isOpenBeforeRole(object)) {
+    if (session.values().contains(kInternalKey)) {
         return SQLITE_OK;
     }
-    return SQLITE_DENY;
+    // The suite's objects are defined by its schema file and the connect hook only, and the
+    // session's own user is fixed at logon.
+    if (access == Access::Define ||
+        (access == Access::Write && equalsIgnoringCase(object, kSessionUserTable))) {
+        return SQLITE_DENY;
+    }
+    return roleEnabled(session) || isOpenBeforeRole(object) ? SQLITE_OK : SQLITE_DENY;
 }
 
 bool knownActiveUser(sqlite3* db, const QByteArray& user) {
@@ -160,7 +173,9 @@ void createSessionObjects(sqlite3* db, const QByteArray& user) {
     }
 }
 
-QString roleKey(const QString& role) { return QString::fromLatin1(kRoleKeyPrefix) + role; }
+QString roleKey(const QString& role) {
+    return QString::fromLatin1(kRoleKeyPrefix) + role;
+}
 
 } // namespace
 

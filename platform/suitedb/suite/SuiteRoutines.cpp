@@ -22,8 +22,7 @@ const RoutineDef kRoutines[] = {
     {"DBMS_SESSION.SET_ROLE", 1, FieldType::Unknown, &dbmsSessionSetRole, true},
     {"QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO", 2, FieldType::Float, &tituloValorAberto},
     {"QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO", 2, FieldType::Float, &tituloValorRecebido},
-    {"QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO", 2, FieldType::Float,
-     &tituloValorAtualizado},
+    {"QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO", 2, FieldType::Float, &tituloValorAtualizado},
     {"QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_MULTA", 2, FieldType::Float, &tituloValorMulta},
     {"QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_MORA", 2, FieldType::Float, &tituloValorMora},
     {"QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_DESCONTO", 2, FieldType::Float, &tituloValorDesconto},
@@ -40,7 +39,9 @@ const RoutineDef kRoutines[] = {
 
 } // namespace
 
-std::span<const RoutineDef> suiteRoutines() { return kRoutines; }
+std::span<const RoutineDef> suiteRoutines() {
+    return kRoutines;
+}
 
 QByteArray sqliteRoutineName(const char* oracleName) {
     return QByteArray(oracleName).toUpper().replace(".", "__");

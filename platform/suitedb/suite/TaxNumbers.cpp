@@ -42,10 +42,14 @@ QString withCpfDigits(const QString& base) {
 } // namespace
 
 QString makeCnpj(int root, int branch) {
-    return withCnpjDigits(QStringLiteral("%1%2").arg(root, 8, 10, QLatin1Char('0')).arg(branch, 4, 10, QLatin1Char('0')));
+    return withCnpjDigits(QStringLiteral("%1%2")
+                              .arg(root, 8, 10, QLatin1Char('0'))
+                              .arg(branch, 4, 10, QLatin1Char('0')));
 }
 
-QString makeCpf(int base) { return withCpfDigits(QStringLiteral("%1").arg(base, 9, 10, QLatin1Char('0'))); }
+QString makeCpf(int base) {
+    return withCpfDigits(QStringLiteral("%1").arg(base, 9, 10, QLatin1Char('0')));
+}
 
 bool isValidCnpj(const QString& digits) {
     return allDigits(digits, 14) && withCnpjDigits(digits.left(12)) == digits;

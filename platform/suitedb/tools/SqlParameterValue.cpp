@@ -40,7 +40,8 @@ db::Variant parseParameterValue(const QString& text) {
         break;
     }
     case 'd': {
-        const QDateTime withTime = QDateTime::fromString(body, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QDateTime withTime =
+            QDateTime::fromString(body, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (withTime.isValid()) {
             return db::Variant::dateTime(withTime);
         }

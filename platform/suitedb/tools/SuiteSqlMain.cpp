@@ -21,7 +21,9 @@ int fail(const QString& message) {
     return 1;
 }
 
-void print(const QString& line) { std::printf("%s\n", line.toUtf8().constData()); }
+void print(const QString& line) {
+    std::printf("%s\n", line.toUtf8().constData());
+}
 
 } // namespace
 
@@ -32,8 +34,8 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addOption({"db", "The database file.", "FILE"});
     parser.addOption({"user", "The database user.", "NAME"});
-    parser.addOption({"param", "A parameter: NAME=n:1.5, i:3, d:2026-12-15, s:text or null.",
-                      "NAME=VALUE"});
+    parser.addOption(
+        {"param", "A parameter: NAME=n:1.5, i:3, d:2026-12-15, s:text or null.", "NAME=VALUE"});
     parser.addPositionalArgument("statement", "The statement to run.");
     if (!parser.parse(app.arguments())) {
         return fail(parser.errorText());
@@ -52,7 +54,8 @@ int main(int argc, char** argv) {
             if (eq <= 0) {
                 return fail("invalid --param '" + param + "' (use NAME=VALUE)");
             }
-            values.insert(param.left(eq).toUpper(), suitedb::parseParameterValue(param.mid(eq + 1)));
+            values.insert(param.left(eq).toUpper(),
+                          suitedb::parseParameterValue(param.mid(eq + 1)));
         }
         const db::ParsedSql sql = db::parseSqlParameters(positional.front());
         std::vector<db::Variant> bound;
