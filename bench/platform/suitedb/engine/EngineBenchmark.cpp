@@ -123,6 +123,20 @@ void BM_ReopenTranslatedText(benchmark::State& state) {
 }
 BENCHMARK(BM_ReopenTranslatedText)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
+// The cached path alone: prepare the text (translation from the cache, SQLite prepare).
+void BM_PrepareTranslatedText(benchmark::State& state) {
+    Fixture fixture(200);
+    const QString text = reportText();
+    fixture.connection->prepare(text);
+    auto& cache = suitedb::TranslationCache::instance();
+    const quint64 before = cache.translationsMade();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fixture.connection->prepare(text));
+    }
+    state.counters["translations"] = static_cast<double>(cache.translationsMade() - before);
+}
+BENCHMARK(BM_PrepareTranslatedText)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
 // What the cache saves: translating the same text from scratch.
 void BM_TranslateTextUncached(benchmark::State& state) {
     const QString text = reportText();
