@@ -43,13 +43,8 @@ TextMetrics::Entry& TextMetrics::entry(const FontSpec& font) {
             return e;
         }
     }
-    auto metrics = std::make_unique<QFontMetricsF>(qfont(font, kPixelsPerPoint));
-    // The widest letters of Latin text; other glyphs fall back to measuring in fits().
-    double widestPixels = 0;
-    for (const QChar letter : QStringLiteral("WM@%\u2014")) {
-        widestPixels = std::max(widestPixels, metrics->horizontalAdvance(letter));
-    }
-    cache_.push_back(Entry{font, std::move(metrics), toMillimetres(widestPixels)});
+    cache_.push_back(Entry{font, std::make_unique<QFontMetricsF>(qfont(font, kPixelsPerPoint)),
+                           std::vector<float>(256, -1.0f)});
     return cache_.back();
 }
 
@@ -58,14 +53,24 @@ const QFontMetricsF& TextMetrics::metrics(const FontSpec& font) {
 }
 
 bool TextMetrics::fits(const QString& text, const FontSpec& font, double maxWidth) {
-    bool plain = true;
+    Entry& e = entry(font);
+    double total = 0;
     for (const QChar ch : text) {
-        plain = plain && ch.unicode() < 0x2000;
+        const ushort code = ch.unicode();
+        if (code > 255) {
+            return width(text, font) <= maxWidth + 1e-6;
+        }
+        float& advance = e.latin[code];
+        if (advance < 0) {
+            advance = static_cast<float>(toMillimetres(e.metrics->horizontalAdvance(ch)));
+        }
+        total += advance;
     }
-    if (plain && text.size() * entry(font).widestLetter <= maxWidth) {
-        return true;
+    // Shaping (ligatures) can only narrow a Latin text a little: measure near the limit.
+    if (std::abs(total - maxWidth) < 0.02 * maxWidth) {
+        return width(text, font) <= maxWidth + 1e-6;
     }
-    return width(text, font) <= maxWidth + 1e-6;
+    return total <= maxWidth;
 }
 
 double TextMetrics::width(const QString& text, const FontSpec& font) {

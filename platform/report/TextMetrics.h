@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace report {
 
@@ -16,8 +17,8 @@ class TextMetrics {
 public:
     double width(const QString& text, const FontSpec& font);
     double lineHeight(const FontSpec& font);
-    // Whether a single line of text fits a frame `width` millimetres wide; short texts are
-    // answered from the widest letter without measuring.
+    // Whether a single line of text fits a frame `width` millimetres wide. Latin-1 texts are
+    // answered from a table of letter advances, without shaping the text.
     bool fits(const QString& text, const FontSpec& font, double width);
     // Breaks text into lines no wider than `width` millimetres: at spaces where possible, inside
     // a word only when the word alone is wider; explicit line breaks are kept.
@@ -34,7 +35,7 @@ private:
     struct Entry {
         FontSpec spec;
         std::unique_ptr<QFontMetricsF> metrics;
-        double widestLetter = 0; // millimetres
+        std::vector<float> latin; // advance of each Latin-1 character in millimetres, -1 unknown
     };
     Entry& entry(const FontSpec& font);
     std::vector<Entry> cache_;
