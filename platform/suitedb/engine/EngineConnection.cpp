@@ -8,6 +8,7 @@
 #include "platform/suitedb/engine/TranslationCache.h"
 
 #include <QFileInfo>
+#include <cstring>
 
 namespace suitedb {
 namespace {
@@ -119,6 +120,7 @@ void EngineConnection::close() {
         handle_->finalize(stmt);
     }
     cached_.clear();
+    cachedByAddress_.clear();
     handle_->close();
 }
 
@@ -127,16 +129,23 @@ sqlite3* EngineConnection::handle() {
 }
 
 sqlite3_stmt* EngineConnection::cached(const char* sql) {
-    const auto it = cached_.find(sql);
-    if (it != cached_.end()) {
-        sqlite3_reset(it->second);
-        sqlite3_clear_bindings(it->second);
-        return it->second;
+    // Fast path: the same address with the same text (a routine's literal) needs no hashing.
+    const auto hit = cachedByAddress_.find(sql);
+    if (hit != cachedByAddress_.end() && std::strcmp(sqlite3_sql(hit->second), sql) == 0) {
+        sqlite3_reset(hit->second);
+        sqlite3_clear_bindings(hit->second);
+        return hit->second;
     }
-    const QString text = QString::fromUtf8(sql);
-    sqlite3_stmt* stmt = handle_->prepare(text, text, text.section(u' ', 0, 0).toUpper());
-    cached_.emplace(sql, stmt);
-    return stmt;
+    auto it = cached_.find(sql);
+    if (it == cached_.end()) {
+        const QString text = QString::fromUtf8(sql);
+        sqlite3_stmt* stmt = handle_->prepare(text, text, text.section(u' ', 0, 0).toUpper());
+        it = cached_.emplace(sql, stmt).first;
+    }
+    cachedByAddress_[sql] = it->second;
+    sqlite3_reset(it->second);
+    sqlite3_clear_bindings(it->second);
+    return it->second;
 }
 
 } // namespace suitedb

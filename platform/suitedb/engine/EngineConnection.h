@@ -45,7 +45,10 @@ private:
     std::shared_ptr<EngineHandle> handle_;
     QString file_;
     QString user_;
+    // Cached statements by text, and by the address of the text a routine passes (usually a
+    // literal), so that the per-row look-up costs no string copy.
     std::unordered_map<std::string, sqlite3_stmt*> cached_;
+    std::unordered_map<const char*, sqlite3_stmt*> cachedByAddress_;
 };
 
 } // namespace suitedb

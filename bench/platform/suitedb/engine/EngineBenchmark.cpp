@@ -166,6 +166,26 @@ void BM_PerRowRoutine200k(benchmark::State& state) {
 }
 BENCHMARK(BM_PerRowRoutine200k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The same two look-ups per row as correlated sub-queries in SQL, to weigh the routine's cost.
+void BM_CorrelatedSubquery200k(benchmark::State& state) {
+    Fixture fixture(200000);
+    auto statement = fixture.connection->prepare(
+        QStringLiteral("SELECT COUNT(*) N, SUM((SELECT X.VALOR - NVL((SELECT SUM(R.VALOR) FROM "
+                       "QUIRA_FIN.RECEBIMENTO R WHERE R.ID_TITULO = X.ID AND R.DATA <= ?), 0) FROM "
+                       "QUIRA_FIN.TITULO X WHERE X.ID = T.ID)) ABERTO FROM QUIRA_FIN.TITULO T"));
+    double total = 0;
+    for (auto _ : state) {
+        auto cursor = statement->execute({db::Variant::date(QDate(2024, 3, 1))});
+        std::vector<db::Variant> row;
+        cursor->fetch(row);
+        total = row[1].toDouble();
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(
+        200000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["open_total"] = total;
+}
+BENCHMARK(BM_CorrelatedSubquery200k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 } // namespace
 
 BENCHMARK_MAIN();
