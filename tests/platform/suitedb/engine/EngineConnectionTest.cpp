@@ -11,6 +11,7 @@
 #include "tests/support/TempDir.h"
 
 #include <QFile>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -376,6 +377,26 @@ TEST(OracleDriver, OpensFromNameValueParameters) {
                  QStringLiteral("USER NAME=u"), QStringLiteral("PASSWORD=segredo123")});
     });
     EXPECT_EQ(missing.find("segredo123"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST(EngineSession, CachedStatementsFollowTheTextNotItsAddress) {
+    testsupport::TempDir dir;
+    auto c = create(dir.file(QStringLiteral("cached.db")));
+    char buffer[64];
+    std::strcpy(buffer, "SELECT 1");
+    sqlite3_stmt* one = c->cached(buffer);
+    EXPECT_EQ(c->cached(buffer), one);
+    std::strcpy(buffer, "SELECT 2");
+    sqlite3_stmt* two = c->cached(buffer);
+    EXPECT_NE(two, one);
+    ASSERT_EQ(sqlite3_step(two), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(two, 0), 2);
+    EXPECT_EQ(c->cached("SELECT 1"), one);
+    expectOracleError(942, [&] { c->cached("SELECT * FROM NADA"); });
 }
 
 } // namespace
