@@ -1,0 +1,91 @@
+#include "host/HostSession.h"
+
+#include "platform/config/Config.h"
+#include "platform/db/Connection.h"
+#include "platform/suitedb/suite/DemoDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+namespace host {
+
+namespace {
+
+void execute(db::Connection& connection, const QString& sql,
+             const std::vector<db::Variant>& values) {
+    connection.prepare(sql)->execute(values);
+}
+
+QString randomPassword() {
+    static constexpr char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    QString password;
+    for (int i = 0; i < 24; ++i) {
+        password +=
+            QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet) - 1)]);
+    }
+    return password;
+}
+
+// The configured role password, or a new one written to the configuration file.
+QString rolePasswordForNewDatabase() {
+    if (!qEnvironmentVariable("QUIRA_ROLE_PASSWORD").isEmpty() ||
+        config::readValue(config::configFilePath(), QStringLiteral("role_password"))) {
+        return config::rolePassword();
+    }
+    const QString password = randomPassword();
+    config::writeRolePassword(password);
+    return password;
+}
+
+} // namespace
+
+std::vector<std::pair<QString, QString>> sessionParameters(const HostOptions& options) {
+    return {{QStringLiteral("SERVER NAME"), options.database},
+            {QStringLiteral("USER NAME"), options.user},
+            {QStringLiteral("DEFAULT COMPANY"), QString::number(options.company)},
+            {QStringLiteral("LANGUAGE"), QString::number(options.language)}};
+}
+
+void setCompany(db::Connection& connection, int company) {
+    execute(connection, QStringLiteral("BEGIN QUIRA.PKG_QUIRA.SET_EMPRESA(?); END;"),
+            {db::Variant::number(company)});
+}
+
+void writeSessionRows(db::Connection& connection,
+                      const std::vector<std::pair<QString, QString>>& parameters) {
+    execute(connection, QStringLiteral("DELETE FROM quira.quira_session WHERE name LIKE '*BDE*%'"),
+            {});
+    auto insert = connection.prepare(QStringLiteral(
+        "INSERT INTO quira.quira_session (name, c_value, n_value) VALUES (?, ?, ?)"));
+    qint64 position = 0;
+    for (const auto& [name, value] : parameters) {
+        insert->execute({db::Variant::text("*BDE*" + name), db::Variant::text(value),
+                         db::Variant::integer(++position)});
+    }
+}
+
+QString defaultDemoDatabase() {
+    const QString configured = qEnvironmentVariable("QUIRA_DEMO_DB");
+    if (!configured.isEmpty()) {
+        return configured;
+    }
+    QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    if (data.isEmpty()) {
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    }
+    return data + QStringLiteral("/quira/demo.db");
+}
+
+bool ensureDemoDatabase(const QString& path) {
+    if (QFileInfo::exists(path)) {
+        return false;
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    suitedb::DemoOptions options;
+    options.rolePassword = rolePasswordForNewDatabase();
+    suitedb::createDemoDatabase(path, options);
+    return true;
+}
+
+} // namespace host

@@ -1,0 +1,41 @@
+#pragma once
+// What the host does on its own connection before it hands the connection to the module: the
+// current company and the session rows "*BDE*..." in quira.quira_session.
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace db {
+class Connection;
+}
+
+namespace host {
+
+struct HostOptions {
+    QString database; // suite database file
+    QString user = QStringLiteral("DEMO");
+    int language = 1; // 1 Portuguese, 2 Spanish, 3 English
+    int company = 1;
+    bool modeless = false;
+};
+
+// The session parameters the host passes, in order: SERVER NAME, USER NAME, DEFAULT COMPANY,
+// LANGUAGE. Passwords are never among them.
+std::vector<std::pair<QString, QString>> sessionParameters(const HostOptions& options);
+
+// Makes `company` the session's current company.
+void setCompany(db::Connection& connection, int company);
+
+// Replaces the marked session rows by one row "*BDE*<name>" per parameter, numbered from 1.
+void writeSessionRows(db::Connection& connection,
+                      const std::vector<std::pair<QString, QString>>& parameters);
+
+// $QUIRA_DEMO_DB, else $XDG_DATA_HOME/quira/demo.db, else ~/.local/share/quira/demo.db.
+QString defaultDemoDatabase();
+
+// Creates the demo database at `path` when no file is there. The role password is the
+// configured one; when none is configured a random one is generated and written to the
+// configuration file (owner-only). Returns true when it created the file.
+bool ensureDemoDatabase(const QString& path);
+
+} // namespace host

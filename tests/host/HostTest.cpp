@@ -1,0 +1,164 @@
+#include "host/HostSession.h"
+#include "host/TModuleHost.h"
+#include "platform/db/Connection.h"
+#include "platform/suitedb/suite/DemoDatabase.h"
+#include "platform/suitedb/suite/SuiteConnection.h"
+#include "tests/support/TempDir.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const senha = "senha-de-teste";
+
+std::vector<std::vector<db::Variant>> rows(db::Connection& connection, const QString& sql) {
+    auto statement = connection.prepare(sql);
+    auto cursor = statement->execute({});
+    std::vector<std::vector<db::Variant>> result;
+    std::vector<db::Variant> row;
+    while (cursor->fetch(row)) {
+        result.push_back(row);
+    }
+    return result;
+}
+
+QWidget* reportWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (QString::fromLatin1(w->metaObject()->className()) == "TF_RTituloReceberAberto") {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("QUIRA_ROLE_PASSWORD", senha, 1);
+        setenv("QUIRA_CONFIG", qPrintable(dir.file("quira.conf")), 1);
+        suitedb::DemoOptions demo;
+        demo.titles = 10;
+        demo.rolePassword = senha;
+        suitedb::createDemoDatabase(database, demo);
+    }
+    void TearDown() override {
+        unsetenv("QUIRA_ROLE_PASSWORD");
+        unsetenv("QUIRA_CONFIG");
+    }
+
+    testsupport::TempDir dir;
+    QString database = dir.file("suite.db");
+};
+
+TEST_F(HostTest, SessionRowsCarryTheParametersInOrderWithoutSecrets) {
+    auto connection = suitedb::openSuiteDatabase(database, "DEMO", senha);
+    host::HostOptions options{database, "DEMO", 3, 2, false};
+    host::writeSessionRows(*connection, host::sessionParameters(options));
+    host::writeSessionRows(*connection, host::sessionParameters(options));
+    const auto session = rows(
+        *connection, "SELECT name, c_value, n_value FROM quira.quira_session ORDER BY n_value");
+    ASSERT_EQ(session.size(), 4u) << "written twice, kept once";
+    const QStringList expected{"*BDE*SERVER NAME=" + database, "*BDE*USER NAME=DEMO",
+                               "*BDE*DEFAULT COMPANY=2", "*BDE*LANGUAGE=3"};
+    for (std::size_t i = 0; i < session.size(); ++i) {
+        EXPECT_EQ(session[i][0].toString() + "=" + session[i][1].toString(), expected[int(i)]);
+        EXPECT_EQ(session[i][2].toInteger(), qint64(i + 1));
+        EXPECT_FALSE(session[i][1].toString().contains(senha));
+    }
+}
+
+TEST_F(HostTest, ModuleLoadedAsTheHostDoesConsumesTheRowsAndAppliesTheLanguage) {
+    auto connection = suitedb::openSuiteDatabase(database, "DEMO", senha);
+    host::setCompany(*connection, 2);
+    host::writeSessionRows(*connection, host::sessionParameters({database, "DEMO", 3, 2, false}));
+    {
+        TModuleHost module(QUIRA_MODULE_PATH);
+        QCoreApplication::processEvents();
+        module.DBSync(0, connection.get(), 0);
+        EXPECT_TRUE(rows(*connection, "SELECT name FROM quira.quira_session").empty());
+
+        module.Ex_F_RTituloReceberAberto(0, false);
+        QWidget* report = reportWindow();
+        ASSERT_NE(report, nullptr);
+        EXPECT_EQ(report->windowTitle(), "Report");
+        report->close();
+
+        // Modal: the real server clock agrees with this machine's, so the window is shown
+        // until it is closed.
+        bool shown = false;
+        QTimer::singleShot(0, [&shown] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->isVisible() && QString::fromLatin1(w->metaObject()->className()) ==
+                                          "TF_RTituloReceberAberto") {
+                    shown = true;
+                    w->close();
+                }
+            }
+        });
+        module.Ex_F_RTituloReceberAberto(0, true);
+        EXPECT_TRUE(shown);
+        module.LibExit();
+    }
+    ASSERT_TRUE(connection->isOpen());
+    const auto empresa = rows(*connection, "SELECT QUIRA.PKG_QUIRA.GET_EMPRESA EMPRESA FROM DUAL");
+    ASSERT_EQ(empresa.size(), 1u);
+    EXPECT_EQ(empresa[0][0].toInteger(), 2);
+}
+
+TEST_F(HostTest, LoadingAMissingLibraryNamesIt) {
+    try {
+        TModuleHost module(dir.file("libnothing.so"));
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("libnothing.so"), std::string::npos);
+    }
+}
+
+TEST_F(HostTest, DefaultPathsFollowTheirVariables) {
+    setenv("QUIRA_MODULE_LIBRARY", "/opt/x/libmodule.so", 1);
+    EXPECT_EQ(TModuleHost::DefaultPath(), "/opt/x/libmodule.so");
+    unsetenv("QUIRA_MODULE_LIBRARY");
+    EXPECT_TRUE(TModuleHost::DefaultPath().endsWith("/libquira_receivables.so"));
+
+    setenv("QUIRA_DEMO_DB", qPrintable(dir.file("demo/first.db")), 1);
+    EXPECT_EQ(host::defaultDemoDatabase(), dir.file("demo/first.db"));
+    unsetenv("QUIRA_DEMO_DB");
+    setenv("XDG_DATA_HOME", qPrintable(dir.path()), 1);
+    EXPECT_EQ(host::defaultDemoDatabase(), dir.file("quira/demo.db"));
+    unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(HostTest, DemoDatabaseIsCreatedOnFirstUseOnly) {
+    const QString demo = dir.file("data/quira/demo.db");
+    EXPECT_TRUE(host::ensureDemoDatabase(demo));
+    EXPECT_FALSE(host::ensureDemoDatabase(demo));
+    EXPECT_NO_THROW(suitedb::openSuiteDatabase(demo, "DEMO", senha));
+}
+
+TEST_F(HostTest, CommandLineErrorsAreReportedWithoutStartingTheModule) {
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QString message;
+    };
+    for (const Case& c : {Case{{"--language", "4"}, 2, "--language takes 1, 2 or 3"},
+                          Case{{"--company", "x"}, 2, "--company a positive whole number"},
+                          Case{{"--db", dir.file("missing.db")}, 1, "no database file"},
+                          Case{{"--db", database, "--user", "NOBODY"}, 1, "ORA-01017"},
+                          Case{{"extra"}, 2, "unexpected argument extra"}}) {
+        QProcess process;
+        process.start(QUIRA_HOST_PATH, c.arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), c.exitCode) << c.arguments.join(' ').toStdString();
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(err.contains(c.message)) << err.toStdString();
+        EXPECT_FALSE(err.contains(senha));
+    }
+}
+
+} // namespace
