@@ -113,7 +113,12 @@ private:
             wrap(k + 1, operandEnd(k + 1), "ORA_STR");
         } else if (tok.is("/") && k > 0 && has(k + 1)) {
             set(k, QStringLiteral("*1.0/"));
-            wrap(k + 1, operandEnd(k + 1), "ORA_DIVISOR");
+            const size_t last = operandEnd(k + 1);
+            const bool nonZeroLiteral =
+                last == k + 1 && at(k + 1).kind == K::Number && at(k + 1).text.toDouble() != 0.0;
+            if (!nonZeroLiteral) {
+                wrap(k + 1, last, "ORA_DIVISOR");
+            }
         } else if (tok.is("^=")) {
             set(k, QStringLiteral("<>"));
         } else if (isNameToken(tok) && !afterDot) {
