@@ -52,6 +52,9 @@ std::unique_ptr<EngineConnection> EngineConnection::open(const QString& file, co
                           kOpenText);
     }
     sqlite3_extended_result_codes(db, 1);
+    // "..." is always a name, as in Oracle: never SQLite's fallback to a string literal.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // Reading the schema tells a database from any other file.
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
