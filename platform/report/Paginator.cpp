@@ -205,13 +205,29 @@ Paginator::Placement Paginator::printBand(Frame& frame, Band& band) {
         bool first = true;
         auto segment = [&](double to, double designed) {
             std::vector<Pending> items;
-            const double height = prepare(frame, band, from, to, designed, items);
-            ensureSpace(height);
+            double height = prepare(frame, band, from, to, designed, items);
+            // A band taller than a whole page starts where it is and is split below.
+            if (height <= limit() - bodyTop_) {
+                ensureSpace(height);
+            }
             if (first) {
                 at = Placement{pageIndex_, y_, currentPage().items.size()};
                 first = false;
             }
-            commit(items, frame.left, y_ - from);
+            // Taller than a whole page: what fits stays here, the rest continues on the next.
+            while (!inPageBand_ && y_ + height > limit() + kEpsilon && limit() - y_ > kEpsilon) {
+                const double room = limit() - y_;
+                std::vector<Pending> rest = splitAt(items, room);
+                commit(items, frame.left, y_);
+                y_ += room;
+                height -= room;
+                for (const Pending& pending : rest) {
+                    height = std::max(height, double(pending.item.y + pending.item.h));
+                }
+                newPage();
+                items = std::move(rest);
+            }
+            commit(items, frame.left, y_);
             y_ += height;
         };
         for (const Component* sub : subReports) {
@@ -231,6 +247,39 @@ Paginator::Placement Paginator::printBand(Frame& frame, Band& band) {
     }
     report_.callHandler(band.afterPrint);
     return at;
+}
+
+std::vector<Paginator::Pending> Paginator::splitAt(std::vector<Pending>& items, double room) {
+    std::vector<Pending> here;
+    std::vector<Pending> rest;
+    for (Pending& pending : items) {
+        Primitive& item = pending.item;
+        if (item.y + item.h <= room + kEpsilon) {
+            here.push_back(std::move(pending));
+            continue;
+        }
+        if (item.y < room && item.kind == PrimitiveKind::Text && item.lineHeight > 0) {
+            // A memo is cut between lines.
+            QStringList lines = pending.text.split(QLatin1Char('\n'));
+            const auto fit = std::clamp<qsizetype>(
+                static_cast<qsizetype>((room - item.y) / item.lineHeight + kEpsilon), 0,
+                lines.size());
+            if (fit > 0) {
+                Primitive top = item;
+                top.h = static_cast<float>(fit * item.lineHeight);
+                here.push_back(Pending{top, lines.mid(0, fit).join(QLatin1Char('\n'))});
+            }
+            item.h -= static_cast<float>(fit * item.lineHeight);
+            item.y = 0;
+            pending.text = lines.mid(fit).join(QLatin1Char('\n'));
+            rest.push_back(std::move(pending));
+            continue;
+        }
+        item.y = static_cast<float>(std::max(0.0, item.y - room));
+        rest.push_back(std::move(pending));
+    }
+    items = std::move(here);
+    return rest;
 }
 
 double Paginator::printFixedBand(Frame& frame, Band& band, double top) {

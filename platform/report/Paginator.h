@@ -64,6 +64,9 @@ private:
     double prepare(Frame& frame, Band& band, double from, double to, double designed,
                    std::vector<Pending>& items);
     void commit(std::vector<Pending>& items, double dx, double dy);
+    // Keeps in `items` what fits in the first `room` millimetres (memos cut between lines) and
+    // returns the rest, moved up by `room`.
+    std::vector<Pending> splitAt(std::vector<Pending>& items, double room);
     void prepareComponent(Frame& frame, const Component& c, double dy, double& bottom,
                           std::vector<Pending>& items);
 

@@ -7,6 +7,7 @@
 #include "platform/report/ReportError.h"
 #include "platform/report/TextMetrics.h"
 
+#include <QRegularExpression>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -436,6 +437,78 @@ TEST_F(PaginatorTest, AStretchingMemoGrowsItsBand) {
     EXPECT_NEAR(topOf(*pages, 0, "dois") - topOf(*pages, 0, "um"), grown, 1e-3);
     EXPECT_NEAR(topOf(*pages, 0, "tres") - topOf(*pages, 0, "dois"), 4, 1e-3);
     EXPECT_EQ(topOf(*pages, 0, lines.join('\n')), topOf(*pages, 0, "um"));
+}
+
+TEST_F(PaginatorTest, AMemoTallerThanAPageContinuesOnTheNextPages) {
+    QStringList words;
+    for (int i = 0; i < 900; ++i) {
+        words << QStringLiteral("palavra%1").arg(i);
+    }
+    Layout layout;
+    layout.page = PageSetup{QSizeF(100, 60), false, 5, 5, 5, 5};
+    layout.pipeline = "P";
+    layout.pageFooter.height = 5;
+    layout.pageFooter.add(Component::label("lbRodape", "rodape", at(0, 0, 40, 4), kSmall));
+    layout.detail.height = 4;
+    layout.detail.add(Component::dbText("dbN", "N", at(0, 0, 10, 4), kSmall));
+    layout.detail.add(Component::dbMemo("mmTexto", "T", at(20, 0, 60, 4), kSmall));
+    MemoryDataSource memoSource({{"N", db::FieldType::String}, {"T", db::FieldType::String}});
+    memoSource.addRow({db::Variant::text("um"), db::Variant::text("curto")});
+    memoSource.addRow({db::Variant::text("dois"), db::Variant::text(words.join(' '))});
+    memoSource.addRow({db::Variant::text("tres"), db::Variant::text("curto")});
+    Report r(layout);
+    r.setPipeline("P", &memoSource);
+    const auto pages = r.produce();
+    ASSERT_GT(pages->pageCount(), 3);
+
+    QStringList printed;
+    for (int i = 0; i < pages->pageCount(); ++i) {
+        for (const Primitive& item : pages->page(i).items) {
+            const QString text = pages->textOf(item, i);
+            if (text.startsWith("palavra")) {
+                printed << text.split(QRegularExpression("\\s+"));
+                // Nothing runs into the page footer.
+                EXPECT_LE(item.y + item.h, 60 - 5 - 5 + 1e-3) << "page " << i;
+            }
+        }
+        EXPECT_EQ(pagesWith(*pages, "rodape").at(static_cast<std::size_t>(i)), i);
+    }
+    EXPECT_EQ(printed, words);
+    // The memo starts beside "dois" on page 1, after "um"; "tres" follows its last line on
+    // the last page.
+    EXPECT_EQ(pagesWith(*pages, "dois"), std::vector<int>{0});
+    const int last = pages->pageCount() - 1;
+    EXPECT_EQ(pagesWith(*pages, "tres"), std::vector<int>{last});
+    double memoBottom = 0;
+    for (const Primitive& item : pages->page(last).items) {
+        if (pages->textOf(item, last).startsWith("palavra")) {
+            memoBottom = item.y + item.h;
+        }
+    }
+    EXPECT_NEAR(topOf(*pages, last, "tres"), memoBottom, 1e-3);
+}
+
+TEST_F(PaginatorTest, ComponentsBelowASubReportFollowIt) {
+    MemoryDataSource lines({{"L", db::FieldType::String}});
+    for (const char* text : {"linha 1", "linha 2", "linha 3"}) {
+        lines.addRow({db::Variant::text(text)});
+    }
+    auto child = std::make_shared<Layout>();
+    child->pipeline = "LINHAS";
+    child->detail.height = 3;
+    child->detail.add(Component::dbText("dbLinha", "L", at(0, 0, 30, 3), kSmall));
+    Band& summary = report->layout().summary;
+    summary.height = 20;
+    summary.add(Component::subReportOf("srLinhas", child, at(0, 8, 100, 2)));
+    summary.add(Component::label("lbDepois", "depois", at(0, 12, 30, 4), kSmall));
+    report->setPipeline("LINHAS", &lines);
+    const auto pages = report->produce();
+    const int last = pages->pageCount() - 1;
+    const double totalTop = topOf(*pages, last, "Total Geral") - 1; // band top
+    EXPECT_NEAR(topOf(*pages, last, "linha 1"), totalTop + 8, 1e-3);
+    EXPECT_NEAR(topOf(*pages, last, "linha 3"), totalTop + 14, 1e-3);
+    // 2 mm below the sub-report's frame in the layout: 2 mm below its last line.
+    EXPECT_NEAR(topOf(*pages, last, "depois"), totalTop + 8 + 9 + 2, 1e-3);
 }
 
 TEST_F(PaginatorTest, ASubReportPerGroupPrintsItsOwnRowsAndGrowsTheFooter) {
