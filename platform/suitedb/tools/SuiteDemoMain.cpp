@@ -1,7 +1,7 @@
 // suite-demo --out FILE [--titles N] [--seed S] [--force] [--role-password PW]
 // Writes a new demo suite database. The role password comes from --role-password, else from
-// QUIRA_ROLE_PASSWORD; without either a random one is generated and written to the
-// configuration file (mode 600). The password is never printed.
+// QUIRA_ROLE_PASSWORD, else from the configuration file; without any a random one is generated
+// and written to the configuration file (mode 600). The password is never printed.
 #include "platform/config/Config.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/suitedb/suite/DemoDatabase.h"
@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
         options.rolePassword = parser.value("role-password");
         if (options.rolePassword.isEmpty()) {
             options.rolePassword = qEnvironmentVariable("QUIRA_ROLE_PASSWORD");
+        }
+        if (options.rolePassword.isEmpty()) {
+            options.rolePassword =
+                config::readValue(config::configFilePath(), "role_password").value_or(QString());
         }
         if (options.rolePassword.isEmpty()) {
             options.rolePassword = randomPassword();

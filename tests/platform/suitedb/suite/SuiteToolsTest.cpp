@@ -211,6 +211,20 @@ TEST(SuiteDemoToolTest, WritesAConfiguredPasswordAndRefusesToOverwrite) {
                 {"--db", out, "--user", "DEMO", "SELECT COUNT(*) N FROM QUIRA_FIN.TITULO_RECEBER"},
                 environment);
     EXPECT_EQ(recount.out, "N:integer\n10\n") << recount.err.toStdString();
+    // Without password options the configured password is kept and used.
+    environment.remove("QUIRA_ROLE_PASSWORD");
+    const ToolRun again =
+        runTool(SUITE_DEMO_PATH, {"--out", dir.file("third.db"), "--titles", "10"}, environment);
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_FALSE(again.out.contains("new role password"));
+    QFile configAgain(configFile);
+    ASSERT_TRUE(configAgain.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(configAgain.readAll()).section('=', 1).trimmed(), password);
+    EXPECT_EQ(runTool(SUITE_SQL_PATH,
+                      {"--db", dir.file("third.db"), "--user", "DEMO", "SELECT 1 X FROM DUAL"},
+                      environment)
+                  .out,
+              "X:integer\n1\n");
     const ToolRun explicitPassword = runTool(
         SUITE_DEMO_PATH, {"--out", dir.file("second.db"), "--role-password", "pw-x"}, environment);
     EXPECT_EQ(explicitPassword.exitCode, 0);
