@@ -538,6 +538,9 @@ void Paginator::finishPage() {
                    root.layout->page.pageSize().height() - root.layout->page.marginBottom -
                        footer.height);
     inPageBand_ = false;
+    // A finished page does not grow any more: give back the spare capacity.
+    currentPage().text.squeeze();
+    currentPage().items.shrink_to_fit();
     pages_.setFinishedPages(pageIndex_ + 1);
     if (observer_ && !observer_(pages_)) {
         throw Cancelled{};
