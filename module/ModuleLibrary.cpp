@@ -3,6 +3,8 @@
 #include "data/TDataModule_Library.h"
 #include "data/U_Funcoes_Library.h"
 #include "platform/db/Formatting.h"
+#include "platform/suitedb/engine/OracleDriver.h"
+#include "platform/suitedb/suite/SuiteRoutines.h"
 #include "platform/toolkit/TApplication.h"
 #include "platform/toolkit/TMessageService.h"
 #include "reports/receivables/TF_RTituloReceberAberto.h"
@@ -53,6 +55,10 @@ void CarregaModulo() {
     if (Application || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
         return;
     }
+    // The database driver Database1 uses when it opens a connection of its own (a query run
+    // before DBSync attached the host's handle).
+    suitedb::installSuite();
+    suitedb::registerOracleDriver();
     Application = new toolkit::TApplication();
     F_PesquisaGlobal = Application->CreateForm<TF_PesquisaGlobal>();
     F_PesquisaGlobal2 = Application->CreateForm<TF_PesquisaGlobal2>();

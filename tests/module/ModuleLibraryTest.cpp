@@ -1,13 +1,16 @@
 #include "module/ModuleLibrary.h"
 
 #include "data/TDataModule_Library.h"
+#include "data/U_Funcoes_Library.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Formatting.h"
+#include "platform/suitedb/suite/DemoDatabase.h"
 #include "platform/toolkit/Handlers.h"
 #include "platform/toolkit/TApplication.h"
 #include "platform/toolkit/TMessageService.h"
 #include "reports/receivables/TF_RTituloReceberAberto.h"
 #include "tests/data/FakeConnection.h"
+#include "tests/support/TempDir.h"
 #include "ui/errors/TF_Erro.h"
 #include "ui/lookup/TF_PesquisaGlobal.h"
 #include "ui/lookup/TF_PesquisaGlobal2.h"
@@ -15,10 +18,12 @@
 #include "ui/lookup/TF_PesquisaGlobal5Report.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -245,6 +250,35 @@ TEST_F(ModuleLibraryTest, LibExitReleasesInOrderAndLeavesTheHostConnectionOpen) 
     host.prepare("select 1 from dual")->execute({});
     modulo::DescarregaModulo();
     EXPECT_TRUE(report.isNull());
+}
+
+// Before DBSync the module's database opens a connection of its own from its parameters (the
+// server and user from the configuration) and prepares the session itself.
+TEST(ModuleOwnConnectionTest, QueryBeforeDBSyncOpensAndPreparesAConnectionOfItsOwn) {
+    testsupport::TempDir dir;
+    const QString file = dir.file("suite.db");
+    setenv("QUIRA_ROLE_PASSWORD", "senha-propria", 1);
+    suitedb::DemoOptions demo;
+    demo.titles = 10;
+    demo.rolePassword = "senha-propria";
+    suitedb::createDemoDatabase(file, demo);
+    QFile conf(dir.file("quira.conf"));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write(("database_server=" + file + "\ndatabase_user=DEMO\n").toUtf8());
+    conf.close();
+    conf.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    setenv("QUIRA_CONFIG", qPrintable(dir.file("quira.conf")), 1);
+
+    for (const auto& [valor, empresa] :
+         std::vector<std::pair<QString, qint64>>{{"3", 3}, {"abc", 1}}) {
+        modulo::CarregaModulo();
+        DataModule_Library->Database1->SetParamValue("DEFAULT COMPANY", valor);
+        EXPECT_EQ(RetornaEmpresaAtual().toInteger(), empresa) << valor.toStdString();
+        EXPECT_EQ(RetornaUsuarioBanco(), "DEMO");
+        modulo::DescarregaModulo();
+    }
+    unsetenv("QUIRA_CONFIG");
+    unsetenv("QUIRA_ROLE_PASSWORD");
 }
 
 } // namespace
