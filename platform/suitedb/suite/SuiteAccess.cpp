@@ -98,6 +98,9 @@ int authorize(void* data, int action, const char* arg1, const char* arg2, const 
     const char* object = nullptr;
     Access access = Access::Read;
     switch (action) {
+    case SQLITE_PRAGMA:
+        // Writing the schema table by hand would bypass every rule below.
+        return arg1 && equalsIgnoringCase(arg1, "writable_schema") ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_READ:
         object = arg1;
         break;

@@ -142,6 +142,7 @@ TEST_F(SessionAccessTest, CompaniesFollowTheConnectedUser) {
         1031);
     const char* definitions[] = {
         "DROP VIEW QUIRA.EMPRESAS_PERMITIDAS",
+        "PRAGMA writable_schema = ON",
         "CREATE TABLE QUIRA.OUTRA (X NUMBER)",
         "DROP TABLE QUIRA_FIN.TITULO_RECEBER",
         "CREATE INDEX QUIRA_FIN.IX_NOVO ON QUIRA_FIN.CLIENTE (FONE)",
