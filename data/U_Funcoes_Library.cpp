@@ -99,7 +99,7 @@ QString ativaBloco(const QString& texto, const QString& nome, bool ativar) {
         regiao = SubstituiTexto(regiao, m.a, m.c);
         regiao = SubstituiTexto(regiao, m.b, m.d);
         regiao = ativar ? SubstituiTexto(regiao, "::", ":") : SubstituiTexto(regiao, ":", "::");
-        resultado = resultado.left(posA) + regiao + resultado.mid(fimRegiao);
+        resultado.replace(posA, fimRegiao - posA, regiao);
         fimAnterior = posA + regiao.size();
         const qsizetype sobreposicao = std::max(m.a.size(), m.b.size()) - 1;
         inicio = std::max(posA + 1, posA + regiao.size() - sobreposicao);
