@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <memory>
@@ -54,6 +55,21 @@ protected:
     }
 
     int frameWidth() const { return edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth); }
+
+    // Ink of `text` drawn in the edit's font with its left edge at x = 0 (glyph bearings).
+    QRect referenceInk(const QString& text) const {
+        const QFontMetrics metrics(edit->font());
+        QImage image(metrics.horizontalAdvance(text) + 20, metrics.height() + 4,
+                     QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(edit->font());
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(0, 0, image.width(), metrics.height()),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+        painter.end();
+        return *inkBounds(image, image.rect());
+    }
     int textWidth(const QString& text) const { return edit->fontMetrics().horizontalAdvance(text); }
 
     db::FormatSettingsGuard pin{db::FormatSettings::brazilian()};
@@ -70,13 +86,14 @@ TEST_F(NumEditPaintTest, RightAlignedTextEndsOneAfterTheMarginFromTheRightEdge) 
     ASSERT_TRUE(ink);
     // Text end: area right (exclusive) minus the left margin (own margin + 1) minus 1.
     const int end = (200 - fw) - (TNumEdit::OwnLeftMargin + 1) - 1;
-    EXPECT_LE(ink->right(), end - 1);
-    EXPECT_GE(ink->right(), end - 4);
+    const QRect reference = referenceInk("1.234.567,50");
+    const int start = end - textWidth("1.234.567,50");
+    EXPECT_EQ(ink->right(), start + reference.right());
+    EXPECT_EQ(ink->top(), fw + 1 + reference.top());
     // The separators are painted: the ink is as wide as "1.234.567,50", not "1234567,50".
     const int wide = textWidth("1.234.567,50");
     EXPECT_NEAR(ink->width(), wide, 4);
     EXPECT_GT(wide - textWidth("1234567,50"), 4);
-    EXPECT_GE(ink->top(), fw + 1);
 }
 
 TEST_F(NumEditPaintTest, LeftAlignedTextStartsAtTheLeftMargin) {
@@ -86,8 +103,7 @@ TEST_F(NumEditPaintTest, LeftAlignedTextStartsAtTheLeftMargin) {
     const auto ink = inkBounds(image, QRect(fw + 1, fw + 1, 200 - 2 * fw - 2, 24 - 2 * fw - 2));
     ASSERT_TRUE(ink);
     const int start = fw + TNumEdit::OwnLeftMargin + 1;
-    EXPECT_GE(ink->left(), start);
-    EXPECT_LE(ink->left(), start + 3);
+    EXPECT_EQ(ink->left(), start + referenceInk("1.234.567,50").left());
 }
 
 TEST_F(NumEditPaintTest, CentredTextSitsInTheMiddleOfTheArea) {
@@ -97,8 +113,7 @@ TEST_F(NumEditPaintTest, CentredTextSitsInTheMiddleOfTheArea) {
     const auto ink = inkBounds(image, QRect(fw + 1, fw + 1, 200 - 2 * fw - 2, 24 - 2 * fw - 2));
     ASSERT_TRUE(ink);
     const int start = (200 - textWidth("1.234.567,50")) / 2;
-    EXPECT_GE(ink->left(), start);
-    EXPECT_LE(ink->left(), start + 3);
+    EXPECT_EQ(ink->left(), start + referenceInk("1.234.567,50").left());
 }
 
 TEST_F(NumEditPaintTest, FlatBorderIsFramedAndShiftsTheMargins) {
@@ -111,9 +126,9 @@ TEST_F(NumEditPaintTest, FlatBorderIsFramedAndShiftsTheMargins) {
     ASSERT_TRUE(ink);
     // One pixel of frame, then the own margin plus a flat border's width of 2.
     const int start = 1 + TNumEdit::OwnLeftMargin + 2;
-    EXPECT_GE(ink->left(), start);
-    EXPECT_LE(ink->left(), start + 3);
-    EXPECT_GE(ink->top(), 1 + 2);
+    const QRect reference = referenceInk("1.234.567,50");
+    EXPECT_EQ(ink->left(), start + reference.left());
+    EXPECT_EQ(ink->top(), 1 + 2 + reference.top());
 }
 
 TEST_F(NumEditPaintTest, FocusedEditPaintsItsRawText) {
