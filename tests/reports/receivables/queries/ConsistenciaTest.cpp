@@ -1,0 +1,157 @@
+// On a generated database of 20,000 titles the summaries agree with the detail rows: per client,
+// cost object and index the group summary, per index the general summary, and in total the
+// single-row summaries. Compared are the restricted texts without cheques, whose members follow
+// the same rules in the detail and in the summaries; the detail's write-offs by instruction,
+// which the summaries have no member for, are left out of the detail sums.
+#include "platform/db/Formatting.h"
+#include "reports/receivables/queries/TConsultasRelatorio.h"
+#include "tests/reports/receivables/queries/BaseSuite.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace {
+
+struct Somas {
+    std::set<qint64> titulos;
+    double valor = 0;
+    double liquidado = 0;
+    double acrescimo = 0;
+    double desconto = 0;
+    double pendente = 0;
+    double atualizado = 0;
+    double abatimento = 0;
+};
+
+// client, cost object, index
+using Chave = std::tuple<double, double, int>;
+
+struct Esperado {
+    std::map<Chave, Somas> grupos;
+    std::map<int, Somas> indices;
+    Somas total;
+    std::map<std::pair<double, double>, int> linhaDoGrupo; // first detail row of each group
+};
+
+Esperado somaDetalhe(db::TQuery& q) {
+    Esperado e;
+    int linha = 0;
+    for (q.First(); !q.Eof(); q.Next(), ++linha) {
+        const bool baixaPorInstrucao =
+            q.FieldByName("TIPO").AsString() == "L" && q.FieldByName("TIPO_BAIXA").IsNull();
+        if (baixaPorInstrucao) {
+            continue;
+        }
+        const double cliente = q.FieldByName("CODIGO_CLIENTE").AsFloat();
+        const double objeto = q.FieldByName("COD_OBJ_CUSTO").AsFloat();
+        const int indice = int(q.FieldByName("CODIGO_INDICE").AsInteger());
+        e.linhaDoGrupo.emplace(std::pair{cliente, objeto}, linha);
+        const qint64 titulo = q.FieldByName("SEQUENCIAL_TITULO_RECEBER").AsInteger();
+        for (Somas* s : {&e.grupos[{cliente, objeto, indice}], &e.indices[indice], &e.total}) {
+            if (s->titulos.insert(titulo).second) {
+                s->valor += q.FieldByName("VALOR_TITULO").AsFloat();
+            }
+            s->liquidado += q.FieldByName("VALOR_LIQUIDADO").AsFloat();
+            s->acrescimo += q.FieldByName("ACRESCIMO").AsFloat();
+            s->desconto += q.FieldByName("DESCONTO").AsFloat();
+            s->pendente += q.FieldByName("VALOR_PENDENTE").AsFloat();
+            s->atualizado += q.FieldByName("VALOR_ATUALIZADO").AsFloat();
+            s->abatimento += q.FieldByName("ABATIMENTO").AsFloat();
+        }
+    }
+    return e;
+}
+
+void confere(const Somas& esperado, db::TQuery& resumo, const std::string& onde) {
+    SCOPED_TRACE(onde);
+    EXPECT_EQ(resumo.FieldByName("linhas").AsInteger(), qint64(esperado.titulos.size()));
+    EXPECT_NEAR(resumo.FieldByName("VALOR").AsFloat(), esperado.valor, 0.005);
+    EXPECT_NEAR(resumo.FieldByName("VALOR_LIQUIDADO").AsFloat(), esperado.liquidado, 0.005);
+    EXPECT_NEAR(resumo.FieldByName("ACRESCIMO").AsFloat(), esperado.acrescimo, 0.005);
+    EXPECT_NEAR(resumo.FieldByName("DESCONTO").AsFloat(), esperado.desconto, 0.005);
+    EXPECT_NEAR(resumo.FieldByName("VALOR_PENDENTE").AsFloat(), esperado.pendente, 0.005);
+    EXPECT_NEAR(resumo.FieldByName("VALOR_ATUALIZADO").AsFloat(), esperado.atualizado, 0.005);
+    EXPECT_NEAR(resumo.FieldByName("ABATIMENTO").AsFloat(), esperado.abatimento, 0.005);
+}
+
+class Consistencia : public testing::TestWithParam<int> {};
+
+TEST_P(Consistencia, ResumosConferemComODetalhe) {
+    const int situacao = GetParam();
+    testsupport::TempDir dir;
+    const QString arquivo = dir.file(QStringLiteral("gerada.db"));
+    testsupport::BaseSuite::CriaDemo(arquivo, 20000);
+    testsupport::BaseSuite base(arquivo, QStringLiteral("REGIONAL"));
+
+    TConsultasRelatorio c;
+    c.GuardaTextos(false);
+    TFiltrosRelatorio f;
+    f.DataInicial = db::EncodeDate(2025, 1, 1);
+    f.DataFinal = db::EncodeDate(2026, 12, 31);
+    f.DataBase = db::EncodeDate(2026, 12, 15);
+    f.Situacao = situacao;
+    f.ChequePre = false;
+    f.TituloBordero = true;
+    c.Preparar(f);
+    ASSERT_TRUE(c.AbrirRelatorio());
+    const Esperado e = somaDetalhe(c.Q_Relatorio);
+    ASSERT_GT(e.total.titulos.size(), 500u);
+
+    // Group summaries: a sample of the client and cost-object groups.
+    int grupo = 0;
+    int conferidos = 0;
+    for (const auto& [chave, linha] : e.linhaDoGrupo) {
+        if (grupo++ % 15 != 0) {
+            continue;
+        }
+        c.Q_Relatorio.SetRecNo(linha + 1);
+        c.AbrirResumoQuebra();
+        std::set<int> vistos;
+        for (c.Q_ResumoRel.First(); !c.Q_ResumoRel.Eof(); c.Q_ResumoRel.Next()) {
+            const int indice = int(c.Q_ResumoRel.FieldByName("Codigo_Indice").AsInteger());
+            vistos.insert(indice);
+            ++conferidos;
+            const auto it = e.grupos.find({chave.first, chave.second, indice});
+            ASSERT_NE(it, e.grupos.end()) << "client " << chave.first << " index " << indice;
+            confere(it->second, c.Q_ResumoRel,
+                    "client " + std::to_string(chave.first) + " cost " +
+                        std::to_string(chave.second) + " index " + std::to_string(indice));
+        }
+        for (const auto& [k, s] : e.grupos) {
+            if (std::get<0>(k) == chave.first && std::get<1>(k) == chave.second) {
+                EXPECT_TRUE(vistos.count(std::get<2>(k))) << "client " << chave.first;
+            }
+        }
+    }
+
+    EXPECT_GT(conferidos, 10);
+
+    // General summary, per index.
+    c.Q_ResmGRel.Open();
+    std::set<int> vistos;
+    for (c.Q_ResmGRel.First(); !c.Q_ResmGRel.Eof(); c.Q_ResmGRel.Next()) {
+        const int indice = int(c.Q_ResmGRel.FieldByName("Codigo_Indice").AsInteger());
+        vistos.insert(indice);
+        ASSERT_TRUE(e.indices.count(indice));
+        confere(e.indices.at(indice), c.Q_ResmGRel, "general, index " + std::to_string(indice));
+        EXPECT_EQ(c.Q_ResmGRel.FieldByName("qtd_indices").AsInteger(), qint64(e.indices.size()));
+    }
+    EXPECT_EQ(vistos.size(), e.indices.size());
+
+    // Single-row summaries over the whole report.
+    c.Q_ResmGRel_Simples.Open();
+    ASSERT_EQ(c.Q_ResmGRel_Simples.RecordCount(), 1);
+    confere(e.total, c.Q_ResmGRel_Simples, "general, single row");
+}
+
+std::string nomeSituacao(const testing::TestParamInfo<int>& info) {
+    static const char* nomes[] = {"Pendentes", "Liquidados", "Todos"};
+    return nomes[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Situacoes, Consistencia, testing::Values(0, 1, 2), nomeSituacao);
+
+} // namespace
