@@ -365,8 +365,10 @@ void TNumEdit::focusInEvent(QFocusEvent* event) {
 void TNumEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     update();
-    if (controls::ExitHandlingSuppressed() || event->reason() == Qt::ActiveWindowFocusReason ||
-        event->reason() == Qt::PopupFocusReason) {
+    // No exit without an enter: a focus that only passed through the box (another control
+    // taking it back during its own exit handling) leaves no input to check.
+    if (!entered_ || controls::ExitHandlingSuppressed() ||
+        event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
         return;
     }
     entered_ = false;

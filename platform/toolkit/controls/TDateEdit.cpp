@@ -70,9 +70,11 @@ void TDateEdit::Clear() {
 
 void TDateEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    if (ExitHandlingSuppressed()) {
+    const bool reactivation = event->reason() == Qt::ActiveWindowFocusReason && entered_;
+    if (ExitHandlingSuppressed() || reactivation || event->reason() == Qt::PopupFocusReason) {
         return;
     }
+    entered_ = true;
     toolkit::RunHandler(this, [this] {
         if (OnEnter) {
             OnEnter(this);
@@ -82,10 +84,13 @@ void TDateEdit::focusInEvent(QFocusEvent* event) {
 
 void TDateEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (ExitHandlingSuppressed() || event->reason() == Qt::ActiveWindowFocusReason ||
+    // No exit without an enter: a focus that only passed through the box leaves nothing to
+    // check.
+    if (!entered_ || ExitHandlingSuppressed() || event->reason() == Qt::ActiveWindowFocusReason ||
         event->reason() == Qt::PopupFocusReason) {
         return;
     }
+    entered_ = false;
     RunExitHandler(this, [this] {
         try {
             Date();
@@ -95,6 +100,7 @@ void TDateEdit::focusOutEvent(QFocusEvent* event) {
                 setFocus(Qt::OtherFocusReason);
                 selectAll();
             }
+            entered_ = true;
             toolkit::MessageDlg(QString::fromStdString(e.what()), toolkit::TMsgDlgType::mtWarning,
                                 {toolkit::TMsgDlgBtn::mbOK});
             toolkit::Abort();

@@ -37,6 +37,8 @@ protected:
 
 private:
     QString digits() const;
+
+    bool entered_ = false; // enter handling ran and no exit handling since
 };
 
 } // namespace controls

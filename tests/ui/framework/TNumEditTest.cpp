@@ -293,4 +293,36 @@ TEST_F(NumEditTest, EnterAndExitHandlersRunOncePerVisit) {
     EXPECT_EQ(enters, 1);
 }
 
+TEST_F(NumEditTest, AnExitHandlerMayMoveTheFocusWithoutRunningTheSkippedBoxsHandlers) {
+    // The box after this one checks a range its value is outside of, and counts its handlers.
+    auto* skipped = new TNumEdit(window.get());
+    auto* target = new QLineEdit(window.get());
+    window->layout()->addWidget(skipped);
+    window->layout()->addWidget(target);
+    skipped->show();
+    target->show();
+    QWidget::setTabOrder(edit, skipped);
+    skipped->SetMinValue(1);
+    skipped->SetMaxValue(2);
+    int skippedHandlers = 0;
+    skipped->OnEnter = [&](QObject*) { ++skippedHandlers; };
+    skipped->OnExit = [&](QObject*) { ++skippedHandlers; };
+    QSignalSpy skippedBeeps(skipped, &TNumEdit::beeped);
+
+    edit->OnExit = [&](QObject*) { target->setFocus(); };
+    Start("5", 1);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_TRUE(target->hasFocus());
+    EXPECT_EQ(skippedHandlers, 0);
+    EXPECT_EQ(skippedBeeps.count(), 0);
+
+    // A handler that takes the focus back keeps it in its own box.
+    edit->OnExit = [&](QObject*) { edit->setFocus(); };
+    Start("5", 1);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(skippedHandlers, 0);
+    EXPECT_EQ(skippedBeeps.count(), 0);
+}
+
 } // namespace
