@@ -1,9 +1,11 @@
 // The report's texts on a suite database holding named cases (CasosRelatorio.sql): for each
 // case the rows and figures a finance user expects, checked on every text the case applies to.
+#include "data/U_Funcoes_Library.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Formatting.h"
 #include "reports/receivables/queries/EValidacaoRelatorio.h"
 #include "reports/receivables/queries/TConsultasRelatorio.h"
+#include "reports/receivables/queries/TextosRelatorio.h"
 #include "tests/reports/receivables/queries/BaseSuite.h"
 #include "tests/support/TempDir.h"
 
@@ -677,6 +679,72 @@ TEST_F(Casos, SegundaPreparacaoNaoHerdaAPrimeira) {
     ASSERT_TRUE(consultas_->AbrirRelatorio());
     linhas_ = leLinhas();
     EXPECT_EQ(doTitulo("T14-TRES-LINHAS").size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+class Listas : public testing::Test {
+protected:
+    void SetUp() override {
+        arquivo_ = dir_.file(QStringLiteral("casos.db"));
+        testsupport::BaseSuite::CriaCasos(arquivo_);
+    }
+    static db::TQuery& abre(db::TQuery& q, const char* nome) {
+        q.SQL().SetText(TextoRelatorio(QString::fromLatin1(nome)));
+        return q;
+    }
+    testsupport::TempDir dir_;
+    QString arquivo_;
+};
+
+TEST_F(Listas, EmpresasDoUsuarioComTodas) {
+    for (const auto& [usuario, empresas] : {std::pair{"DEMO", 5}, std::pair{"REGIONAL", 3}}) {
+        testsupport::BaseSuite base(arquivo_, QString::fromLatin1(usuario));
+        for (const char* nome : {"Q_Empresa", "Q_EmpresaLocal"}) {
+            db::TQuery q(QStringLiteral("Data_Base"));
+            abre(q, nome).Open();
+            ASSERT_EQ(q.RecordCount(), empresas + 1) << usuario;
+            bool todas = false;
+            for (q.First(); !q.Eof(); q.Next()) {
+                const QString texto = q.FieldByName("razao_social").AsString();
+                if (q.FieldByName("codigo_empresa").AsInteger() == 0) {
+                    todas = texto == "< Todas >";
+                } else {
+                    EXPECT_TRUE(texto.startsWith('(')) << texto.toStdString();
+                }
+            }
+            EXPECT_TRUE(todas);
+        }
+    }
+}
+
+TEST_F(Listas, PermissaoDeRegioes) {
+    for (const auto& [usuario, todas] : {std::pair{"DEMO", true}, std::pair{"REGIONAL", false}}) {
+        testsupport::BaseSuite base(arquivo_, QString::fromLatin1(usuario));
+        db::TQuery q(QStringLiteral("Data_Base"));
+        abre(q, "Q_PermissaoUsuario").Open();
+        const bool visualiza = !q.IsEmpty() && q.FieldByName("VISUALIZAR_REGIOES").AsInteger() != 0;
+        EXPECT_EQ(visualiza, todas) << usuario;
+    }
+}
+
+TEST_F(Listas, CotacoesDosIndicesImpressos) {
+    testsupport::BaseSuite base(arquivo_);
+    LimpaClausulaIn(1);
+    for (int indice : {1, 2, 2, 3}) {
+        InsereClausulaIn(1, db::Variant::integer(indice));
+    }
+    TConsultasRelatorio c;
+    db::TQuery& q = c.Q_SubRelatorio;
+    q.ParamByName("Data").SetAsDateTime(dia(2026, 1, 5)); // a Monday: every index is quoted
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 2); // index 1 is never listed
+    EXPECT_TRUE(q.FieldByName("Indice").AsString().startsWith("2 - "));
+    EXPECT_GT(q.FieldByName("Valor").AsFloat(), 0);
+    q.Next();
+    EXPECT_TRUE(q.FieldByName("Indice").AsString().startsWith("3 - "));
 }
 
 } // namespace
