@@ -197,114 +197,115 @@ const ResultShape::Query& ResultShape::query(size_t begin, size_t end) const {
     }
     auto q = std::make_shared<Query>();
     // Branches of UNION / MINUS / INTERSECT at depth 0.
-    std::vector<std::pair<size_t, size_t>> ranges;
     size_t start = begin;
     int depth = 0;
-    for (size_t k = begin; k < end; ++k) {
-        depth += at(k).is("(") ? 1 : (at(k).is(")") ? -1 : 0);
-        if (depth == 0 && isOneOf(at(k), {"UNION", "MINUS", "INTERSECT", "EXCEPT"})) {
-            ranges.emplace_back(start, k);
+    for (size_t k = begin; k <= end; ++k) {
+        if (k == end || (depth == 0 && isOneOf(at(k), {"UNION", "MINUS", "INTERSECT", "EXCEPT"}))) {
+            q->branches.push_back(branch(start, k));
             start = k + 1 < end && at(k + 1).isWord("ALL") ? k + 2 : k + 1;
         }
-    }
-    ranges.emplace_back(start, end);
-    for (auto [b, e] : ranges) {
-        while (b < e && at(b).is("(") && closing(b) == e - 1) {
-            ++b;
-            --e;
+        if (k < end) {
+            depth += at(k).is("(") ? 1 : (at(k).is(")") ? -1 : 0);
         }
-        Branch branch;
-        if (b >= e || !at(b).isWord("SELECT")) {
-            q->branches.push_back(branch);
-            continue;
-        }
-        size_t k = b + 1;
-        while (k < e && isOneOf(at(k), {"DISTINCT", "UNIQUE", "ALL"})) {
-            ++k;
-        }
-        // Select list up to FROM at depth 0.
-        size_t itemStart = k;
-        depth = 0;
-        for (; k <= e; ++k) {
-            const bool atEnd =
-                k == e || (depth == 0 && (at(k).isWord("FROM") || isClauseEnd(at(k))));
-            if (atEnd || (depth == 0 && at(k).is(","))) {
-                if (k > itemStart) {
-                    const size_t z = k - 1;
-                    size_t exprEnd = z;
-                    QString name;
-                    const bool alias = z > itemStart && isNameToken(at(z)) && !at(z - 1).is(".") &&
-                                       at(z - 1).kind != K::Operator && !at(z - 1).is("(") &&
-                                       !at(z - 1).is(",") && !isOneOf(at(z), {"END", "NULL"});
-                    if (alias) {
-                        name = storedName(at(z));
-                        exprEnd = at(z - 1).isWord("AS") ? z - 2 : z - 1;
-                    } else {
-                        name = itemName(itemStart, z);
-                    }
-                    branch.exprs.emplace_back(itemStart, exprEnd);
-                    branch.names.push_back(name);
-                    QString star;
-                    if (at(z).is("*") && z == itemStart) {
-                        star = QLatin1String("");
-                    } else if (at(z).is("*") && z == itemStart + 2 && at(z - 1).is(".")) {
-                        star = storedName(at(itemStart));
-                    }
-                    branch.starOf.push_back(star);
-                }
-                itemStart = k + 1;
-                if (atEnd) {
-                    break;
-                }
-            }
-            if (k < e) {
-                depth += at(k).is("(") ? 1 : (at(k).is(")") ? -1 : 0);
-            }
-        }
-        // Sources of the FROM clause.
-        if (k < e && at(k).isWord("FROM")) {
-            ++k;
-            while (k < e && !isClauseEnd(at(k))) {
-                Source source;
-                if (at(k).is("(")) {
-                    const size_t close = closing(k);
-                    source.subBegin = k + 1;
-                    source.subEnd = close;
-                    k = close + 1;
-                } else if (isNameToken(at(k))) {
-                    const size_t last = chainEnd(k, e - 1);
-                    QStringList parts;
-                    for (size_t j = k; j <= last; j += 2) {
-                        parts << storedName(at(j)).toUpper();
-                    }
-                    source.table = parts.join(QLatin1String("__"));
-                    k = last + 1;
-                } else {
-                    ++k;
-                    continue;
-                }
-                if (k < e && at(k).isWord("AS")) {
-                    ++k;
-                }
-                if (k < e && isNameToken(at(k)) && !isJoinWord(at(k)) && !isClauseEnd(at(k))) {
-                    source.alias = storedName(at(k));
-                    ++k;
-                }
-                branch.sources.push_back(source);
-                // Skip join conditions up to the next source.
-                while (k < e && !isClauseEnd(at(k))) {
-                    if (at(k).is(",") || at(k).isWord("JOIN")) {
-                        ++k;
-                        break;
-                    }
-                    k = at(k).is("(") ? closing(k) + 1 : k + 1;
-                }
-            }
-        }
-        q->branches.push_back(branch);
     }
     queries_.insert(key, q);
     return *q;
+}
+
+// One SELECT [DISTINCT] items FROM sources ...; anything else gives an empty branch.
+ResultShape::Branch ResultShape::branch(size_t b, size_t e) const {
+    while (b < e && at(b).is("(") && closing(b) == e - 1) {
+        ++b;
+        --e;
+    }
+    Branch branch;
+    if (b >= e || !at(b).isWord("SELECT")) {
+        return branch;
+    }
+    size_t k = b + 1;
+    while (k < e && isOneOf(at(k), {"DISTINCT", "UNIQUE", "ALL"})) {
+        ++k;
+    }
+    // Select list up to FROM at depth 0.
+    size_t itemStart = k;
+    int depth = 0;
+    for (; k <= e; ++k) {
+        const bool atEnd = k == e || (depth == 0 && (at(k).isWord("FROM") || isClauseEnd(at(k))));
+        if (atEnd || (depth == 0 && at(k).is(","))) {
+            if (k > itemStart) {
+                addItem(branch, itemStart, k - 1);
+            }
+            itemStart = k + 1;
+            if (atEnd) {
+                break;
+            }
+        }
+        depth += at(k).is("(") ? 1 : (at(k).is(")") ? -1 : 0);
+    }
+    if (k < e && at(k).isWord("FROM")) {
+        addSources(branch, k + 1, e);
+    }
+    return branch;
+}
+
+// A select-list item [a, z]: its alias or Oracle's name for it, and whether it is a '*'.
+void ResultShape::addItem(Branch& branch, size_t a, size_t z) const {
+    const bool alias = z > a && isNameToken(at(z)) && !at(z - 1).is(".") &&
+                       at(z - 1).kind != K::Operator && !at(z - 1).is("(") && !at(z - 1).is(",") &&
+                       !isOneOf(at(z), {"END", "NULL"});
+    size_t exprEnd = z;
+    if (alias) {
+        exprEnd = at(z - 1).isWord("AS") ? z - 2 : z - 1;
+    }
+    branch.exprs.emplace_back(a, exprEnd);
+    branch.names.push_back(alias ? storedName(at(z)) : itemName(a, z));
+    QString star;
+    if (at(z).is("*") && z == a) {
+        star = QLatin1String("");
+    } else if (at(z).is("*") && z == a + 2 && at(z - 1).is(".")) {
+        star = storedName(at(a));
+    }
+    branch.starOf.push_back(star);
+}
+
+// The tables and sub-selects of a FROM clause starting at k, with their aliases; join
+// conditions are skipped.
+void ResultShape::addSources(Branch& branch, size_t k, size_t e) const {
+    while (k < e && !isClauseEnd(at(k))) {
+        Source source;
+        if (at(k).is("(")) {
+            const size_t close = closing(k);
+            source.subBegin = k + 1;
+            source.subEnd = close;
+            k = close + 1;
+        } else if (isNameToken(at(k))) {
+            const size_t last = chainEnd(k, e - 1);
+            QStringList parts;
+            for (size_t j = k; j <= last; j += 2) {
+                parts << storedName(at(j)).toUpper();
+            }
+            source.table = parts.join(QLatin1String("__"));
+            k = last + 1;
+        } else {
+            ++k;
+            continue;
+        }
+        if (k < e && at(k).isWord("AS")) {
+            ++k;
+        }
+        if (k < e && isNameToken(at(k)) && !isJoinWord(at(k)) && !isClauseEnd(at(k))) {
+            source.alias = storedName(at(k));
+            ++k;
+        }
+        branch.sources.push_back(source);
+        while (k < e && !isClauseEnd(at(k))) {
+            if (at(k).is(",") || at(k).isWord("JOIN")) {
+                ++k;
+                break;
+            }
+            k = at(k).is("(") ? closing(k) + 1 : k + 1;
+        }
+    }
 }
 
 std::vector<ResultShape::Column> ResultShape::columns() const {

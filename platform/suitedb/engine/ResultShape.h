@@ -50,6 +50,9 @@ private:
     struct Query;
     struct Scope;
     const Query& query(size_t begin, size_t end) const;
+    Branch branch(size_t begin, size_t end) const;
+    void addItem(Branch& branch, size_t a, size_t z) const;
+    void addSources(Branch& branch, size_t k, size_t e) const;
     const std::vector<Column>& queryColumns(const Query& q) const;
     std::vector<Column> branchColumns(const Branch& branch) const;
     db::FieldType classify(size_t a, size_t z, const Scope* scope) const;
