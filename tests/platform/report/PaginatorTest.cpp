@@ -289,6 +289,52 @@ TEST_F(PaginatorTest, SubReportBandsInsideSubReportsRunTheirHandlers) {
     EXPECT_TRUE(pagesWith(*report->produce(), "Cotação Índices -").empty());
 }
 
+TEST(PaginatorEventsTest, EventsRunInPrintingOrder) {
+    Layout layout;
+    layout.page = PageSetup{QSizeF(100, 100), false, 0, 0, 0, 0};
+    layout.pipeline = "P";
+    layout.beforePrint = "report.before";
+    layout.afterPrint = "report.after";
+    std::vector<Band*> bands{&layout.title, &layout.pageHeader, &layout.detail, &layout.summary,
+                             &layout.pageFooter};
+    Group& group = layout.addGroup("g", "G");
+    bands.push_back(&group.header);
+    bands.push_back(&group.footer);
+    for (Band* band : bands) {
+        band->height = 5;
+        band->beforePrint = band->name + ".before";
+        band->afterPrint = band->name + ".after";
+    }
+    MemoryDataSource source({{"G", db::FieldType::String}, {"N", db::FieldType::Integer}});
+    for (const auto& [g, n] : std::vector<std::pair<QString, int>>{{"a", 1}, {"a", 2}, {"b", 3}}) {
+        source.addRow({db::Variant::text(g), db::Variant::integer(n)});
+    }
+    Report report(layout);
+    report.setPipeline("P", &source);
+    QStringList events;
+    const int n = source.fieldIndex("N");
+    for (const QString& name :
+         QStringList{"report.before", "report.after", "Title.before", "Title.after",
+                     "PageHeader.before", "PageHeader.after", "Detail.before", "Detail.after",
+                     "Summary.before", "Summary.after", "PageFooter.before", "PageFooter.after",
+                     "gHeader.before", "gHeader.after", "gFooter.before", "gFooter.after"}) {
+        report.bindHandler(name, [&events, &source, n, name] {
+            const bool onRow = source.isActive() && !name.startsWith("report");
+            events << (onRow ? name + "@" + QString::number(source.value(n).toInteger()) : name);
+        });
+    }
+    report.produce();
+    EXPECT_EQ(events,
+              QStringList({"report.before",       "PageHeader.before@1", "PageHeader.after@1",
+                           "Title.before@1",      "Title.after@1",       "gHeader.before@1",
+                           "gHeader.after@1",     "Detail.before@1",     "Detail.after@1",
+                           "Detail.before@2",     "Detail.after@2",      "gFooter.before@2",
+                           "gFooter.after@2",     "gHeader.before@3",    "gHeader.after@3",
+                           "Detail.before@3",     "Detail.after@3",      "gFooter.before@3",
+                           "gFooter.after@3",     "Summary.before@3",    "Summary.after@3",
+                           "PageFooter.before@3", "PageFooter.after@3",  "report.after"}));
+}
+
 // Pages of 100 mm with no margins and 10 mm rows make the arithmetic of breaks visible.
 class KeepTogetherTest : public testing::Test {
 protected:
