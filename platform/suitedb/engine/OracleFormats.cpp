@@ -85,6 +85,10 @@ NumericChars NumericChars::fromNls(const QString& value) {
     return chars;
 }
 
+double decimalForm(double value) {
+    return QByteArray::number(value, 'g', 15).toDouble();
+}
+
 QString oracleNumberText(double value, NumericChars chars) {
     if (std::isnan(value)) {
         return QStringLiteral("NaN");
@@ -133,7 +137,9 @@ QString formatNumber(double value, const QString& formatText, NumericChars chars
     const qsizetype fracDigits = std::count_if(fracPattern.begin(), fracPattern.end(), isDigit);
     const qsizetype intDigitsWanted = std::count_if(intPattern.begin(), intPattern.end(), isDigit);
 
-    const QString rounded = QString::number(std::fabs(value), 'f', static_cast<int>(fracDigits));
+    const double scale = std::pow(10.0, static_cast<double>(fracDigits));
+    const double decimal = std::round(decimalForm(std::fabs(value) * scale)) / scale;
+    const QString rounded = QString::number(decimal, 'f', static_cast<int>(fracDigits));
     const qsizetype dot = rounded.indexOf(u'.');
     QString intDigits = dot < 0 ? rounded : rounded.left(dot);
     const QString fracValue = dot < 0 ? QString() : rounded.mid(dot + 1);

@@ -28,6 +28,10 @@ struct NumericChars {
     static NumericChars fromNls(const QString& value);
 };
 
+// The value as its 15 significant decimal digits: 0.29 * 100 is 28.999999999999996 in binary,
+// but Oracle computes in decimal and gets 29; rounding and truncation work on this form.
+double decimalForm(double value);
+
 // A number as Oracle writes it without a format: no trailing zeros, no leading zero before
 // the decimal character (0.5 -> ".5"), up to 15 significant digits.
 QString oracleNumberText(double value, NumericChars chars);

@@ -202,7 +202,7 @@ void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             return;
         }
         const double scale = std::pow(10.0, argc == 2 ? numberOf(ctx, argv[1]) : 0.0);
-        const double result = std::trunc(value * scale) / scale;
+        const double result = std::trunc(decimalForm(value * scale)) / scale;
         if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT && argc == 1) {
             sqlite3_result_double(ctx, result);
         } else {
@@ -220,10 +220,7 @@ void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         const double value = numberOf(ctx, argv[0]);
         const double scale = std::pow(10.0, argc == 2 ? numberOf(ctx, argv[1]) : 0.0);
         // Half away from zero on the decimal value, not on its binary approximation.
-        const double scaled = value * scale;
-        const double nudged =
-            scaled + std::copysign(1e-9 * std::max(1.0, std::fabs(scaled)), scaled);
-        resultNumber(ctx, std::round(nudged) / scale);
+        resultNumber(ctx, std::round(decimalForm(value * scale)) / scale);
     });
 }
 

@@ -16,6 +16,8 @@ struct NumberCase {
 TEST(OracleFormats, NumberFormatModels) {
     const NumberCase cases[] = {
         {5, "09", " 05"},
+        {2.675, "9D99", " 2.68"},
+        {1.005, "FM9D99", "1.01"},
         {-5, "09", "-05"},
         {5, "99", "  5"},
         {-5, "99", " -5"},
