@@ -9,6 +9,7 @@
 #include "tests/reports/receivables/queries/BaseSuite.h"
 #include "tests/support/TempDir.h"
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -569,6 +570,23 @@ TEST_F(Casos, ParametrosComSeusTipos) {
     EXPECT_EQ(q.ParamByName("TodasEmpresas").AsInteger(), 0);
     EXPECT_DOUBLE_EQ(q.ParamByName("DATA_BASE").AsDateTime(), dia(2026, 2, 15));
     EXPECT_TRUE(listado("T01-DOIS-REC"));
+}
+
+TEST_F(Casos, DataBaseEmBrancoUsaADataDoServidor) {
+    for (const bool habilitada : {true, false}) {
+        executa(Forma::Todas, [habilitada](TFiltrosRelatorio& f) {
+            f.DataBaseHabilitada = habilitada;
+            if (habilitada) {
+                f.DataBase.reset();
+            }
+        });
+        const double hoje = std::floor(RetornaDataHoraServidor());
+        EXPECT_DOUBLE_EQ(consultas_->DataBase(), hoje);
+        for (db::TQuery* q : {&consultas_->Q_Relatorio, &consultas_->Q_ResumoRel,
+                              &consultas_->Q_ResmGRel_Simples}) {
+            EXPECT_DOUBLE_EQ(q->ParamByName("DATA_BASE").AsDateTime(), hoje);
+        }
+    }
 }
 
 TEST_F(Casos, TipoDeClienteDesconhecidoFalhaNaConversao) {
