@@ -542,7 +542,8 @@ void Paginator::finishPage() {
     currentPage().text.squeeze();
     currentPage().items.shrink_to_fit();
     pages_.setFinishedPages(pageIndex_ + 1);
-    if (observer_ && !observer_(pages_)) {
+    // A cancel asked on the last page comes too late to matter: the report is complete.
+    if (observer_ && !observer_(pages_) && pages_.state() != PageList::State::Finished) {
         throw Cancelled{};
     }
 }

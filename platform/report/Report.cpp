@@ -90,7 +90,7 @@ Band& Report::band(const QString& name) {
 
 namespace {
 
-void validateLayout(const Report& report, Layout& layout,
+void validateLayout(Layout& layout,
                     const std::function<void(const QString&, const QString&)>& handlerCheck,
                     const std::function<void(const QString&)>& pipelineCheck) {
     handlerCheck(layout.beforePrint, layout.name);
@@ -115,7 +115,7 @@ void validateLayout(const Report& report, Layout& layout,
                 pipelineCheck(c.pipeline);
             }
             if (c.kind == ComponentKind::SubReport && c.subReport) {
-                validateLayout(report, *c.subReport, handlerCheck, pipelineCheck);
+                validateLayout(*c.subReport, handlerCheck, pipelineCheck);
             }
         }
     }
@@ -125,7 +125,7 @@ void validateLayout(const Report& report, Layout& layout,
 
 void Report::validate() {
     validateLayout(
-        *this, layout_,
+        layout_,
         [this](const QString& handler, const QString& owner) {
             if (!handler.isEmpty() && !handlers_.value(handler)) {
                 throw EReportError(
