@@ -281,14 +281,18 @@ QChar TNumEdit::filterKey(QChar key) {
     return key;
 }
 
-void TNumEdit::keyPressEvent(QKeyEvent* event) {
-    if (OnKeyDown) {
-        int key = event->key();
-        toolkit::RunHandler(this, [&] { OnKeyDown(this, key, event->modifiers()); });
-        if (key == 0) {
-            event->accept();
-            return;
+void TNumEdit::DoKeyDown(int& key, Qt::KeyboardModifiers shift) {
+    toolkit::RunHandler(this, [&] {
+        if (OnKeyDown) {
+            OnKeyDown(this, key, shift);
         }
+    });
+}
+
+void TNumEdit::keyPressEvent(QKeyEvent* event) {
+    if (!KeyDownOnce(event)) {
+        event->accept();
+        return;
     }
     QChar key = characterOf(event);
     if (key.isNull()) {
@@ -342,6 +346,7 @@ void TNumEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void TNumEdit::focusInEvent(QFocusEvent* event) {
+    ForgetKeyDown();
     const bool reactivation = event->reason() == Qt::ActiveWindowFocusReason && entered_;
     if (event->reason() == Qt::PopupFocusReason || reactivation) {
         QLineEdit::focusInEvent(event);
@@ -363,6 +368,7 @@ void TNumEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void TNumEdit::focusOutEvent(QFocusEvent* event) {
+    ForgetKeyDown();
     QLineEdit::focusOutEvent(event);
     update();
     // No exit without an enter: a focus that only passed through the box (another control

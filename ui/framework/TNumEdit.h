@@ -5,10 +5,12 @@
 // the value with thousands separators. Leaving it with a value outside [MinValue, MaxValue]
 // (both 0: no range) raises OnOutOfRange, or beeps, and keeps the focus. Separators come from
 // the module's format settings.
+#include "platform/toolkit/controls/TKeyDownTarget.h"
+
 #include <QLineEdit>
 #include <functional>
 
-class TNumEdit : public QLineEdit {
+class TNumEdit : public QLineEdit, public controls::TKeyDownTarget {
     Q_OBJECT
 public:
     enum TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -61,6 +63,7 @@ signals:
     void beeped();
 
 protected:
+    void DoKeyDown(int& key, Qt::KeyboardModifiers shift) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

@@ -1,6 +1,7 @@
 #include "platform/toolkit/controls/TKeyPreview.h"
 
 #include "platform/toolkit/Handlers.h"
+#include "platform/toolkit/controls/TKeyDownTarget.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -29,6 +30,14 @@ bool TKeyPreview::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     auto* keyEvent = static_cast<QKeyEvent*>(event);
+    auto* keyDown = dynamic_cast<TKeyDownTarget*>(widget);
+    if (keyDown) {
+        keyDown->ForgetKeyDown(); // every key press passes here first
+    }
+    if (keyDown && !keyDown->KeyDownOnce(keyEvent)) {
+        keyEvent->accept();
+        return true;
+    }
     QChar key;
     if (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter) {
         key = QLatin1Char('\r');
@@ -39,6 +48,9 @@ bool TKeyPreview::eventFilter(QObject* watched, QEvent* event) {
     }
     toolkit::RunHandler(form_, [&] { handler_(widget, key); });
     if (key.isNull()) {
+        if (keyDown) {
+            keyDown->ForgetKeyDown();
+        }
         keyEvent->accept();
         return true;
     }

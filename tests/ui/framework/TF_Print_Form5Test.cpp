@@ -185,6 +185,27 @@ TEST_F(PrintFormTest, TheFocusedControlFinishesFirstAndItsFailureStopsTheAction)
     EXPECT_EQ(order, (std::vector<std::string>{"exit", "exit ok", "preview"}));
 }
 
+TEST_F(PrintFormTest, TheBoxSeesAKeyGoingDownBeforeTheWindowTakesItsEnter) {
+    std::vector<std::string> order;
+    form->NumEdit1->OnKeyDown = [&](QObject*, int& key, Qt::KeyboardModifiers) {
+        order.push_back(key == Qt::Key_Return ? "down enter" : "down other");
+        if (key == Qt::Key_F3) {
+            key = 0;
+        }
+    };
+    form->NumEdit1->OnKeyPress = [&](QObject*, QChar&) { order.push_back("press"); };
+    form->NumEdit1->setFocus();
+    QTest::keyClick(form->NumEdit1, Qt::Key_Return);
+    EXPECT_TRUE(form->Edit2->hasFocus());
+    EXPECT_EQ(order, std::vector<std::string>{"down enter"});
+    order.clear();
+    form->NumEdit1->setFocus();
+    QTest::keyClick(form->NumEdit1, Qt::Key_F3);
+    QTest::keyClick(form->NumEdit1, '7');
+    EXPECT_EQ(order, (std::vector<std::string>{"down other", "down other", "press"}));
+    EXPECT_EQ(form->NumEdit1->text(), "7");
+}
+
 TEST_F(PrintFormTest, EnterMovesToTheNextControlWithoutTypingOrBeeping) {
     form->Edit1->setFocus();
     QTest::keyClick(form->Edit1, Qt::Key_Return);

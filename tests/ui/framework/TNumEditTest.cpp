@@ -61,6 +61,10 @@ struct KeyCase {
     int expectedBeeps;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class NumEditKeys : public NumEditTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(NumEditKeys, TypingGivesTextCaretAndBeeps) {
