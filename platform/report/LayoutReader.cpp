@@ -337,7 +337,9 @@ private:
             Qt::AlignLeft);
         c.color = colour(o, "color", where, QColor(Qt::black));
         c.fill = colour(o, "fill", where, QColor());
-        c.penWidth = o.value(QLatin1String("penWidth")).toDouble(c.penWidth);
+        // Shapes are fills unless an outline is asked for; lines and boxes get a thin pen.
+        c.penWidth = o.value(QLatin1String("penWidth"))
+                         .toDouble(c.kind == ComponentKind::Shape ? 0.0 : c.penWidth);
         c.edge = choice<LineEdge>(o, "edge", where,
                                   {{"top", LineEdge::Top},
                                    {"bottom", LineEdge::Bottom},

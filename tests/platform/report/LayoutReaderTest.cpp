@@ -56,6 +56,8 @@ TEST(LayoutReaderTest, AFamilySharesItsFragmentsAndDerivedLayoutsChangeOnlyWhatT
     EXPECT_TRUE(due.groups[0].reprintHeader);
     EXPECT_EQ(due.findComponent("dbCliente")->displayFormat, "dd/mm/yyyy");
     EXPECT_EQ(due.findComponent("shFaixa")->fill, QColor(233, 233, 233));
+    EXPECT_DOUBLE_EQ(due.findComponent("shFaixa")->penWidth, 0);
+    EXPECT_DOUBLE_EQ(due.findComponent("lnRodape")->penWidth, 0.2);
     EXPECT_EQ(due.findComponent("sumValor")->resetGroup, "ppGroup1");
 }
 
