@@ -46,6 +46,9 @@ EngineStatement::EngineStatement(std::shared_ptr<EngineHandle> handle, QString t
     }
     ensureOpen();
     checkTerminated();
+    if (translation_->errorCode != 0) {
+        throw oracleError(translation_->errorCode, translation_->errorText, text_);
+    }
     if (translation_->kind == Translation::Kind::Statement ||
         translation_->kind == Translation::Kind::Block) {
         try {

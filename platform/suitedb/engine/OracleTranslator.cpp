@@ -352,7 +352,8 @@ void translateBlock(const SqlTokens& tokens, Translation& tr) {
         --last;
     }
     if (!tokens[sig[last]].isWord("END")) {
-        tr.parts.push_back({QStringLiteral("END OF BLOCK MISSING"), 0, 0});
+        tr.errorCode = 6550;
+        tr.errorText = QStringLiteral("PLS-00103: the block ends before its END");
         return;
     }
     size_t pieceBegin = sig[0] + 1;

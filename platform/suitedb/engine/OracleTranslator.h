@@ -29,6 +29,8 @@ struct Translation {
     int paramCount = 0;
     QString firstWord; // upper case: SELECT, INSERT, DELETE, BEGIN ...
     SqlTokens tokens;  // the Oracle text's tokens, for naming and typing result columns
+    int errorCode = 0; // a text refused by the translation itself (an unfinished block)
+    QString errorText;
 };
 
 // Schemas of the suite whose SCHEMA.OBJECT names map to SCHEMA__OBJECT.
