@@ -4,10 +4,17 @@
 #include "platform/db/Variant.h"
 #include "platform/toolkit/EAbort.h"
 #include "platform/toolkit/Handlers.h"
+#include "platform/toolkit/TLocalizer.h"
 #include "platform/toolkit/TMessageService.h"
 #include "platform/toolkit/controls/ExitHandling.h"
 
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace controls {
 
@@ -68,6 +75,58 @@ void TDateEdit::Clear() {
     SetDate(std::nullopt);
 }
 
+void TDateEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F4 ||
+        (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier))) {
+        event->accept();
+        DropDown();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TDateEdit::DropDown() {
+    if (popup_) {
+        return;
+    }
+    auto* popup = new QWidget(this, Qt::Popup);
+    popup->setObjectName(QStringLiteral("DateEditPopup"));
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    auto* calendar = new QCalendarWidget(popup);
+    calendar->setObjectName(QStringLiteral("Calendar"));
+    auto* today = new QPushButton(
+        toolkit::LocalizedText(QStringLiteral("DateEditToday"), QStringLiteral("Hoje")), popup);
+    today->setObjectName(QStringLiteral("Today"));
+    auto* clear = new QPushButton(
+        toolkit::LocalizedText(QStringLiteral("DateEditClear"), QStringLiteral("Limpar")), popup);
+    clear->setObjectName(QStringLiteral("Clear"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(today);
+    buttons->addWidget(clear);
+    auto* column = new QVBoxLayout(popup);
+    column->addWidget(calendar);
+    column->addLayout(buttons);
+    try {
+        if (std::optional<QDate> shown = Date()) {
+            calendar->setSelectedDate(*shown);
+        }
+    } catch (const db::EConvertError&) {
+        // A partly typed date: the calendar opens at today.
+    }
+    auto choose = [this, popup](const std::optional<QDate>& date) {
+        SetDate(date);
+        popup->close();
+    };
+    connect(calendar, &QCalendarWidget::clicked, popup, [choose](QDate date) { choose(date); });
+    connect(calendar, &QCalendarWidget::activated, popup, [choose](QDate date) { choose(date); });
+    connect(today, &QPushButton::clicked, popup, [choose] { choose(QDate::currentDate()); });
+    connect(clear, &QPushButton::clicked, popup, [choose] { choose(std::nullopt); });
+    popup_ = popup;
+    popup->adjustSize();
+    popup->move(mapToGlobal(QPoint(0, height())));
+    popup->show();
+}
+
 void TDateEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     const bool reactivation = event->reason() == Qt::ActiveWindowFocusReason && entered_;
@@ -86,8 +145,9 @@ void TDateEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // No exit without an enter: a focus that only passed through the box leaves nothing to
     // check.
-    if (!entered_ || ExitHandlingSuppressed() || event->reason() == Qt::ActiveWindowFocusReason ||
-        event->reason() == Qt::PopupFocusReason) {
+    const bool toCalendar = popup_ && popup_->isAncestorOf(QApplication::focusWidget());
+    if (!entered_ || toCalendar || ExitHandlingSuppressed() ||
+        event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
         return;
     }
     entered_ = false;

@@ -1,9 +1,12 @@
 #pragma once
 // A date box with masked "dd/mm/yyyy" input. Empty is a state of its own (no date), never a
 // default date. Leaving the box with a partly typed or impossible date shows a warning, keeps
-// the text and the focus, and fails the exit handling with the silent abort.
+// the text and the focus, and fails the exit handling with the silent abort. F4 or Alt+Down
+// drops a calendar with "Hoje" (today) and "Limpar" (clear) buttons, whose texts the
+// localisation file may replace (DateEditToday, DateEditClear).
 #include <QDate>
 #include <QLineEdit>
+#include <QPointer>
 #include <functional>
 #include <optional>
 
@@ -27,17 +30,23 @@ public:
     void SetDateValue(double daysSince1899);
     void Clear();
 
+    // Opens the calendar under the box; the open calendar, nullptr when closed.
+    void DropDown();
+    QWidget* Popup() const { return popup_; }
+
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
     TNotifyEvent OnChange;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QString digits() const;
 
+    QPointer<QWidget> popup_;
     bool entered_ = false; // enter handling ran and no exit handling since
 };
 

@@ -5,10 +5,14 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/toolkit/EAbort.h"
 #include "platform/toolkit/TApplication.h"
+#include "platform/toolkit/TLocalizer.h"
 #include "platform/toolkit/TMessageService.h"
 #include "platform/toolkit/controls/ExitHandling.h"
+#include "tests/support/TempDir.h"
 
+#include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -113,6 +117,45 @@ TEST_F(DateEditTest, LeavingTheActiveControlPassesTheRefusalOn) {
     TypeDigits("31012024");
     EXPECT_NO_THROW(controls::LeaveActiveControl(window.get()));
     EXPECT_FALSE(edit->hasFocus());
+}
+
+TEST_F(DateEditTest, TheCalendarSetsTodayOrClearsWithoutAnExit) {
+    int exits = 0;
+    edit->OnExit = [&](QObject*) { ++exits; };
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F4);
+    ASSERT_NE(edit->Popup(), nullptr);
+    auto* today = edit->Popup()->findChild<QPushButton*>("Today");
+    auto* clear = edit->Popup()->findChild<QPushButton*>("Clear");
+    ASSERT_TRUE(today && clear);
+    EXPECT_EQ(today->text(), "Hoje");
+    EXPECT_EQ(clear->text(), "Limpar");
+    QTest::mouseClick(today, Qt::LeftButton);
+    EXPECT_EQ(edit->Date(), QDate::currentDate());
+    QTRY_VERIFY(edit->Popup() == nullptr);
+    QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_NE(edit->Popup(), nullptr);
+    QTest::mouseClick(edit->Popup()->findChild<QPushButton*>("Clear"), Qt::LeftButton);
+    EXPECT_TRUE(edit->IsNull());
+    EXPECT_EQ(exits, 0);
+}
+
+TEST_F(DateEditTest, CalendarButtonsTakeTheirTextsFromTheLocalisationFile) {
+    testsupport::TempDir dir;
+    QFile file(dir.file("traducaodevexpress.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[English]\nDateEditToday=Today\nDateEditClear=Clear\n");
+    file.close();
+    toolkit::TLocalizer localizer;
+    localizer.LoadFromFile(dir.file("traducaodevexpress.ini"));
+    localizer.setActive(true);
+    toolkit::TLocalizer::setCurrent(&localizer);
+    edit->DropDown();
+    ASSERT_NE(edit->Popup(), nullptr);
+    EXPECT_EQ(edit->Popup()->findChild<QPushButton*>("Today")->text(), "Today");
+    EXPECT_EQ(edit->Popup()->findChild<QPushButton*>("Clear")->text(), "Clear");
+    edit->Popup()->close();
+    toolkit::TLocalizer::setCurrent(nullptr);
 }
 
 } // namespace
