@@ -142,12 +142,12 @@ TEST_F(DateEditTest, TheCalendarSetsTodayOrClearsWithoutAnExit) {
 
 TEST_F(DateEditTest, CalendarButtonsTakeTheirTextsFromTheLocalisationFile) {
     testsupport::TempDir dir;
-    QFile file(dir.file("traducaodevexpress.ini"));
+    QFile file(dir.file("traducao.ini"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[English]\nDateEditToday=Today\nDateEditClear=Clear\n");
     file.close();
     toolkit::TLocalizer localizer;
-    localizer.LoadFromFile(dir.file("traducaodevexpress.ini"));
+    localizer.LoadFromFile(dir.file("traducao.ini"));
     localizer.setActive(true);
     toolkit::TLocalizer::setCurrent(&localizer);
     edit->DropDown();
