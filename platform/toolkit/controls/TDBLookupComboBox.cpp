@@ -40,8 +40,9 @@ void TDBLookupComboBox::SetListSource(db::TQuery* query) {
     }
     query_ = query;
     if (query_) {
-        connect(query_, &db::TQuery::opened, this, [this] { Reload(); });
-        connect(query_, &db::TQuery::closed, this, [this] { Reload(); });
+        auto reload = [this] { toolkit::RunHandler(this, [this] { Reload(); }); };
+        connect(query_, &db::TQuery::opened, this, reload);
+        connect(query_, &db::TQuery::closed, this, reload);
     }
     Reload();
 }

@@ -3,6 +3,7 @@
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
 #include "platform/db/TQueryModel.h"
+#include "platform/toolkit/TApplication.h"
 #include "platform/toolkit/controls/TDBGrid.h"
 #include "platform/toolkit/controls/TDBLookupComboBox.h"
 #include "platform/toolkit/controls/TcxGridSite.h"
@@ -187,6 +188,21 @@ TEST_F(DataControlsTest, CheckGridCellsTakeTheColoursOfTheDrawingEvent) {
         }
     }
     EXPECT_TRUE(red);
+}
+
+TEST_F(DataControlsTest, ALookupListOverAMissingFieldReportsItAndStaysEmpty) {
+    toolkit::TApplication app;
+    std::vector<std::string> failures;
+    app.OnException = [&](QObject*, const std::exception& e) { failures.push_back(e.what()); };
+    controls::TDBLookupComboBox combo;
+    combo.SetListSource(&empresas);
+    combo.SetKeyField("CODIGO_EMPRESA");
+    combo.SetListField("NOME");
+    empresas.Open();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("NOME"), std::string::npos);
+    EXPECT_EQ(combo.count(), 0);
+    EXPECT_TRUE(empresas.Active());
 }
 
 } // namespace
