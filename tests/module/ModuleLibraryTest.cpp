@@ -218,6 +218,10 @@ TEST_F(ModuleLibraryTest, FailureInAHandlerOfAShownWindowGoesToTheErrorWindowAnd
     ASSERT_EQ(service().messages().size(), 1u) << "before DBSync: the default message";
     EXPECT_EQ(service().messages()[0].text, "ORA-01400: cannot insert NULL.");
 
+    host.on("mensagem_erro", [](const auto&) {
+        return FakeConnection::value("MENSAGEM", db::FieldType::String,
+                                     Variant::text("Campo obrigatório não informado."));
+    });
     modulo::DBSync(&host);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(shown, QStringList{"TF_Erro"});
