@@ -242,4 +242,21 @@ TEST_F(ConsultFormTest, LocalizaMakesTheFocusedControlFinishAndPassesOnItsFailur
     EXPECT_EQ(application.failures[0], "código não encontrado");
 }
 
+TEST_F(ConsultFormTest, AFailingSortReachesTheApplicationAndRestoresTheCursor) {
+    // The sorted text of this column is unknown to the database: opening it fails.
+    query.SQL().SetText("select codigo, nome from outra\n");
+    connection.script(
+        "select codigo, nome from outra",
+        testsupport::FakeResult{{testsupport::column("CODIGO", db::FieldType::Integer),
+                                 testsupport::column("NOME", db::FieldType::String)},
+                                {},
+                                {},
+                                0});
+    query.Open();
+    ClickTitle(1);
+    ASSERT_EQ(application.failures.size(), 1u);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(query.Active());
+}
+
 } // namespace

@@ -142,6 +142,26 @@ TEST_F(NumEditPaintTest, FocusedEditPaintsItsRawText) {
     EXPECT_NEAR(ink->width(), textWidth("1234567,50"), 5);
 }
 
+TEST_F(NumEditPaintTest, DisabledEditPaintsInTheGreyTextColour) {
+    edit->setEnabled(false);
+    const QImage image = saveGrab(edit, "numedit-disabled");
+    const int fw = frameWidth();
+    const QRect inside(fw + 1, fw + 1, 200 - 2 * fw - 2, 24 - 2 * fw - 2);
+    const QColor grey = edit->palette().color(QPalette::Disabled, QPalette::Text);
+    const QColor base = edit->palette().color(QPalette::Base);
+    int darkest = 255;
+    bool painted = false;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            darkest = qMin(darkest, qGray(c.rgb()));
+            painted = painted || c != base;
+        }
+    }
+    EXPECT_TRUE(painted);
+    EXPECT_EQ(darkest, qGray(grey.rgb()));
+}
+
 TEST(PrintFormScreenshot, ToolbarStripButtonsAndHiddenButtonsTakeNoRoom) {
     toolkit::TsiLangDispatcher dispatcher;
     dispatcher.setLangNames({"Portuguese", "Spanish", "English"});
