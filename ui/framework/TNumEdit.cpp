@@ -295,7 +295,8 @@ void TNumEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QChar key = characterOf(event);
-    if (key.isNull()) {
+    // A read-only box only moves, selects and copies, as a plain edit box does.
+    if (key.isNull() || isReadOnly()) {
         QLineEdit::keyPressEvent(event);
         return;
     }

@@ -329,4 +329,12 @@ TEST_F(NumEditTest, AnExitHandlerMayMoveTheFocusWithoutRunningTheSkippedBoxsHand
     EXPECT_EQ(skippedBeeps.count(), 0);
 }
 
+
+TEST_F(NumEditTest, AReadOnlyBoxKeepsItsText) {
+    edit->setReadOnly(true);
+    Start("12,50", 2);
+    Type(edit, "-9,\b");
+    EXPECT_EQ(edit->text(), "12,50");
+}
+
 } // namespace
