@@ -17,7 +17,7 @@ Component make(ComponentKind kind, const QString& name, const QRectF& rect) {
 } // namespace
 
 Component Component::label(const QString& name, const QString& text, const QRectF& rect,
-                           const FontSpec& font, Qt::Alignment alignment) {
+                           const ReportFont& font, Qt::Alignment alignment) {
     Component c = make(ComponentKind::Label, name, rect);
     c.text = text;
     c.font = font;
@@ -26,7 +26,7 @@ Component Component::label(const QString& name, const QString& text, const QRect
 }
 
 Component Component::dbText(const QString& name, const QString& field, const QRectF& rect,
-                            const FontSpec& font, Qt::Alignment alignment,
+                            const ReportFont& font, Qt::Alignment alignment,
                             const QString& displayFormat) {
     Component c = make(ComponentKind::DBText, name, rect);
     c.field = field;
@@ -37,7 +37,7 @@ Component Component::dbText(const QString& name, const QString& field, const QRe
 }
 
 Component Component::memo(const QString& name, const QString& text, const QRectF& rect,
-                          const FontSpec& font) {
+                          const ReportFont& font) {
     Component c = make(ComponentKind::Memo, name, rect);
     c.text = text;
     c.font = font;
@@ -46,7 +46,7 @@ Component Component::memo(const QString& name, const QString& text, const QRectF
 }
 
 Component Component::dbMemo(const QString& name, const QString& field, const QRectF& rect,
-                            const FontSpec& font) {
+                            const ReportFont& font) {
     Component c = make(ComponentKind::DBMemo, name, rect);
     c.field = field;
     c.font = font;
@@ -74,7 +74,7 @@ Component Component::pictureFrame(const QString& name, const QRectF& rect) {
 }
 
 Component Component::checkBox(const QString& name, const QString& caption, const QRectF& rect,
-                              const FontSpec& font) {
+                              const ReportFont& font) {
     Component c = make(ComponentKind::CheckBox, name, rect);
     c.text = caption;
     c.font = font;
@@ -82,7 +82,7 @@ Component Component::checkBox(const QString& name, const QString& caption, const
 }
 
 Component Component::systemVariable(const QString& name, SystemVariableKind variable,
-                                    const QRectF& rect, const FontSpec& font,
+                                    const QRectF& rect, const ReportFont& font,
                                     Qt::Alignment alignment, const QString& displayFormat) {
     Component c = make(ComponentKind::SystemVariable, name, rect);
     c.variable = variable;
@@ -93,7 +93,7 @@ Component Component::systemVariable(const QString& name, SystemVariableKind vari
 }
 
 Component Component::sum(const QString& name, const QString& field, const QString& resetGroup,
-                         const QRectF& rect, const FontSpec& font, const QString& displayFormat,
+                         const QRectF& rect, const ReportFont& font, const QString& displayFormat,
                          Qt::Alignment alignment) {
     Component c = make(ComponentKind::Sum, name, rect);
     c.field = field;

@@ -2,7 +2,7 @@
 // One printable item of a band: its kind, frame in millimetres (relative to the band's top
 // left corner), font and the settings of its kind. Handlers change the run-time properties
 // (visible, text, checked, picture) while pages are produced.
-#include "platform/report/FontSpec.h"
+#include "platform/report/ReportFont.h"
 
 #include <QColor>
 #include <QImage>
@@ -44,7 +44,7 @@ public:
     QString name;
     ComponentKind kind = ComponentKind::Label;
     QRectF rect; // millimetres, relative to the band
-    FontSpec font;
+    ReportFont font;
     Qt::Alignment alignment = Qt::AlignLeft;
     QColor color = Qt::black;
     QColor fill;           // invalid: not filled
@@ -66,27 +66,27 @@ public:
 
     // Builders for the common cases; every other setting is a plain member.
     static Component label(const QString& name, const QString& text, const QRectF& rect,
-                           const FontSpec& font, Qt::Alignment alignment = Qt::AlignLeft);
+                           const ReportFont& font, Qt::Alignment alignment = Qt::AlignLeft);
     static Component dbText(const QString& name, const QString& field, const QRectF& rect,
-                            const FontSpec& font, Qt::Alignment alignment = Qt::AlignLeft,
+                            const ReportFont& font, Qt::Alignment alignment = Qt::AlignLeft,
                             const QString& displayFormat = {});
     static Component memo(const QString& name, const QString& text, const QRectF& rect,
-                          const FontSpec& font);
+                          const ReportFont& font);
     static Component dbMemo(const QString& name, const QString& field, const QRectF& rect,
-                            const FontSpec& font);
+                            const ReportFont& font);
     static Component line(const QString& name, const QRectF& rect, LineEdge edge = LineEdge::Top,
                           double penWidth = 0.2);
     static Component shape(const QString& name, const QRectF& rect, const QColor& fill,
                            double penWidth = 0);
     static Component pictureFrame(const QString& name, const QRectF& rect);
     static Component checkBox(const QString& name, const QString& caption, const QRectF& rect,
-                              const FontSpec& font);
+                              const ReportFont& font);
     static Component systemVariable(const QString& name, SystemVariableKind variable,
-                                    const QRectF& rect, const FontSpec& font,
+                                    const QRectF& rect, const ReportFont& font,
                                     Qt::Alignment alignment = Qt::AlignLeft,
                                     const QString& displayFormat = {});
     static Component sum(const QString& name, const QString& field, const QString& resetGroup,
-                         const QRectF& rect, const FontSpec& font, const QString& displayFormat,
+                         const QRectF& rect, const ReportFont& font, const QString& displayFormat,
                          Qt::Alignment alignment = Qt::AlignRight);
     static Component subReportOf(const QString& name, std::shared_ptr<Layout> child,
                                  const QRectF& rect);

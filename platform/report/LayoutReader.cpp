@@ -257,32 +257,32 @@ private:
         }
     }
 
-    static FontSpec font(const QJsonValue& value, const QString& where) {
+    static ReportFont font(const QJsonValue& value, const QString& where) {
         // "7 bold italic", "Arial 8", or {"family", "size", "bold", "italic"}.
-        FontSpec spec;
+        ReportFont face;
         if (value.isObject()) {
             const QJsonObject o = value.toObject();
             check(o, where, {"family", "size", "bold", "italic"});
-            spec.family = o.value(QLatin1String("family")).toString(spec.family);
-            spec.pointSize = o.value(QLatin1String("size")).toDouble(spec.pointSize);
-            spec.bold = o.value(QLatin1String("bold")).toBool(false);
-            spec.italic = o.value(QLatin1String("italic")).toBool(false);
-            return spec;
+            face.family = o.value(QLatin1String("family")).toString(face.family);
+            face.pointSize = o.value(QLatin1String("size")).toDouble(face.pointSize);
+            face.bold = o.value(QLatin1String("bold")).toBool(false);
+            face.italic = o.value(QLatin1String("italic")).toBool(false);
+            return face;
         }
         for (const QString& word : value.toString().split(' ', Qt::SkipEmptyParts)) {
             bool number = false;
             const double size = word.toDouble(&number);
             if (number) {
-                spec.pointSize = size;
+                face.pointSize = size;
             } else if (word == QLatin1String("bold")) {
-                spec.bold = true;
+                face.bold = true;
             } else if (word == QLatin1String("italic")) {
-                spec.italic = true;
+                face.italic = true;
             } else {
-                spec.family = word;
+                face.family = word;
             }
         }
-        return spec;
+        return face;
     }
 
     template <typename T>

@@ -3,8 +3,8 @@
 // millimetres from the paper's top left corner. Produced once, drawn by every device.
 // Styles and images are held once in tables; a primitive refers to them by index, so a page
 // of thousands of texts stays small.
-#include "platform/report/FontSpec.h"
 #include "platform/report/PageSetup.h"
+#include "platform/report/ReportFont.h"
 
 #include <QColor>
 #include <QHash>
@@ -20,7 +20,7 @@ enum class PrimitiveKind : quint8 { Text, Line, Rect, Image, CheckBox };
 enum class PageVariable : quint8 { None, PageNumber, PageCount, PageSetDesc };
 
 struct Style {
-    FontSpec font;
+    ReportFont font;
     QColor color = Qt::black;
     QColor fill;         // invalid: no fill
     double penWidth = 0; // millimetres; 0: no outline

@@ -31,10 +31,10 @@ const QFont& PageRenderer::font(quint32 style, double pixelsPerMm, double device
         fontReady_.resize(style + 1, false);
     }
     if (!fontReady_[style]) {
-        const FontSpec& spec = pages_.style(style).font;
-        QFont f = TextMetrics::qfont(spec, 1);
+        const ReportFont& face = pages_.style(style).font;
+        QFont f = TextMetrics::qfont(face, 1);
         // Point sizes are device-relative: this size gives the wanted pixels on this device.
-        const double pixels = spec.pointSize * kMillimetresPerPoint * pixelsPerMm;
+        const double pixels = face.pointSize * kMillimetresPerPoint * pixelsPerMm;
         f.setPointSizeF(std::max(0.1, pixels * 72.0 / deviceDpi));
         fonts_[style] = f;
         fontReady_[style] = true;

@@ -392,7 +392,7 @@ void Paginator::prepareComponent(Frame& frame, const Component& c, double dy, do
     }
     case ComponentKind::Line:
         item.kind = PrimitiveKind::Line;
-        item.style = pages_.styleIndex(Style{FontSpec(), c.color, QColor(), c.penWidth});
+        item.style = pages_.styleIndex(Style{ReportFont(), c.color, QColor(), c.penWidth});
         switch (c.edge) {
         case LineEdge::Top:
             item.h = 0;
@@ -413,7 +413,7 @@ void Paginator::prepareComponent(Frame& frame, const Component& c, double dy, do
         break;
     case ComponentKind::Shape:
         item.kind = PrimitiveKind::Rect;
-        item.style = pages_.styleIndex(Style{FontSpec(), c.color, c.fill, c.penWidth});
+        item.style = pages_.styleIndex(Style{ReportFont(), c.color, c.fill, c.penWidth});
         add();
         break;
     case ComponentKind::Picture:

@@ -27,7 +27,7 @@ QString TextMetrics::mappedFamily(const QString& family) {
     return family;
 }
 
-QFont TextMetrics::qfont(const FontSpec& font, double pixelSize) {
+QFont TextMetrics::qfont(const ReportFont& font, double pixelSize) {
     QFont f(mappedFamily(font.family));
     f.setPixelSize(std::max(1, qRound(font.pointSize * pixelSize)));
     f.setBold(font.bold);
@@ -37,9 +37,9 @@ QFont TextMetrics::qfont(const FontSpec& font, double pixelSize) {
     return f;
 }
 
-TextMetrics::Entry& TextMetrics::entry(const FontSpec& font) {
+TextMetrics::Entry& TextMetrics::entry(const ReportFont& font) {
     for (Entry& e : cache_) {
-        if (e.spec == font) {
+        if (e.face == font) {
             return e;
         }
     }
@@ -48,11 +48,11 @@ TextMetrics::Entry& TextMetrics::entry(const FontSpec& font) {
     return cache_.back();
 }
 
-const QFontMetricsF& TextMetrics::metrics(const FontSpec& font) {
+const QFontMetricsF& TextMetrics::metrics(const ReportFont& font) {
     return *entry(font).metrics;
 }
 
-bool TextMetrics::fits(const QString& text, const FontSpec& font, double maxWidth) {
+bool TextMetrics::fits(const QString& text, const ReportFont& font, double maxWidth) {
     Entry& e = entry(font);
     double total = 0;
     for (const QChar ch : text) {
@@ -73,15 +73,15 @@ bool TextMetrics::fits(const QString& text, const FontSpec& font, double maxWidt
     return total <= maxWidth;
 }
 
-double TextMetrics::width(const QString& text, const FontSpec& font) {
+double TextMetrics::width(const QString& text, const ReportFont& font) {
     return toMillimetres(metrics(font).horizontalAdvance(text));
 }
 
-double TextMetrics::lineHeight(const FontSpec& font) {
+double TextMetrics::lineHeight(const ReportFont& font) {
     return toMillimetres(metrics(font).height());
 }
 
-QStringList TextMetrics::wrap(const QString& text, const FontSpec& font, double maxWidth) {
+QStringList TextMetrics::wrap(const QString& text, const ReportFont& font, double maxWidth) {
     QStringList lines;
     const QString normalized = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
     for (const QString& paragraph : normalized.split(QLatin1Char('\n'))) {

@@ -26,7 +26,7 @@ constexpr double kRowHeight = 2.6;
 constexpr double kHeaderHeight = 10;
 constexpr double kFooterHeight = 5;
 constexpr double kColumnWidth = 291.92 / kColumns;
-const FontSpec kFont = FontSpec::arial(6);
+const ReportFont kFont = ReportFont::arial(6);
 const PageSetup kPage = PageSetup::a4(true, 3.81, 6.35, 1.27, 11.684);
 
 QString columnName(int column) {
@@ -122,7 +122,7 @@ Layout benchLayout() {
     }
     layout.pageFooter.height = kFooterHeight;
     layout.pageFooter.add(Component::systemVariable("sysPagina", SystemVariableKind::PageSetDesc,
-                                                    QRectF(230, 1, 60, 4), FontSpec::arial(8),
+                                                    QRectF(230, 1, 60, 4), ReportFont::arial(8),
                                                     Qt::AlignRight));
     return layout;
 }

@@ -173,8 +173,8 @@ TEST(PageRendererTest, DrawsFillsPicturesAndCheckBoxesWhereTheLayoutPutsThem) {
     Component picture = Component::pictureFrame("imgLogo", at(10, 20, 40, 20));
     picture.picture = logo;
     layout.title.add(picture);
-    Component box =
-        Component::checkBox("chkPendentes", "Pendentes", at(60, 20, 3.2, 4.2), FontSpec::arial(7));
+    Component box = Component::checkBox("chkPendentes", "Pendentes", at(60, 20, 3.2, 4.2),
+                                        ReportFont::arial(7));
     box.checked = true;
     layout.title.add(box);
     Report r(layout);
@@ -206,7 +206,7 @@ TEST(PageRendererTest, TextWiderThanItsFrameIsCutAtTheFrame) {
     Layout layout;
     layout.page = PageSetup{QSizeF(100, 20), false, 0, 0, 0, 0};
     layout.title.height = 20;
-    const FontSpec font = FontSpec::arial(10);
+    const ReportFont font = ReportFont::arial(10);
     layout.title.add(Component::label("lbLongo", "MMMMMMMMMMMMMMMMMMMM", at(10, 5, 20, 6), font));
     layout.title.add(Component::label("lbCurto", "MM", at(60, 5, 20, 6), font));
     Report r(layout);

@@ -4,7 +4,7 @@ namespace reporttest {
 
 using namespace report;
 
-const report::FontSpec kSmall = FontSpec::arial(6);
+const report::ReportFont kSmall = ReportFont::arial(6);
 
 QRectF at(double x, double y, double w, double h) {
     return QRectF(x, y, w, h);
@@ -17,7 +17,7 @@ Layout groupedLayout() {
     layout.pipeline = QStringLiteral("BDERelatorio");
     layout.pageHeader.height = 12;
     layout.pageHeader.add(Component::label("lbTitulo", "Títulos Receber", at(150, 0, 130, 8),
-                                           FontSpec::arial(14, true), Qt::AlignRight));
+                                           ReportFont::arial(14, true), Qt::AlignRight));
     Group& cost = layout.addGroup("custo", "COD_OBJ_CUSTO");
     cost.header.height = 6;
     cost.header.add(Component::label("lbCusto", "Objeto de Custo:", at(0, 1, 25, 4), kSmall));
@@ -49,7 +49,7 @@ Layout groupedLayout() {
     layout.pageFooter.height = 5;
     layout.pageFooter.add(Component::line("lnRodape", at(0, 0, 291.92, 0)));
     layout.pageFooter.add(Component::systemVariable("sysPagina", SystemVariableKind::PageSetDesc,
-                                                    at(230, 1, 60, 4), FontSpec::arial(8),
+                                                    at(230, 1, 60, 4), ReportFont::arial(8),
                                                     Qt::AlignRight));
     return layout;
 }

@@ -21,7 +21,7 @@ struct FixtureRow {
 std::vector<FixtureRow> makeRows(int count);
 std::unique_ptr<report::MemoryDataSource> makeSource(const std::vector<FixtureRow>& rows);
 
-extern const report::FontSpec kSmall;
+extern const report::ReportFont kSmall;
 QRectF at(double x, double y, double w, double h);
 // A receivables-like layout on pipeline "BDERelatorio": cost object and client groups, a detail
 // line per row, client subtotals, a grand total, a page header and a "page x of y" footer.

@@ -6,16 +6,16 @@
 
 namespace report {
 
-struct FontSpec {
+struct ReportFont {
     QString family = QStringLiteral("Arial");
     double pointSize = 8;
     bool bold = false;
     bool italic = false;
 
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const ReportFont&) const = default;
 
-    static FontSpec arial(double pointSize, bool bold = false, bool italic = false) {
-        return FontSpec{QStringLiteral("Arial"), pointSize, bold, italic};
+    static ReportFont arial(double pointSize, bool bold = false, bool italic = false) {
+        return ReportFont{QStringLiteral("Arial"), pointSize, bold, italic};
     }
 };
 
