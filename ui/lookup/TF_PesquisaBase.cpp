@@ -1,0 +1,169 @@
+#include "ui/lookup/TF_PesquisaBase.h"
+
+#include "platform/db/TField.h"
+#include "platform/toolkit/Handlers.h"
+#include "platform/toolkit/TCursorGuard.h"
+#include "platform/toolkit/TMessageService.h"
+#include "ui/framework/ToolbarStrip.h"
+
+#include <QHBoxLayout>
+#include <QShowEvent>
+
+TF_PesquisaBase::TF_PesquisaBase(const QStringList& comparacoes, QWidget* parent)
+    : QWidget(parent, Qt::Window) {
+    setWindowTitle(QStringLiteral("Pesquisa "));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+
+    const TToolbarStrip strip = BuildToolbarStrip(this, 2);
+    Panel_ToolBar = strip.Panel_ToolBar;
+    Panel_TopToolBar = strip.Panel_TopToolBar;
+    ToolBar2 = strip.ToolBar1;
+    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    Bevel_Panel = strip.Bevel_Panel;
+    B_OK = AddToolbarButton(ToolBar2, QStringLiteral("B_OK"), QStringLiteral("&OK"), {}, 1);
+    B_Cancela =
+        AddToolbarButton(ToolBar2, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), {}, 2);
+
+    corpo_ = new QVBoxLayout(strip.ClientArea);
+    corpo_->setContentsMargins(0, 0, 0, 0);
+    corpo_->setSpacing(0);
+
+    Panel1 = new QFrame(strip.ClientArea);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    auto* linha = new QHBoxLayout(Panel1);
+    ComboBox1 = new QComboBox(Panel1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(false);
+    ComboBox2 = new QComboBox(Panel1);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->addItems(comparacoes);
+    Word_Search = new QLineEdit(Panel1);
+    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);
+    RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
+    RadioMaiuscula->setChecked(true);
+    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel1);
+    RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
+    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
+    RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
+    auto* caixa = new QVBoxLayout;
+    caixa->addWidget(RadioMaiuscula);
+    caixa->addWidget(RadioMinuscula);
+    caixa->addWidget(RadioIdentico);
+    linha->addWidget(ComboBox1);
+    linha->addWidget(ComboBox2);
+    linha->addWidget(Word_Search, 1);
+    linha->addLayout(caixa);
+    corpo_->addWidget(Panel1);
+
+    Query = new db::TQuery(QStringLiteral("Data_Base"), this);
+    Query->SetName(QStringLiteral("Query"));
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Pesquisar1 = PopupMenu1->addAction(QStringLiteral("&Localizar"));
+    Pesquisar1->setObjectName(QStringLiteral("Pesquisar1"));
+    Pesquisar1->setShortcut(QKeySequence(Qt::Key_F3));
+    N1 = PopupMenu1->addSeparator();
+    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
+    OK1->setObjectName(QStringLiteral("OK1"));
+    OK1->setShortcut(QKeySequence(Qt::Key_Return));
+    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
+    Cancela1->setObjectName(QStringLiteral("Cancela1"));
+    Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    Localizar1 = PopupMenu2->addAction(QStringLiteral("Localizar"));
+    Localizar1->setObjectName(QStringLiteral("Localizar1"));
+    Localizar1->setShortcut(QKeySequence(Qt::Key_Return));
+    for (QAction* item : {Pesquisar1, OK1, Cancela1, Localizar1}) {
+        item->setShortcutContext(Qt::WidgetShortcut);
+    }
+
+    atalhos_ = new pesquisa::TAtalhosPesquisa(
+        this, [this](QWidget* focado, int tecla) { return RoteiaTecla(focado, tecla); });
+}
+
+TF_PesquisaBase::~TF_PesquisaBase() = default;
+
+pesquisa::TModoCaixa TF_PesquisaBase::Modo() const {
+    if (RadioMinuscula->isChecked()) {
+        return pesquisa::TModoCaixa::Minusculas;
+    }
+    if (RadioIdentico->isChecked()) {
+        return pesquisa::TModoCaixa::Identico;
+    }
+    return pesquisa::TModoCaixa::Maiusculas;
+}
+
+void TF_PesquisaBase::FechaComOK() {
+    setProperty("modalResult", int(toolkit::mrOk));
+    fecha();
+}
+
+void TF_PesquisaBase::FechaSemResultado() {
+    setProperty("modalResult", int(toolkit::mrCancel));
+    fecha();
+}
+
+void TF_PesquisaBase::fecha() {
+    // Closing while the window is being shown would end the modal display before it starts
+    // waiting: close once the display runs.
+    if (mostrando_) {
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    } else {
+        close();
+    }
+}
+
+bool TF_PesquisaBase::MostraModal() {
+    setProperty("modalResult", QVariant());
+    return toolkit::TMessageService::instance().ShowModal(this) == toolkit::mrOk;
+}
+
+void TF_PesquisaBase::TrocaComando(const QStringList& linhas) {
+    Query->Close();
+    Query->SQL().BeginUpdate();
+    Query->SQL().Clear();
+    Query->SQL().AddStrings(linhas);
+    Query->SQL().EndUpdate();
+}
+
+void TF_PesquisaBase::AplicaCondicaoDoPainel() {
+    pesquisa::AplicaCondicao(Query->SQL(), ComboBox1->currentText(), Modo(),
+                             ComboBox2->currentText(), Word_Search->text());
+}
+
+void TF_PesquisaBase::ExecutaPesquisa() {
+    toolkit::TCursorGuard cursor(Qt::BusyCursor);
+    AplicaCondicaoDoPainel();
+    Query->Open();
+}
+
+void TF_PesquisaBase::OrdenaPor(const QString& campo) {
+    toolkit::TCursorGuard cursor(Qt::BusyCursor);
+    pesquisa::AplicaOrdem(Query->SQL(), campo);
+    Query->Open();
+}
+
+void TF_PesquisaBase::PreencheColunas() {
+    ComboBox1->clear();
+    ComboBox1->addItems(Query->FieldNames());
+}
+
+db::Variant TF_PesquisaBase::ValorAtual(int coluna) {
+    if (!Query->Active() || Query->IsEmpty()) {
+        return {};
+    }
+    return Query->Fields(coluna).AsVariant();
+}
+
+void TF_PesquisaBase::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        mostrando_ = true;
+        toolkit::RunHandler(this, [this] { FormShow(this); });
+        mostrando_ = false;
+    }
+}
