@@ -19,10 +19,15 @@ struct Caso {
     int quebra;
 };
 
-// -1, 0 or 1 comparing two values of one column as the database orders them (nulls first).
+// -1, 0 or 1 comparing two values of one column as the database orders them (nulls last, the
+// empty text being null).
 int compara(const db::Variant& a, const db::Variant& b) {
-    if (a.isNull() || b.isNull()) {
-        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    const bool nuloA =
+        a.isNull() || (a.kind() == db::Variant::Kind::Text && a.toString().isEmpty());
+    const bool nuloB =
+        b.isNull() || (b.kind() == db::Variant::Kind::Text && b.toString().isEmpty());
+    if (nuloA || nuloB) {
+        return nuloA == nuloB ? 0 : (nuloA ? 1 : -1);
     }
     if (a.kind() == db::Variant::Kind::Text || b.kind() == db::Variant::Kind::Text) {
         const QByteArray x = a.toString().toUtf8();
