@@ -56,7 +56,8 @@ void BM_PrepararEAbrirDetalhe(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepararEAbrirDetalhe)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// One opening of the group summary per client group of the detail (break by client).
+// One opening of the group summary per client group of the detail (break by client), for the
+// first state.range(1) groups (all of them here).
 void BM_ResumoPorGrupoDeCliente(benchmark::State& state) {
     base();
     TConsultasRelatorio c;
@@ -70,7 +71,8 @@ void BM_ResumoPorGrupoDeCliente(benchmark::State& state) {
     const int cliente = q.FieldByName(QStringLiteral("CODIGO_CLIENTE")).Index();
     const int objeto = q.FieldByName(QStringLiteral("COD_OBJ_CUSTO")).Index();
     for (int r = 0; r < linhas; ++r) {
-        if (grupos.insert({q.Value(r, cliente).toDouble(), q.Value(r, objeto).toDouble()}).second) {
+        if (grupos.insert({q.Value(r, cliente).toDouble(), q.Value(r, objeto).toDouble()}).second &&
+            int(primeiras.size()) < state.range(1)) {
             primeiras.push_back(r);
         }
     }
@@ -82,11 +84,16 @@ void BM_ResumoPorGrupoDeCliente(benchmark::State& state) {
         }
     }
     state.counters["grupos"] = double(primeiras.size());
+    state.counters["grupos_no_relatorio"] = double(grupos.size());
     state.counters["por_grupo_ms"] = benchmark::Counter(
         double(primeiras.size()) / 1000.0,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ResumoPorGrupoDeCliente)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ResumoPorGrupoDeCliente)
+    ->Args({0, 1000000})
+    ->Args({2, 1000000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

@@ -45,7 +45,56 @@ SELECT RES.*,
                                DECODE( ROW_NUMBER() OVER(PARTITION BY SEQUENCIAL_TITULO_RECEBER, TIPO_DOC ORDER BY SEQUENCIAL_TITULO_RECEBER, TIPO_DOC, TIPO), 1, X.VALOR_ATUALIZADO, 0) VALOR_ATUALIZADO
                           FROM (
                                 SELECT X.*,
-                                       NVL(INST.ABATIMENTO,0) ABATIMENTO
+                                       DECODE(X.TIPO_DOC, 'TIT',
+                                       NVL((SELECT SUM(NVL(TO_NUMBER(I.COMPLEMENTO),0) * (DECODE(NVL(IC.TIPO_MODIFICACAO,'A'),'S',-1,1)))
+                                               FROM QUIRA_FIN.INSTRUCAO_TITULO I
+                                               INNER JOIN QUIRA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_RECEBER
+                                               INNER JOIN QUIRA_FIN.INSTRUCAO_COBRANCA IC ON IC.CODIGO_INSTRUCAO = I.CODIGO_INSTRUCAO
+                                               INNER JOIN QUIRA_FIN.PARAMETROS P ON P.CODIGO_EMPRESA = T.CODIGO_EMPRESA
+                                              WHERE I.DATA <= :DATA_BASE
+                                                AND IC.ATUALIZA_TITULO = 1
+                                                AND NOT EXISTS (SELECT 1
+                                                            FROM QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER RTR
+                                                            INNER JOIN QUIRA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = RTR.SEQUENCIAL_NOTA_SAIDA
+                                                           WHERE RTR.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
+                                                             AND NS.SITUACAO IN ('C', 'R'))
+                                                AND T.ORIGEM IN (SELECT CARACTER FROM QUIRA.CLAUSULA_IN WHERE CHAVE = 5)
+                                                AND T.CODIGO_TIPO_BAIXA = DECODE(:TIPO_BAIXA, 1, :COD_TIPO_BAIXA, T.CODIGO_TIPO_BAIXA)
+                                                AND I.SEQUENCIAL_TITULO_RECEBER = X.SEQUENCIAL_TITULO_RECEBER
+                                                AND I.CODIGO_INSTRUCAO IN (P.INSTRUCAO_INTEGRAL_DEPOSITO, P.CODIGO_INSTRUCAO_INTEGRAL)
+                                                AND NOT EXISTS (SELECT 1 FROM QUIRA_FIN.RECEBIMENTO_TITULO RD
+                                                                   WHERE RD.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_RECEBER
+                                                                     AND RD.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL
+                                                                     AND RD.DESCONTO1 + RD.DESCONTO2 = TO_NUMBER(I.COMPLEMENTO)
+                                                                  UNION ALL
+                                                                  SELECT 1 FROM QUIRA_FIN.RECEBIMENTO_TITULO_CHEQUE RD
+                                                                   WHERE RD.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_RECEBER
+                                                                     AND RD.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL
+                                                                     AND RD.DESCONTO1 + RD.DESCONTO2 = TO_NUMBER(I.COMPLEMENTO)
+                                                                  UNION ALL
+                                                                  SELECT 1 FROM QUIRA_FIN.RECEBIMENTO_FATURA RD
+                                                                   WHERE RD.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_RECEBER
+                                                                     AND RD.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL
+                                                                     AND RD.DESCONTO1 + RD.DESCONTO2 = TO_NUMBER(I.COMPLEMENTO))
+                                                /*BAIXA_PERDA(I)*/AND T.DATA_BAIXA_PERDA IS NULL/*BAIXA_PERDA(F)*/), 0)
+                                       + NVL((SELECT SUM(NVL(TO_NUMBER(I.COMPLEMENTO),0) * (DECODE(NVL(IC.TIPO_MODIFICACAO,'A'),'S',-1,1)))
+                                               FROM QUIRA_FIN.INSTRUCAO_TITULO I
+                                               INNER JOIN QUIRA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_RECEBER
+                                               INNER JOIN QUIRA_FIN.INSTRUCAO_COBRANCA IC ON IC.CODIGO_INSTRUCAO = I.CODIGO_INSTRUCAO
+                                               INNER JOIN QUIRA_FIN.PARAMETROS P ON P.CODIGO_EMPRESA = T.CODIGO_EMPRESA
+                                              WHERE I.DATA <= :DATA_BASE
+                                                AND IC.ATUALIZA_TITULO = 1
+                                                AND NOT EXISTS (SELECT 1
+                                                            FROM QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER RTR
+                                                            INNER JOIN QUIRA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = RTR.SEQUENCIAL_NOTA_SAIDA
+                                                           WHERE RTR.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
+                                                             AND NS.SITUACAO IN ('C', 'R'))
+                                                AND T.ORIGEM IN (SELECT CARACTER FROM QUIRA.CLAUSULA_IN WHERE CHAVE = 5)
+                                                AND T.CODIGO_TIPO_BAIXA = DECODE(:TIPO_BAIXA, 1, :COD_TIPO_BAIXA, T.CODIGO_TIPO_BAIXA)
+                                                AND I.SEQUENCIAL_TITULO_RECEBER = X.SEQUENCIAL_TITULO_RECEBER
+                                                AND I.CODIGO_INSTRUCAO NOT IN (NVL(P.INSTRUCAO_INTEGRAL_DEPOSITO,0), NVL(P.CODIGO_INSTRUCAO_INTEGRAL,0))
+                                                AND ic.campo_modificacao = 'A'
+                                                /*BAIXA_PERDA(I)*/AND T.DATA_BAIXA_PERDA IS NULL/*BAIXA_PERDA(F)*/), 0), 0) ABATIMENTO
                                   FROM (
                                 /*PENDENTES(I)*/
                                 /* Titulos em aberto */
@@ -365,65 +414,6 @@ SELECT RES.*,
                                 /*FILTRO*/
                                 /*LIQUIDADOS(F)*/
                                        ) X
-                                  LEFT OUTER JOIN (
-                                        SELECT AB.SEQUENCIAL_TITULO_RECEBER,
-                                               SUM(AB.ABATIMENTO) ABATIMENTO
-                                          FROM (
-                                                /* Abatimentos integrais */
-                                                SELECT I.SEQUENCIAL_TITULO_RECEBER,
-                                                       NVL(TO_NUMBER(I.COMPLEMENTO),0) * (DECODE(NVL(IC.TIPO_MODIFICACAO,'A'),'S',-1,1)) ABATIMENTO
-                                                  FROM QUIRA_FIN.INSTRUCAO_TITULO I
-                                                  INNER JOIN QUIRA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_RECEBER
-                                                  INNER JOIN QUIRA_FIN.INSTRUCAO_COBRANCA IC ON IC.CODIGO_INSTRUCAO = I.CODIGO_INSTRUCAO
-                                                  INNER JOIN QUIRA_FIN.PARAMETROS P ON P.CODIGO_EMPRESA = T.CODIGO_EMPRESA
-                                                 WHERE I.DATA <= :DATA_BASE
-                                                   AND IC.ATUALIZA_TITULO = 1
-                                                   AND NOT EXISTS (SELECT 1
-                                                                     FROM QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER RTR
-                                                                     INNER JOIN QUIRA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = RTR.SEQUENCIAL_NOTA_SAIDA
-                                                                    WHERE RTR.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
-                                                                      AND NS.SITUACAO IN ('C', 'R'))
-                                                   AND T.ORIGEM IN (SELECT CARACTER FROM QUIRA.CLAUSULA_IN WHERE CHAVE = 5)
-                                                   AND T.CODIGO_TIPO_BAIXA = DECODE(:TIPO_BAIXA, 1, :COD_TIPO_BAIXA, T.CODIGO_TIPO_BAIXA)
-                                                   AND I.CODIGO_INSTRUCAO IN (P.INSTRUCAO_INTEGRAL_DEPOSITO, P.CODIGO_INSTRUCAO_INTEGRAL)
-                                                   AND NOT EXISTS (SELECT 1 FROM QUIRA_FIN.RECEBIMENTO_TITULO RD
-                                                                            WHERE RD.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_RECEBER
-                                                                              AND RD.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL
-                                                                              AND RD.DESCONTO1 + RD.DESCONTO2 = TO_NUMBER(I.COMPLEMENTO)
-                                                                           UNION ALL
-                                                                           SELECT 1 FROM QUIRA_FIN.RECEBIMENTO_TITULO_CHEQUE RD
-                                                                            WHERE RD.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_RECEBER
-                                                                              AND RD.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL
-                                                                              AND RD.DESCONTO1 + RD.DESCONTO2 = TO_NUMBER(I.COMPLEMENTO)
-                                                                           UNION ALL
-                                                                           SELECT 1 FROM QUIRA_FIN.RECEBIMENTO_FATURA RD
-                                                                            WHERE RD.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_RECEBER
-                                                                              AND RD.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL
-                                                                              AND RD.DESCONTO1 + RD.DESCONTO2 = TO_NUMBER(I.COMPLEMENTO))
-                                                   /*BAIXA_PERDA(I)*/AND T.DATA_BAIXA_PERDA IS NULL/*BAIXA_PERDA(F)*/
-                                                UNION ALL
-                                                /* Abatimentos parciais */
-                                                SELECT I.SEQUENCIAL_TITULO_RECEBER,
-                                                       NVL(TO_NUMBER(I.COMPLEMENTO),0) * (DECODE(NVL(IC.TIPO_MODIFICACAO,'A'),'S',-1,1)) ABATIMENTO
-                                                  FROM QUIRA_FIN.INSTRUCAO_TITULO I
-                                                  INNER JOIN QUIRA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_RECEBER
-                                                  INNER JOIN QUIRA_FIN.INSTRUCAO_COBRANCA IC ON IC.CODIGO_INSTRUCAO = I.CODIGO_INSTRUCAO
-                                                  INNER JOIN QUIRA_FIN.PARAMETROS P ON P.CODIGO_EMPRESA = T.CODIGO_EMPRESA
-                                                 WHERE I.DATA <= :DATA_BASE
-                                                   AND IC.ATUALIZA_TITULO = 1
-                                                   AND NOT EXISTS (SELECT 1
-                                                                     FROM QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER RTR
-                                                                     INNER JOIN QUIRA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = RTR.SEQUENCIAL_NOTA_SAIDA
-                                                                    WHERE RTR.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
-                                                                      AND NS.SITUACAO IN ('C', 'R'))
-                                                   AND T.ORIGEM IN (SELECT CARACTER FROM QUIRA.CLAUSULA_IN WHERE CHAVE = 5)
-                                                   AND T.CODIGO_TIPO_BAIXA = DECODE(:TIPO_BAIXA, 1, :COD_TIPO_BAIXA, T.CODIGO_TIPO_BAIXA)
-                                                   AND I.CODIGO_INSTRUCAO NOT IN (NVL(P.INSTRUCAO_INTEGRAL_DEPOSITO,0), NVL(P.CODIGO_INSTRUCAO_INTEGRAL,0))
-                                                   AND ic.campo_modificacao = 'A'
-                                                   /*BAIXA_PERDA(I)*/AND T.DATA_BAIXA_PERDA IS NULL/*BAIXA_PERDA(F)*/
-                                               ) AB
-                                         GROUP BY AB.SEQUENCIAL_TITULO_RECEBER
-                                       ) INST ON INST.SEQUENCIAL_TITULO_RECEBER = X.SEQUENCIAL_TITULO_RECEBER
                                ) X
                          WHERE X.VALOR_LIQUIDO > 0
                            AND NVL(X.CODIGO_INDICE,0) = DECODE(:Indice, 0, NVL(X.CODIGO_INDICE,0), :Indice)

@@ -425,9 +425,8 @@ def membro_baixa_instrucao(tx):
 
 # -------------------------------------------------------------------------- abatements
 
-def abatimento_membros(complemento_n, um_titulo=False, agrupado=True):
-    """The two kinds of abatement instructions: whole and partial."""
-    valor = "NVL(TO_NUMBER(I.COMPLEMENTO),0) * (DECODE(NVL(IC.TIPO_MODIFICACAO,'A'),'S',-1,1))"
+def abatimento_condicoes(complemento_n, um_titulo=False):
+    """Conditions of the two kinds of abatement instructions: whole and partial."""
     comuns = [
         "I.DATA <= :DATA_BASE",
         "IC.ATUALIZA_TITULO = 1",
@@ -437,6 +436,8 @@ def abatimento_membros(complemento_n, um_titulo=False, agrupado=True):
     ]
     if um_titulo:
         comuns.append("I.SEQUENCIAL_TITULO_RECEBER        = :SEQUENCIAL_TITULO_RECEBER")
+    else:
+        comuns.append("I.SEQUENCIAL_TITULO_RECEBER = X.SEQUENCIAL_TITULO_RECEBER")
     descontos = []
     for tabela in ("RECEBIMENTO_TITULO", "RECEBIMENTO_TITULO_CHEQUE", "RECEBIMENTO_FATURA"):
         descontos.append(
@@ -454,27 +455,40 @@ def abatimento_membros(complemento_n, um_titulo=False, agrupado=True):
         "I.CODIGO_INSTRUCAO NOT IN (NVL(P.INSTRUCAO_INTEGRAL_DEPOSITO,0), NVL(P.CODIGO_INSTRUCAO_INTEGRAL,0))",
         "ic.campo_modificacao = 'A'",
     ]
-    if um_titulo:
-        colunas = ("'INST' TIPO_DOC,\n       'L' TIPO,\n       'INST' TIPO_LIQUIDACAO,\n"
-                   "       I.SEQUENCIAL_TITULO_RECEBER,\n       %s ABATIMENTO,\n"
-                   "       SUBSTR(I.OBSERVACAO,1,250) OBSERVACAO" % valor)
-    else:
-        colunas = "I.SEQUENCIAL_TITULO_RECEBER,\n       %s ABATIMENTO" % valor
-    origem = ("QUIRA_FIN.INSTRUCAO_TITULO I\n"
-              "  INNER JOIN QUIRA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_RECEBER\n"
-              "  INNER JOIN QUIRA_FIN.INSTRUCAO_COBRANCA IC ON IC.CODIGO_INSTRUCAO = I.CODIGO_INSTRUCAO\n"
-              "  INNER JOIN QUIRA_FIN.PARAMETROS P ON P.CODIGO_EMPRESA = T.CODIGO_EMPRESA")
+    return [("Abatimentos integrais", integral), ("Abatimentos parciais", parcial)]
+
+
+VALOR_ABATIMENTO = "NVL(TO_NUMBER(I.COMPLEMENTO),0) * (DECODE(NVL(IC.TIPO_MODIFICACAO,'A'),'S',-1,1))"
+
+ORIGEM_ABATIMENTO = ("QUIRA_FIN.INSTRUCAO_TITULO I\n"
+                     "  INNER JOIN QUIRA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_RECEBER\n"
+                     "  INNER JOIN QUIRA_FIN.INSTRUCAO_COBRANCA IC ON IC.CODIGO_INSTRUCAO = I.CODIGO_INSTRUCAO\n"
+                     "  INNER JOIN QUIRA_FIN.PARAMETROS P ON P.CODIGO_EMPRESA = T.CODIGO_EMPRESA")
+
+
+def lista_abatimentos():
+    """Q_Abatimento: one row per abatement instruction of one title."""
+    colunas = ("'INST' TIPO_DOC,\n       'L' TIPO,\n       'INST' TIPO_LIQUIDACAO,\n"
+               "       I.SEQUENCIAL_TITULO_RECEBER,\n       %s ABATIMENTO,\n"
+               "       SUBSTR(I.OBSERVACAO,1,250) OBSERVACAO" % VALOR_ABATIMENTO)
     partes = []
-    for nome, conds in (("Abatimentos integrais", integral), ("Abatimentos parciais", parcial)):
+    for nome, conds in abatimento_condicoes(False, um_titulo=True):
         partes.append("/* %s */\nSELECT %s\n  FROM %s\n WHERE %s\n   %s" % (
-            nome, colunas, origem, "\n   AND ".join(conds), bloco("BAIXA_PERDA", "AND T.DATA_BAIXA_PERDA IS NULL")))
+            nome, colunas, ORIGEM_ABATIMENTO, "\n   AND ".join(conds),
+            bloco("BAIXA_PERDA", "AND T.DATA_BAIXA_PERDA IS NULL")))
     return "\nUNION ALL\n".join(partes)
 
 
-def subselect_abatimento(tx):
-    membros = abatimento_membros(tx.complemento_n and not tx.resumo)
-    return ("SELECT AB.SEQUENCIAL_TITULO_RECEBER,\n       SUM(AB.ABATIMENTO) ABATIMENTO\n"
-            "  FROM (\n" + indent(membros, 8) + "\n       ) AB\n GROUP BY AB.SEQUENCIAL_TITULO_RECEBER")
+def soma_abatimentos(tx):
+    """The abatement of the row's title (INST): the sums of its whole and of its partial
+    abatement instructions, each looked up for the title of the row; cheques have none."""
+    partes = []
+    for nome, conds in abatimento_condicoes(tx.complemento_n and not tx.resumo):
+        partes.append("NVL((SELECT SUM(%s)\n        FROM %s\n       WHERE %s\n         %s), 0)" % (
+            VALOR_ABATIMENTO, indent(ORIGEM_ABATIMENTO, 6).lstrip(),
+            "\n         AND ".join(conds),
+            bloco("BAIXA_PERDA", "AND T.DATA_BAIXA_PERDA IS NULL")))
+    return "DECODE(X.TIPO_DOC, 'TIT',\n" + "\n+ ".join(partes) + ", 0)"
 
 
 # ------------------------------------------------------------------------------ members union
@@ -497,10 +511,9 @@ def uniao_membros(tx):
 
 
 def camada_membros(tx):
-    """Layer 1: the members outer-joined with the abatements; used as the derived table X."""
-    s = ("SELECT X.*,\n       NVL(INST.ABATIMENTO,0) ABATIMENTO\n  FROM (\n" + uniao_membros(tx) +
-         "\n       ) X\n  LEFT OUTER JOIN (\n" + indent(subselect_abatimento(tx), 8) +
-         "\n       ) INST ON INST.SEQUENCIAL_TITULO_RECEBER = X.SEQUENCIAL_TITULO_RECEBER")
+    """Layer 1: the members with the abatement of their title; used as the derived table X."""
+    s = ("SELECT X.*,\n" + indent(soma_abatimentos(tx), 7) + " ABATIMENTO\n  FROM (\n" +
+         uniao_membros(tx) + "\n       ) X")
     return "(\n" + indent(s, 8) + "\n       ) X"
 
 
@@ -671,7 +684,7 @@ def texto_resumo(tx):
 
 # ------------------------------------------------------------------------------ small texts
 
-Q_ABATIMENTO = abatimento_membros(False, um_titulo=True) + "\n"
+Q_ABATIMENTO = lista_abatimentos() + "\n"
 
 Q_SUBRELATORIO = """SELECT I.Codigo_Indice ||' - '|| I.Descricao Indice,
        MI.Data,
