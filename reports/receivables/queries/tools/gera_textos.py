@@ -617,7 +617,7 @@ def texto_resumo(tx):
     if tx.abatimento_toda_linha:
         c2.append("X.ABATIMENTO")
     else:
-        c2.append("DECODE( ROW_NUMBER() OVER(PARTITION BY CHAVE ORDER BY CHAVE, TIPO_DOC, TIPO), 1, ABATIMENTO, 0) ABATIMENTO")
+        c2.append("DECODE( ROW_NUMBER() OVER(PARTITION BY CHAVE, TIPO_DOC ORDER BY CHAVE, TIPO_DOC, TIPO), 1, ABATIMENTO, 0) ABATIMENTO")
     part = "SEQUENCIAL_TITULO_RECEBER, TIPO_DOC"
     c2 += [uma_linha("X.VALOR", part) + " VALOR",
            uma_linha("X.VALOR_ABERTO", part) + " VALOR_ABERTO",

@@ -1,8 +1,10 @@
 // On a generated database of 20,000 titles the summaries agree with the detail rows: per client,
 // cost object and index the group summary, per index the general summary, and in total the
-// single-row summaries. Compared are the restricted texts without cheques, whose members follow
-// the same rules in the detail and in the summaries; the detail's write-offs by instruction,
-// which the summaries have no member for, are left out of the detail sums.
+// single-row summaries. Compared are the restricted texts, whose members follow the same rules
+// in the detail and in the summaries: without cheques for every situation, with cheques for the
+// open titles (with settlements the cheque detail keeps the open row of a title that the
+// summaries list by its settlements only). The detail's write-offs by instruction, which the
+// summaries have no member for, are left out of the detail sums.
 #include "platform/db/Formatting.h"
 #include "reports/receivables/queries/TConsultasRelatorio.h"
 #include "tests/reports/receivables/queries/BaseSuite.h"
@@ -16,7 +18,7 @@
 namespace {
 
 struct Somas {
-    std::set<qint64> titulos;
+    std::set<std::pair<QString, qint64>> titulos; // document kind and id
     double valor = 0;
     double liquidado = 0;
     double acrescimo = 0;
@@ -49,7 +51,8 @@ Esperado somaDetalhe(db::TQuery& q) {
         const double objeto = q.FieldByName("COD_OBJ_CUSTO").AsFloat();
         const int indice = int(q.FieldByName("CODIGO_INDICE").AsInteger());
         e.linhaDoGrupo.emplace(std::pair{cliente, objeto}, linha);
-        const qint64 titulo = q.FieldByName("SEQUENCIAL_TITULO_RECEBER").AsInteger();
+        const std::pair titulo{q.FieldByName("TIPO_DOC").AsString(),
+                               q.FieldByName("SEQUENCIAL_TITULO_RECEBER").AsInteger()};
         for (Somas* s : {&e.grupos[{cliente, objeto, indice}], &e.indices[indice], &e.total}) {
             if (s->titulos.insert(titulo).second) {
                 s->valor += q.FieldByName("VALOR_TITULO").AsFloat();
@@ -77,10 +80,10 @@ void confere(const Somas& esperado, db::TQuery& resumo, const std::string& onde)
     EXPECT_NEAR(resumo.FieldByName("ABATIMENTO").AsFloat(), esperado.abatimento, 0.005);
 }
 
-class Consistencia : public testing::TestWithParam<int> {};
+class Consistencia : public testing::TestWithParam<std::pair<bool, int>> {};
 
 TEST_P(Consistencia, ResumosConferemComODetalhe) {
-    const int situacao = GetParam();
+    const auto [cheque, situacao] = GetParam();
     testsupport::TempDir dir;
     const QString arquivo = dir.file(QStringLiteral("gerada.db"));
     testsupport::BaseSuite::CriaDemo(arquivo, 20000);
@@ -93,7 +96,7 @@ TEST_P(Consistencia, ResumosConferemComODetalhe) {
     f.DataFinal = db::EncodeDate(2026, 12, 31);
     f.DataBase = db::EncodeDate(2026, 12, 15);
     f.Situacao = situacao;
-    f.ChequePre = false;
+    f.ChequePre = cheque;
     f.TituloBordero = true;
     c.Preparar(f);
     ASSERT_TRUE(c.AbrirRelatorio());
@@ -147,11 +150,14 @@ TEST_P(Consistencia, ResumosConferemComODetalhe) {
     confere(e.total, c.Q_ResmGRel_Simples, "general, single row");
 }
 
-std::string nomeSituacao(const testing::TestParamInfo<int>& info) {
+std::string nomeSituacao(const testing::TestParamInfo<std::pair<bool, int>>& info) {
     static const char* nomes[] = {"Pendentes", "Liquidados", "Todos"};
-    return nomes[info.param];
+    return std::string(info.param.first ? "Cheques" : "SemCheques") + nomes[info.param.second];
 }
 
-INSTANTIATE_TEST_SUITE_P(Situacoes, Consistencia, testing::Values(0, 1, 2), nomeSituacao);
+INSTANTIATE_TEST_SUITE_P(Situacoes, Consistencia,
+                         testing::Values(std::pair{false, 0}, std::pair{false, 1},
+                                         std::pair{false, 2}, std::pair{true, 0}),
+                         nomeSituacao);
 
 } // namespace
