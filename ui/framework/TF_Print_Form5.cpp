@@ -1,7 +1,6 @@
 #include "ui/framework/TF_Print_Form5.h"
 
 #include "data/TDataModule_Library.h"
-#include "platform/report/PageView.h"
 #include "platform/toolkit/EAbort.h"
 #include "platform/toolkit/Handlers.h"
 #include "platform/toolkit/TApplication.h"
@@ -9,6 +8,7 @@
 #include "platform/toolkit/TsiLangDispatcher.h"
 #include "platform/toolkit/controls/EnterNavigation.h"
 #include "platform/toolkit/controls/ExitHandling.h"
+#include "ui/framework/TF_Preview.h"
 #include "ui/framework/ToolbarStrip.h"
 
 #include <QPrintDialog>
@@ -18,24 +18,20 @@
 
 namespace {
 
-// Stand-in preview: the report's pages in a page view, shown modally.
-void pageViewPreview(report::Report& report) {
-    auto window = std::make_unique<QWidget>(nullptr, Qt::Window);
-    window->setObjectName(QStringLiteral("F_Preview"));
-    window->setWindowTitle(QStringLiteral("Visualização"));
-    auto* view = new report::PageView(window.get());
-    auto* layout = new QVBoxLayout(window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(view);
-    window->resize(979, 692);
-    view->generate(report);
-    toolkit::TMessageService::instance().ShowModal(window.get());
+// The preview window for one report: owned by the application object, released when it closes.
+void previewWindow(report::Report& report) {
+    auto window = std::make_unique<TF_Preview>();
+    if (toolkit::TApplication* application = toolkit::TApplication::instance()) {
+        application->Own(window.get());
+    }
+    F_Preview = window.get();
+    window->Execute(report);
 }
 
 } // namespace
 
 TF_Print_Form5::TPreviewWindow& TF_Print_Form5::PreviewWindow() {
-    static TPreviewWindow window = pageViewPreview;
+    static TPreviewWindow window = previewWindow;
     return window;
 }
 

@@ -86,8 +86,7 @@ public:
     // Shows the report in the preview window; the window is released when it closes.
     void Preview(QObject* Sender, report::Report& Report);
 
-    // The preview window Preview opens. Until the full preview window is linked in, a plain
-    // page view stands in for it; tests replace it too.
+    // The preview window Preview opens: a TF_Preview by default; tests replace it.
     static TPreviewWindow& PreviewWindow();
 
 protected:

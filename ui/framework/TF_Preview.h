@@ -1,0 +1,103 @@
+#pragma once
+// The preview window: one report on screen, page by page, with page buttons, a go-to-page
+// field, a zoom list, printing and a status line. Created for one task: Execute shows it
+// modally and returns when it closes; the opener releases it then.
+//
+// The report is generated the first time the page field takes the focus (it is the first
+// control to take it when the window opens). Closing the window while pages are being produced
+// cancels the production, which closes the report's pipelines.
+#include "platform/toolkit/controls/TSpeedButton.h"
+
+#include <QStyle>
+#include <QWidget>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPrinter;
+class TNumEdit;
+
+namespace report {
+class PageView;
+class Report;
+} // namespace report
+
+class TF_Preview : public QWidget {
+    Q_OBJECT
+public:
+    explicit TF_Preview(QWidget* parent = nullptr);
+    ~TF_Preview() override;
+
+    // Attaches the report to the viewer and shows the window modally; returns when it closes.
+    // The report is detached from the viewer again before returning, also on failure.
+    void Execute(report::Report& Report);
+
+    QWidget* ToolBar1;
+    controls::TSpeedButton* B_Sair;
+    controls::TSpeedButton* B_Imprime;
+    QFrame* ToolButton7;
+    QWidget* Panel4;
+    QFrame* Panel2;
+    QLabel* Label2;
+    controls::TSpeedButton* SpeedButton3;
+    controls::TSpeedButton* SpeedButton4;
+    TNumEdit* NumEdit1;
+    controls::TSpeedButton* SpeedButton5;
+    controls::TSpeedButton* SpeedButton6;
+    QFrame* Panel3;
+    QLabel* Label3;
+    QComboBox* AdrockComboBox1;
+    report::PageView* ppViewer1;
+    QFrame* Panel1;
+    QLabel* L_Status;
+    QMenu* PopupMenu1;
+    QAction* Imprime1;
+    QAction* Irparapgina1;
+    QAction* Zoom1;
+    QAction* Sair1;
+
+    // The report has been generated into the viewer.
+    bool Executed = false;
+
+    // The printer B_Imprime prints on (not owned); without one a default printer is used.
+    // Whether a print dialog is shown follows the report's own print settings.
+    void SetPrinter(QPrinter* printer) { printer_ = printer; }
+
+    virtual void FormShow(QObject* Sender);
+    virtual void NumEdit1Enter(QObject* Sender);
+    virtual void NumEdit1Exit(QObject* Sender);
+    virtual void NumEdit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    virtual void ppViewer1PageChange(QObject* Sender);
+    virtual void ppViewer1StatusChange(QObject* Sender);
+    virtual void AdrockComboBox1Change(QObject* Sender);
+    virtual void SpeedButton3Click(QObject* Sender);
+    virtual void SpeedButton4Click(QObject* Sender);
+    virtual void SpeedButton5Click(QObject* Sender);
+    virtual void SpeedButton6Click(QObject* Sender);
+    virtual void B_ImprimeClick(QObject* Sender);
+    virtual void B_SairClick(QObject* Sender);
+    virtual void Imprime1Click(QObject* Sender);
+    virtual void Irparapgina1Click(QObject* Sender);
+    virtual void Zoom1Click(QObject* Sender);
+    virtual void Sair1Click(QObject* Sender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolBar();
+    void buildMenu();
+    controls::TSpeedButton* pageButton(QWidget* parent, const QString& name, const QString& hint,
+                                       QStyle::StandardPixmap icon,
+                                       void (TF_Preview::*handler)(QObject*));
+
+    report::Report* report_ = nullptr;
+    QPrinter* printer_ = nullptr;
+};
+
+// The preview window while one is open through the report window base, else nullptr.
+extern TF_Preview* F_Preview;
