@@ -330,6 +330,43 @@ TEST_F(Casos, Bordero) {
     EXPECT_TRUE(listado("555"));
 }
 
+TEST_F(Casos, PerdaEspeciesNotaCanceladaERegioes) {
+    for (Forma forma : formas) {
+        SCOPED_TRACE(nomeForma(forma));
+        executa(forma);
+        EXPECT_FALSE(listado("T18-PERDA"));
+        EXPECT_FALSE(listado("T17-NOTA-CANCELADA"));
+        EXPECT_EQ(listado("T16-SEM-REGIAO"), todasRegioes(forma));
+        EXPECT_TRUE(listado("T15-DOLAR"));
+
+        executa(forma, [](TFiltrosRelatorio& f) {
+            f.TituloBaixaPerda = true;
+            f.EspeciesDesc = QStringLiteral("902");
+        });
+        EXPECT_TRUE(listado("T18-PERDA"));
+        EXPECT_FALSE(listado("T17-NOTA-CANCELADA"));
+        EXPECT_FALSE(listado("T15-DOLAR")); // kind 902 left out
+        EXPECT_FALSE(listado("T14-TRES-LINHAS"));
+        EXPECT_TRUE(listado("T01-DOIS-REC"));
+
+        // The group summary follows the same blocks: client 9001 with the loss title.
+        posiciona("T18-PERDA");
+        consultas_->AbrirResumoQuebra();
+        double linhas = 0;
+        for (const auto& l : leResumo(consultas_->Q_ResumoRel, {"linhas"})) {
+            linhas += l.at("linhas");
+        }
+        executa(forma, [](TFiltrosRelatorio& f) { f.EspeciesDesc = QStringLiteral("902"); });
+        posiciona("T01-DOIS-REC");
+        consultas_->AbrirResumoQuebra();
+        double semPerda = 0;
+        for (const auto& l : leResumo(consultas_->Q_ResumoRel, {"linhas"})) {
+            semPerda += l.at("linhas");
+        }
+        EXPECT_EQ(linhas, semPerda + 1);
+    }
+}
+
 TEST_F(Casos, RecebimentosPorFaturaPorTipoDeBaixa) {
     for (Forma forma : formas) {
         SCOPED_TRACE(nomeForma(forma));
