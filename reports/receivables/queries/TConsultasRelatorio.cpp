@@ -318,6 +318,30 @@ bool TConsultasRelatorio::AbrirRelatorio() {
     return !Q_Relatorio.IsEmpty();
 }
 
+bool TConsultasRelatorio::LayoutSimples() {
+    Q_Relatorio.First();
+    if (Q_Relatorio.FieldByName(QStringLiteral("qtd_indices")).AsInteger() > 1) {
+        return false;
+    }
+    return Q_Relatorio.FieldByName(QStringLiteral("Codigo_Indice")).AsInteger() == 1;
+}
+
+QString TConsultasRelatorio::TextoEmpresas(const QString& empresas) {
+    const QStringList linhas = linhasPreenchidas(empresas);
+    return linhas.isEmpty() ? QStringLiteral("< Todas >") : linhas.join(QStringLiteral(", "));
+}
+
+QString TConsultasRelatorio::TextoEspecies(const QString& especies, const QString& especiesDesc) {
+    const QStringList consideradas = linhasPreenchidas(especies);
+    const QStringList desconsideradas = linhasPreenchidas(especiesDesc);
+    return QStringLiteral("Considerada(s): ") +
+           (consideradas.isEmpty() ? QStringLiteral("< Todas >")
+                                   : consideradas.join(QStringLiteral(", "))) +
+           QStringLiteral(" - Desconsiderada(s): ") +
+           (desconsideradas.isEmpty() ? QStringLiteral("< Nenhuma >")
+                                      : desconsideradas.join(QStringLiteral(", ")));
+}
+
 void TConsultasRelatorio::RemoverBloco(db::TQuery& query, const QString& bloco) {
     const QString inicio = QStringLiteral("/*%1(I)*/").arg(bloco);
     const QString fim = QStringLiteral("/*%1(F)*/").arg(bloco);

@@ -39,6 +39,14 @@ public:
     // Opens the detail query; false when it has no row.
     bool AbrirRelatorio();
 
+    // Whether the simple layouts fit the opened detail: its first row has one index, index 1.
+    bool LayoutSimples();
+
+    // Header texts: the companies of the memo ("< Todas >" when blank), and the title kinds
+    // considered and left out.
+    static QString TextoEmpresas(const QString& empresas);
+    static QString TextoEspecies(const QString& especies, const QString& especiesDesc);
+
     // The base date of the run (whole day): the base date field, or the server's date.
     double DataBase() const { return dataBase_; }
     const TFiltrosRelatorio& Filtros() const { return filtros_; }

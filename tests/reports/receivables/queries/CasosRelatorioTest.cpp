@@ -626,6 +626,15 @@ TEST_F(Casos, DataBaseEmBrancoUsaADataDoServidor) {
     }
 }
 
+TEST_F(Casos, LayoutSimplesSoComUmIndiceUm) {
+    executa(Forma::Todas);
+    EXPECT_FALSE(consultas_->LayoutSimples()); // indexes 1 and 2
+    executa(Forma::Todas, [](TFiltrosRelatorio& f) { f.Indice = 2; });
+    EXPECT_FALSE(consultas_->LayoutSimples()); // one index, not index 1
+    executa(Forma::Cheque, [](TFiltrosRelatorio& f) { f.Indice = 1; });
+    EXPECT_TRUE(consultas_->LayoutSimples());
+}
+
 TEST_F(Casos, TipoDeClienteDesconhecidoFalhaNaConversao) {
     EXPECT_THROW(executa(Forma::Todas, [](TFiltrosRelatorio& f) { f.TipoCliente = 77; }),
                  db::EConvertError);

@@ -221,3 +221,16 @@ TEST(ColunasQuebra, PorAgrupamento) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Cabecalhos, EmpresasEEspecies) {
+    EXPECT_EQ(TConsultasRelatorio::TextoEmpresas(" \n\n  "), "< Todas >");
+    EXPECT_EQ(TConsultasRelatorio::TextoEmpresas(" 1\n\n 3 \n"), "1, 3");
+    EXPECT_EQ(TConsultasRelatorio::TextoEspecies("", ""),
+              "Considerada(s): < Todas > - Desconsiderada(s): < Nenhuma >");
+    EXPECT_EQ(TConsultasRelatorio::TextoEspecies("5\n 7", " \n9"),
+              "Considerada(s): 5, 7 - Desconsiderada(s): 9");
+}
+
+} // namespace
