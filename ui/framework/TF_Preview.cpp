@@ -120,9 +120,6 @@ TF_Preview::TF_Preview(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     NumEdit1->OnEnter = [this](QObject* sender) { NumEdit1Enter(sender); };
     NumEdit1->OnExit = [this](QObject* sender) { NumEdit1Exit(sender); };
-    NumEdit1->OnKeyDown = [this](QObject* sender, int& key, Qt::KeyboardModifiers shift) {
-        NumEdit1KeyDown(sender, key, shift);
-    };
     toolkit::ConnectHandler(ppViewer1, &report::PageView::pageChanged, this,
                             [this] { ppViewer1PageChange(ppViewer1); });
     toolkit::ConnectHandler(ppViewer1, &report::PageView::statusChanged, this,
@@ -140,7 +137,7 @@ TF_Preview::~TF_Preview() {
     // Children are destroyed after this point: their events must no longer reach the handlers.
     NumEdit1->OnEnter = nullptr;
     NumEdit1->OnExit = nullptr;
-    NumEdit1->OnKeyDown = nullptr;
+    NumEdit1->removeEventFilter(this);
     disconnect(ppViewer1, nullptr, this, nullptr);
     if (F_Preview == this) {
         F_Preview = nullptr;
@@ -299,6 +296,16 @@ void TF_Preview::buildMenu() {
 }
 
 bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
+    // The page field's key-down handler runs here, ahead of the field, for every key press;
+    // a key it handles does not reach the field.
+    if (watched == NumEdit1 && event->type() == QEvent::KeyPress) {
+        const auto* press = static_cast<QKeyEvent*>(event);
+        int key = press->key();
+        toolkit::RunHandler(NumEdit1, [&] { NumEdit1KeyDown(NumEdit1, key, press->modifiers()); });
+        if (key == 0) {
+            return true;
+        }
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());

@@ -1,0 +1,507 @@
+// The preview window: generation at first focus, page keys across page boundaries, go to page,
+// zoom items, status line, printing, menu shortcuts, and closing while pages are produced.
+#include "ui/framework/TF_Preview.h"
+
+#include "platform/db/Formatting.h"
+#include "platform/report/MemoryDataSource.h"
+#include "platform/report/PageView.h"
+#include "platform/report/Report.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/framework/FormTestSupport.h"
+#include "ui/framework/TF_Print_Form5.h"
+#include "ui/framework/TNumEdit.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+using report::PageView;
+
+// One line of text per row, 10 mm high: about 27 rows on an A4 page.
+std::unique_ptr<report::MemoryDataSource> makeRows(int count) {
+    auto source = std::make_unique<report::MemoryDataSource>(
+        std::vector<report::MemoryDataSource::Column>{{"NOME", db::FieldType::String}});
+    for (int i = 1; i <= count; ++i) {
+        source->addRow({db::Variant::text(QStringLiteral("Titulo %1").arg(i))});
+    }
+    return source;
+}
+
+report::Layout makeLayout() {
+    report::Layout layout;
+    layout.name = QStringLiteral("ppRelatorioTeste");
+    layout.page = report::PageSetup::a4(false, 10, 10, 10, 10);
+    layout.pipeline = QStringLiteral("BDERelatorio");
+    layout.detail.name = QStringLiteral("ppDetailBand1");
+    layout.detail.height = 10;
+    layout.detail.beforePrint = QStringLiteral("ppDetailBand1BeforePrint");
+    layout.detail.add(report::Component::dbText(QStringLiteral("ppDBText1"), QStringLiteral("NOME"),
+                                                {0, 0, 120, 8}, report::ReportFont::arial(10)));
+    return layout;
+}
+
+class PreviewTest : public ::testing::Test {
+protected:
+    explicit PreviewTest(int rows = 150) : source(makeRows(rows)), report(makeLayout()) {
+        report.setPipeline(QStringLiteral("BDERelatorio"), source.get());
+        report.bindHandler(QStringLiteral("ppDetailBand1BeforePrint"), [this] {
+            ++printedRows;
+            if (failAtRow > 0 && printedRows == failAtRow) {
+                throw std::runtime_error("falha na banda");
+            }
+        });
+        window = std::make_unique<TF_Preview>();
+    }
+
+    // Shows the preview and runs `script` once the pages are produced; closes the window if
+    // the script leaves it open. Fails the test if the pages never come.
+    void Run(const std::function<void(TF_Preview&)>& script) {
+        bool ran = false;
+        QElapsedTimer clock;
+        clock.start();
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (ran) {
+                return;
+            }
+            const auto pages = window->ppViewer1->pages();
+            const bool ready = window->Executed && pages &&
+                               pages->state() != report::PageList::State::Producing &&
+                               !window->ppViewer1->isGenerating() && window->isActiveWindow();
+            if (!ready && clock.elapsed() < 20000) {
+                return;
+            }
+            ran = true;
+            poll.stop();
+            if (ready) {
+                script(*window);
+            } else {
+                ADD_FAILURE() << "the preview did not produce its pages";
+            }
+            if (window->isVisible()) {
+                window->close();
+            }
+        });
+        poll.start();
+        window->Execute(report);
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(window->isVisible());
+    }
+
+    // Types a page number into the page field the way a user does: clear it, type, Enter.
+    static void TypePage(TF_Preview& w, const std::string& digits) {
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(w.NumEdit1, Qt::Key_Backspace);
+        }
+        testsupport::Type(w.NumEdit1, digits + "\r");
+    }
+
+    static QWidget* Focused() { return QApplication::focusWidget(); }
+
+    db::FormatSettingsGuard settings{db::FormatSettings::brazilian()};
+    testsupport::RecordingApplication application;
+    std::unique_ptr<report::MemoryDataSource> source;
+    report::Report report;
+    std::unique_ptr<TF_Preview> window;
+    int printedRows = 0;
+    int failAtRow = 0;
+};
+
+TEST_F(PreviewTest, OpensOnTheFirstPageAtPageWidthAndGeneratesOnce) {
+    Run([&](TF_Preview& w) {
+        EXPECT_EQ(Focused(), w.NumEdit1);
+        EXPECT_EQ(w.NumEdit1->Value(), 1);
+        EXPECT_EQ(w.ppViewer1->currentPage(), 1);
+        EXPECT_GE(w.ppViewer1->pageCount(), 5);
+        EXPECT_EQ(w.ppViewer1->zoomMode(), PageView::ZoomMode::PageWidth);
+        EXPECT_EQ(w.AdrockComboBox1->currentText(), QStringLiteral("Largura da Página"));
+        EXPECT_EQ(w.L_Status->text(),
+                  QStringLiteral("Página 1 de %1").arg(w.ppViewer1->pageCount()));
+        // The focus leaves the page field and comes back: no second production.
+        QTest::keyClick(Focused(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Focused(), w.AdrockComboBox1);
+        QTest::keyClick(Focused(), Qt::Key_G, Qt::ControlModifier);
+        EXPECT_EQ(Focused(), w.NumEdit1);
+        QTest::qWait(20);
+        EXPECT_EQ(source->timesOpened(), 1);
+    });
+    EXPECT_EQ(printedRows, 150);
+    EXPECT_FALSE(source->isActive());
+    // The report no longer points at the window's viewer.
+    EXPECT_EQ(report.viewer(), nullptr);
+}
+
+TEST_F(PreviewTest, PageKeysMoveAcrossPageBoundaries) {
+    Run([&](TF_Preview& w) {
+        PageView& view = *w.ppViewer1;
+        QScrollBar* bar = view.verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 10 * bar->singleStep())
+            << "the page must be taller than the view";
+        const int last = view.pageCount();
+        enum Scroll { Top, Bottom, Middle };
+        struct Case {
+            const char* what;
+            int fromPage;
+            Scroll from;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int toPage;
+            std::function<int()> toScroll; // -1: wherever the viewer leaves it
+        };
+        const int step = bar->singleStep();
+        const int middle = bar->maximum() / 2;
+        const int max = bar->maximum();
+        const Case cases[] = {
+            {"PgDn at the bottom of page 3", 3, Bottom, Qt::Key_PageDown, {}, 4, [] { return 0; }},
+            {"PgDn inside the page", 3, Top, Qt::Key_PageDown, {}, 3, [&] { return 10 * step; }},
+            {"PgDn near the bottom stops there",
+             3,
+             Middle,
+             Qt::Key_PageDown,
+             {},
+             3,
+             [&] { return std::min(max, middle + 10 * step); }},
+            {"PgUp at the top of page 4", 4, Top, Qt::Key_PageUp, {}, 3, [&] { return max; }},
+            {"PgUp inside the page",
+             4,
+             Middle,
+             Qt::Key_PageUp,
+             {},
+             4,
+             [&] { return std::max(0, middle - 10 * step); }},
+            {"PgUp at the top of page 1", 1, Top, Qt::Key_PageUp, {}, 1, [] { return 0; }},
+            {"PgDn at the bottom of the last page",
+             last,
+             Bottom,
+             Qt::Key_PageDown,
+             {},
+             last,
+             [&] { return max; }},
+            {"Ctrl+Home", 4, Middle, Qt::Key_Home, Qt::ControlModifier, 1, [] { return -1; }},
+            {"Ctrl+End", 2, Middle, Qt::Key_End, Qt::ControlModifier, last, [] { return -1; }},
+            {"Home", 3, Middle, Qt::Key_Home, {}, 3, [] { return 0; }},
+            {"End", 3, Middle, Qt::Key_End, {}, 3, [&] { return max; }},
+            {"Ctrl+Shift+Home scrolls only", 3, Middle, Qt::Key_Home,
+             Qt::ControlModifier | Qt::ShiftModifier, 3, [] { return 0; }},
+            {"Ctrl+Shift+End scrolls only", 3, Middle, Qt::Key_End,
+             Qt::ControlModifier | Qt::ShiftModifier, 3, [&] { return max; }},
+            {"Down", 3, Middle, Qt::Key_Down, {}, 3, [&] { return middle + step; }},
+            {"Up", 3, Middle, Qt::Key_Up, {}, 3, [&] { return middle - step; }},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            view.goToPage(c.fromPage);
+            bar->setValue(c.from == Top ? 0 : c.from == Bottom ? max : middle);
+            QTest::keyClick(w.NumEdit1, c.key, c.modifiers);
+            EXPECT_EQ(view.currentPage(), c.toPage);
+            if (c.toScroll() >= 0) {
+                EXPECT_EQ(bar->value(), c.toScroll());
+            }
+            // The page field and the status line follow the page shown.
+            EXPECT_EQ(w.NumEdit1->Value(), c.toPage);
+            EXPECT_EQ(w.L_Status->text(),
+                      QStringLiteral("Página %1 de %2").arg(c.toPage).arg(last));
+        }
+    });
+}
+
+TEST_F(PreviewTest, LeftAndRightScrollAcrossAnEnlargedPage) {
+    Run([&](TF_Preview& w) {
+        QTest::keyClick(Focused(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(Focused(), Qt::Key_End); // last item: "150%"
+        ASSERT_EQ(w.AdrockComboBox1->currentText(), QStringLiteral("150%"));
+        ASSERT_EQ(Focused(), w.NumEdit1);
+        QScrollBar* bar = w.ppViewer1->horizontalScrollBar();
+        ASSERT_GT(bar->maximum(), 2 * bar->singleStep());
+        QTest::keyClick(w.NumEdit1, Qt::Key_Right);
+        QTest::keyClick(w.NumEdit1, Qt::Key_Right);
+        EXPECT_EQ(bar->value(), 2 * bar->singleStep());
+        QTest::keyClick(w.NumEdit1, Qt::Key_Left);
+        EXPECT_EQ(bar->value(), bar->singleStep());
+        // The arrows move the view, not the caret or the text of the page field.
+        EXPECT_EQ(w.NumEdit1->text(), QStringLiteral("1"));
+    });
+}
+
+TEST_F(PreviewTest, GoToPageTakesWhatIsTypedAndClampsWhatIsOutOfRange) {
+    Run([&](TF_Preview& w) {
+        const int last = w.ppViewer1->pageCount();
+        struct Case {
+            std::string typed;
+            int page;
+        };
+        const Case cases[] = {
+            {"3", 3}, {"999", last}, {"0", 1}, {"2", 2}, {"", 1}, {"4-", 1}, {"5", 5},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            TypePage(w, c.typed);
+            EXPECT_EQ(w.ppViewer1->currentPage(), c.page);
+            // The field shows the page the viewer went to, not what could not be shown.
+            EXPECT_EQ(w.NumEdit1->Value(), c.page);
+            EXPECT_EQ(Focused(), w.NumEdit1);
+        }
+        // Leaving the field goes to the page typed as well.
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(w.NumEdit1, Qt::Key_Backspace);
+        }
+        testsupport::Type(w.NumEdit1, "4");
+        QTest::keyClick(w.NumEdit1, Qt::Key_Tab);
+        EXPECT_EQ(w.ppViewer1->currentPage(), 4);
+        EXPECT_EQ(w.L_Status->text(), QStringLiteral("Página 4 de %1").arg(last));
+    });
+}
+
+TEST_F(PreviewTest, TypingThreeThenPageDownAtItsBottomShowsTheTopOfPageFour) {
+    Run([&](TF_Preview& w) {
+        TypePage(w, "3");
+        ASSERT_EQ(w.ppViewer1->currentPage(), 3);
+        QTest::keyClick(w.NumEdit1, Qt::Key_End);
+        QTest::keyClick(w.NumEdit1, Qt::Key_PageDown);
+        EXPECT_EQ(w.ppViewer1->currentPage(), 4);
+        EXPECT_TRUE(w.ppViewer1->isAtTop());
+        EXPECT_EQ(w.NumEdit1->text(), QStringLiteral("4"));
+    });
+}
+
+TEST_F(PreviewTest, NavigationButtonsGoToFirstPriorNextAndLastPage) {
+    Run([&](TF_Preview& w) {
+        const int last = w.ppViewer1->pageCount();
+        QTest::mouseClick(w.SpeedButton6, Qt::LeftButton);
+        EXPECT_EQ(w.ppViewer1->currentPage(), last);
+        QTest::mouseClick(w.SpeedButton4, Qt::LeftButton);
+        EXPECT_EQ(w.ppViewer1->currentPage(), last - 1);
+        QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+        EXPECT_EQ(w.ppViewer1->currentPage(), 1);
+        QTest::mouseClick(w.SpeedButton4, Qt::LeftButton);
+        EXPECT_EQ(w.ppViewer1->currentPage(), 1);
+        QTest::mouseClick(w.SpeedButton5, Qt::LeftButton);
+        EXPECT_EQ(w.ppViewer1->currentPage(), 2);
+        EXPECT_EQ(w.NumEdit1->Value(), 2);
+    });
+}
+
+TEST_F(PreviewTest, ZoomItemsSetTheViewerByTheirText) {
+    Run([&](TF_Preview& w) {
+        PageView& view = *w.ppViewer1;
+        const double pageWidth = view.effectivePercent();
+        // Each item is reached from the one before it, as the user walks down the list.
+        struct Case {
+            Qt::Key key;
+            const char* text;
+            PageView::ZoomMode mode;
+            double percent; // 0: a fitting mode
+        };
+        const Case cases[] = {
+            {Qt::Key_Down, "Página Inteira", PageView::ZoomMode::WholePage, 0},
+            {Qt::Key_Down, "Tamanho Normal", PageView::ZoomMode::Percentage, 100},
+            {Qt::Key_Down, "10%", PageView::ZoomMode::Percentage, 10},
+            {Qt::Key_Down, "25%", PageView::ZoomMode::Percentage, 25},
+            {Qt::Key_Down, "50%", PageView::ZoomMode::Percentage, 50},
+            {Qt::Key_Down, "75%", PageView::ZoomMode::Percentage, 75},
+            {Qt::Key_Down, "100%", PageView::ZoomMode::Percentage, 100},
+            {Qt::Key_Down, "150%", PageView::ZoomMode::Percentage, 150},
+            {Qt::Key_Home, "Largura da Página", PageView::ZoomMode::PageWidth, 0},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            QTest::keyClick(Focused(), Qt::Key_Z, Qt::ControlModifier);
+            ASSERT_EQ(Focused(), w.AdrockComboBox1);
+            QTest::keyClick(Focused(), c.key);
+            EXPECT_EQ(w.AdrockComboBox1->currentText(), QString::fromUtf8(c.text));
+            EXPECT_EQ(view.zoomMode(), c.mode);
+            if (c.percent > 0) {
+                EXPECT_NEAR(view.effectivePercent(), c.percent, 0.01);
+            }
+            // The focus goes back to the page field.
+            EXPECT_EQ(Focused(), w.NumEdit1);
+        }
+        EXPECT_NEAR(view.effectivePercent(), pageWidth, 0.01);
+    });
+}
+
+TEST_F(PreviewTest, WholePageFitsTheViewAnd150PercentEnlargesIt) {
+    Run([&](TF_Preview& w) {
+        PageView& view = *w.ppViewer1;
+        QTest::keyClick(Focused(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(Focused(), Qt::Key_Down);
+        EXPECT_EQ(view.verticalScrollBar()->maximum(), 0); // the whole page is in sight
+        const double whole = view.effectivePercent();
+        QTest::keyClick(Focused(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(Focused(), Qt::Key_End);
+        EXPECT_GT(view.effectivePercent(), whole);
+        EXPECT_GT(view.verticalScrollBar()->maximum(), 0);
+        EXPECT_GT(view.horizontalScrollBar()->maximum(), 0);
+    });
+}
+
+// Pages of a PDF file, as poppler's pdfinfo reads them.
+int pdfPages(const QString& file, QString* size = nullptr) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {file});
+    if (!info.waitForFinished(20000) || info.exitCode() != 0) {
+        ADD_FAILURE() << "pdfinfo failed on " << file.toStdString();
+        return -1;
+    }
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    if (size) {
+        *size = QRegularExpression(QStringLiteral("Page size:\\s*(.*)")).match(out).captured(1);
+    }
+    return QRegularExpression(QStringLiteral("Pages:\\s*(\\d+)")).match(out).captured(1).toInt();
+}
+
+TEST_F(PreviewTest, PrintingSendsTheShownReportToThePrinter) {
+    testsupport::TempDir dir;
+    struct Case {
+        const char* how;
+        std::function<void(TF_Preview&)> press;
+    };
+    const Case cases[] = {
+        {"Ctrl+P", [](TF_Preview&) { QTest::keyClick(Focused(), Qt::Key_P, Qt::ControlModifier); }},
+        {"B_Imprime", [](TF_Preview& w) { QTest::mouseClick(w.B_Imprime, Qt::LeftButton); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString file = dir.file(QString::fromUtf8(c.how) + QStringLiteral(".pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        window = std::make_unique<TF_Preview>();
+        window->SetPrinter(&printer);
+        int pages = 0;
+        Run([&](TF_Preview& w) {
+            pages = w.ppViewer1->pageCount();
+            TypePage(w, "3"); // printing covers the whole report, not the page shown
+            c.press(w);
+            EXPECT_TRUE(w.isVisible()); // printing leaves the preview open
+        });
+        QString size;
+        EXPECT_EQ(pdfPages(file, &size), pages);
+        EXPECT_TRUE(size.contains(QStringLiteral("A4"))) << size.toStdString();
+        // The report was produced once: printing draws the pages already made.
+        EXPECT_EQ(source->timesOpened(), 1);
+        source->close();
+        source = makeRows(150);
+        report.setPipeline(QStringLiteral("BDERelatorio"), source.get());
+    }
+    EXPECT_TRUE(application.failures.empty());
+}
+
+TEST_F(PreviewTest, MenuShortcutsWorkFromEveryControlAndTheMenuPopsUpOnTheViewer) {
+    Run([&](TF_Preview& w) {
+        // Ctrl+Z is the page field's own undo key; the menu's shortcut wins in this window.
+        QTest::keyClick(w.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Focused(), w.AdrockComboBox1);
+        QTest::keyClick(w.AdrockComboBox1, Qt::Key_G, Qt::ControlModifier);
+        EXPECT_EQ(Focused(), w.NumEdit1);
+        EXPECT_EQ(w.AdrockComboBox1->currentIndex(), 0);
+
+        QWidget* viewport = w.ppViewer1->viewport();
+        const QPoint at = viewport->rect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &menu);
+        EXPECT_TRUE(w.PopupMenu1->isVisible());
+        w.PopupMenu1->close();
+
+        QTest::keyClick(Focused(), Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+    });
+}
+
+TEST_F(PreviewTest, FailedGenerationIsReportedOnceAndClosesThePipeline) {
+    failAtRow = 40;
+    Run([&](TF_Preview& w) {
+        EXPECT_EQ(w.L_Status->text(), QStringLiteral("Falha ao gerar o relatório"));
+        QTest::keyClick(Focused(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(Focused(), Qt::Key_G, Qt::ControlModifier);
+        QTest::qWait(20);
+    });
+    ASSERT_EQ(application.failures.size(), 1u);
+    EXPECT_EQ(application.failures[0], "falha na banda");
+    EXPECT_EQ(source->timesOpened(), 1);
+    EXPECT_FALSE(source->isActive());
+}
+
+class LongPreviewTest : public PreviewTest {
+protected:
+    LongPreviewTest() : PreviewTest(3000) {}
+};
+
+TEST_F(LongPreviewTest, ClosingWhilePagesAreProducedCancelsAndClosesThePipeline) {
+    struct Case {
+        const char* how;
+        std::function<void(TF_Preview&)> close;
+    };
+    const Case cases[] = {
+        {"Esc", [](TF_Preview&) { QTest::keyClick(Focused(), Qt::Key_Escape); }},
+        {"B_Sair", [](TF_Preview& w) { QTest::mouseClick(w.B_Sair, Qt::LeftButton); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        window = std::make_unique<TF_Preview>();
+        printedRows = 0;
+        bool closed = false;
+        QObject::connect(window->ppViewer1, &PageView::progress, window.get(), [&](int done) {
+            if (done == 2 && !closed) {
+                closed = true;
+                EXPECT_TRUE(window->ppViewer1->isGenerating());
+                c.close(*window);
+            }
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] { window->close(); });
+        guard.start(30000);
+        window->Execute(report);
+        ASSERT_TRUE(closed);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(window->ppViewer1->pages()->state(), report::PageList::State::Cancelled);
+        EXPECT_LT(printedRows, 3000);
+        EXPECT_FALSE(source->isActive());
+        EXPECT_TRUE(window->L_Status->text().startsWith(QStringLiteral("Cancelado na página")))
+            << window->L_Status->text().toStdString();
+        EXPECT_EQ(report.viewer(), nullptr);
+    }
+    EXPECT_TRUE(application.failures.empty());
+}
+
+TEST_F(PreviewTest, TheReportWindowPreviewOpensThePreviewWindowAndReleasesIt) {
+    QPointer<TF_Preview> seen;
+    int pages = 0;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (F_Preview && F_Preview->Executed && !F_Preview->ppViewer1->isGenerating() &&
+            F_Preview->ppViewer1->pageCount() > 0) {
+            poll.stop();
+            seen = F_Preview;
+            EXPECT_TRUE(application.app.Owns(F_Preview));
+            pages = F_Preview->ppViewer1->pageCount();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+    });
+    poll.start();
+    std::unique_ptr<TF_Print_Form5> form(TF_Print_Form5::Create<TF_Print_Form5>());
+    form->Preview(form.get(), report);
+    EXPECT_GT(pages, 1);
+    EXPECT_TRUE(seen.isNull()); // released as soon as it closed
+    EXPECT_EQ(F_Preview, nullptr);
+    EXPECT_EQ(report.viewer(), nullptr);
+}
+
+} // namespace
