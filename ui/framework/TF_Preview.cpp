@@ -353,17 +353,25 @@ void TF_Preview::NumEdit1Enter(QObject*) {
     if (Executed || !report_) {
         return;
     }
-    // Set before producing: a failed production is reported once, not again at every return
-    // of the focus to the page field.
-    Executed = true;
-    // Produced from the window's event loop, once the focus change is complete.
+    // Produced from the window's event loop once the focus change is complete, so that closing
+    // the window meanwhile ends the modal display as usual.
     QTimer::singleShot(0, this, [this] {
         toolkit::RunHandler(this, [this] {
-            if (report_ && isVisible()) {
-                ppViewer1->generate(*report_);
+            if (isVisible()) {
+                Generate();
             }
         });
     });
+}
+
+void TF_Preview::Generate() {
+    if (Executed || !report_) {
+        return;
+    }
+    // Set before producing: a failed production is reported once, not again at every return
+    // of the focus to the page field.
+    Executed = true;
+    ppViewer1->generate(*report_);
 }
 
 void TF_Preview::NumEdit1Exit(QObject*) {

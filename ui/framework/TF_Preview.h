@@ -61,6 +61,11 @@ public:
     // The report has been generated into the viewer.
     bool Executed = false;
 
+    // Produces the report into the viewer now unless that was done already. The page field's
+    // enter handler asks for it when the window opens; an opener that answers the modal display
+    // itself (a test) may call it directly.
+    void Generate();
+
     // The printer B_Imprime prints on (not owned); without one a default printer is used.
     // Whether a print dialog is shown follows the report's own print settings.
     void SetPrinter(QPrinter* printer) { printer_ = printer; }

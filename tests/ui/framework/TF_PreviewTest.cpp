@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -443,6 +444,7 @@ protected:
 };
 
 TEST_F(LongPreviewTest, ClosingWhilePagesAreProducedCancelsAndClosesThePipeline) {
+    testsupport::TempDir dir;
     struct Case {
         const char* how;
         std::function<void(TF_Preview&)> close;
@@ -454,9 +456,18 @@ TEST_F(LongPreviewTest, ClosingWhilePagesAreProducedCancelsAndClosesThePipeline)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         window = std::make_unique<TF_Preview>();
+        const QString file = dir.file(QString::fromUtf8(c.how) + QStringLiteral(".pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        window->SetPrinter(&printer);
         printedRows = 0;
         bool closed = false;
         QObject::connect(window->ppViewer1, &PageView::progress, window.get(), [&](int done) {
+            if (done == 1) {
+                // A report still being produced is not printed.
+                QTest::keyClick(Focused(), Qt::Key_P, Qt::ControlModifier);
+            }
             if (done == 2 && !closed) {
                 closed = true;
                 EXPECT_TRUE(window->ppViewer1->isGenerating());
@@ -476,6 +487,7 @@ TEST_F(LongPreviewTest, ClosingWhilePagesAreProducedCancelsAndClosesThePipeline)
         EXPECT_TRUE(window->L_Status->text().startsWith(QStringLiteral("Cancelado na página")))
             << window->L_Status->text().toStdString();
         EXPECT_EQ(report.viewer(), nullptr);
+        EXPECT_FALSE(QFile::exists(file));
     }
     EXPECT_TRUE(application.failures.empty());
 }
