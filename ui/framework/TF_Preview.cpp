@@ -333,6 +333,8 @@ void TF_Preview::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous()) {
         toolkit::RunHandler(this, [this] { FormShow(this); });
+        // The page field takes the focus, and so produces the report, once the window is active.
+        activateWindow();
     }
 }
 
