@@ -13,7 +13,6 @@
 
 #include <QPrintDialog>
 #include <QShowEvent>
-#include <QVBoxLayout>
 #include <memory>
 
 namespace {
