@@ -107,8 +107,13 @@ std::unique_ptr<db::Statement> EngineConnection::prepare(const QString& sql) {
     if (!isOpen()) {
         throw oracleError(3114, QStringLiteral("not connected to ORACLE"), sql);
     }
+    EngineHandle* handle = handle_.get();
+    const ResultShape::TableColumns tables =
+        [handle](const QString& table) -> const std::vector<std::pair<QString, db::FieldType>>& {
+        return handle->tableColumns(table);
+    };
     return std::make_unique<EngineStatement>(handle_, sql,
-                                             TranslationCache::instance().translation(sql));
+                                             TranslationCache::instance().translation(sql, tables));
 }
 
 bool EngineConnection::isOpen() const {

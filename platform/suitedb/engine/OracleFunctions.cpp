@@ -523,10 +523,35 @@ void fnConcatOperand(sqlite3_context* ctx, int, sqlite3_value** argv) {
 // The right operand of '/': zero is ORA-01476, as in Oracle (SQLite would give null).
 void fnDivisor(sqlite3_context* ctx, int, sqlite3_value** argv) {
     guarded(ctx, [&] {
-        if (!isNull(argv[0]) && numberOf(ctx, argv[0]) == 0.0) {
+        if (isNull(argv[0])) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const double divisor = numberOf(ctx, argv[0]);
+        if (divisor == 0.0) {
             throw std::runtime_error("ORA-01476: divisor is equal to zero");
         }
-        sqlite3_result_value(ctx, argv[0]);
+        resultNumber(ctx, divisor);
+    });
+}
+// An arithmetic operand: text converts as TO_NUMBER would (ORA-01722 when it is no number).
+void fnNumberOperand(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    guarded(ctx, [&] {
+        if (isNull(argv[0]) || isNumeric(argv[0])) {
+            sqlite3_result_value(ctx, argv[0]);
+            return;
+        }
+        resultNumber(ctx, numberOf(ctx, argv[0]));
+    });
+}
+// A date where text is expected: written in the session's NLS_DATE_FORMAT.
+void fnDateText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    guarded(ctx, [&] {
+        if (isNumeric(argv[0])) {
+            resultText(ctx, formatDate(sqlite3_value_double(argv[0]), dateFormat(ctx)));
+        } else {
+            sqlite3_result_value(ctx, argv[0]);
+        }
     });
 }
 
@@ -649,6 +674,8 @@ const FunctionDef kFunctions[] = {
     {"CONCAT", 2, fixed(FT::String), fnConcat, false},
     {"STR", 1, fixed(FT::String), fnConcatOperand, false},
     {"DIVISOR", 1, argType(0), fnDivisor},
+    {"NUM", 1, argType(0), fnNumberOperand, false},
+    {"DATE_TEXT", 1, fixed(FT::String), fnDateText, false},
 };
 
 const QHash<QString, ResultRule>& rules() {

@@ -4,6 +4,10 @@
 #include "platform/suitedb/engine/RoutineRegistry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
 
 namespace suitedb {
 namespace {
@@ -18,12 +22,79 @@ QString upperName(const SqlToken& t) {
     return unquotedName(t).toUpper();
 }
 
+bool isOneOf(const SqlToken& t, std::initializer_list<const char*> words) {
+    for (const char* w : words) {
+        if (t.isWord(w)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the token can end an operand, so that a following '+', '-' or '*' is binary.
+bool endsOperand(const SqlToken& t) {
+    if (t.kind == K::Name) {
+        return !isOneOf(t, {"SELECT", "WHEN", "THEN",  "ELSE",  "AND",     "OR",       "NOT",
+                            "CASE",   "IN",   "IS",    "LIKE",  "BETWEEN", "DISTINCT", "DEFAULT",
+                            "WHERE",  "ON",   "SET",   "BY",    "HAVING",  "RETURN",   "VALUES",
+                            "ALL",    "ANY",  "PRIOR", "ESCAPE"});
+    }
+    return t.kind == K::QuotedName || t.kind == K::Number || t.kind == K::String ||
+           t.kind == K::Placeholder || t.is(")");
+}
+
+// Words that end a table reference where an alias could stand.
+bool endsTableReference(const SqlToken& t) {
+    return isOneOf(t, {"WHERE",   "JOIN",  "INNER",     "LEFT",   "RIGHT",   "FULL",  "CROSS",
+                       "NATURAL", "ON",    "USING",     "SET",    "GROUP",   "ORDER", "HAVING",
+                       "UNION",   "MINUS", "INTERSECT", "EXCEPT", "CONNECT", "START", "FOR",
+                       "WINDOW",  "LIMIT", "RETURNING", "VALUES", "OUTER",   "SELECT"});
+}
+
+// Types the operands of implicit conversions, reading the Oracle text with the columns of the
+// database's tables; every table it reads is recorded in the translation.
+class TypeProbe {
+public:
+    TypeProbe(const SqlTokens& tokens, const ResultShape::TableColumns& tables, Translation& tr)
+        : tokens_(tokens), tables_(tables), tr_(tr) {}
+
+    db::FieldType typeOf(size_t firstToken, size_t lastToken) {
+        if (!tables_) {
+            return db::FieldType::Unknown;
+        }
+        if (!shape_) {
+            shape_ = std::make_unique<ResultShape>(
+                tokens_,
+                [this](
+                    const QString& table) -> const std::vector<std::pair<QString, db::FieldType>>& {
+                    const auto& columns = tables_(table);
+                    const bool known =
+                        std::any_of(tr_.schema.begin(), tr_.schema.end(),
+                                    [&](const auto& entry) { return entry.first == table; });
+                    if (!known) {
+                        tr_.schema.emplace_back(table, columns);
+                    }
+                    return columns;
+                },
+                std::vector<db::FieldType>{});
+        }
+        return shape_->typeOf(firstToken, lastToken);
+    }
+
+private:
+    const SqlTokens& tokens_;
+    const ResultShape::TableColumns& tables_;
+    Translation& tr_;
+    std::unique_ptr<ResultShape> shape_;
+};
+
 // Rewrites the tokens [begin, end) of a text: the significant tokens are addressed by their
 // position k among the significant ones; every token keeps its text unless a rule replaces it.
 class Rewriter {
 public:
-    Rewriter(const SqlTokens& tokens, size_t begin, size_t end)
-        : t_(tokens), begin_(begin), out_(end - begin), prefix_(end - begin), suffix_(end - begin) {
+    Rewriter(const SqlTokens& tokens, size_t begin, size_t end, TypeProbe* probe = nullptr)
+        : t_(tokens), probe_(probe), begin_(begin), out_(end - begin), prefix_(end - begin),
+          suffix_(end - begin), before_(end - begin), after_(end - begin) {
         for (size_t i = begin; i < end; ++i) {
             out_[i - begin] = tokens[i].text;
             if (tokens[i].significant()) {
@@ -76,8 +147,9 @@ public:
     }
 
     void rewrite() {
+        limitRownum();
         for (size_t k = 0; k < sig_.size(); ++k) {
-            k = rewriteAt(k);
+            k = rownumConjuncts_.count(k) ? k + 2 : rewriteAt(k);
         }
         applyWraps();
         for (size_t k = 0; k + 1 < sig_.size(); ++k) {
@@ -90,7 +162,7 @@ public:
     QString text() const {
         QString s;
         for (size_t i = 0; i < out_.size(); ++i) {
-            s += prefix_[i] + out_[i] + suffix_[i];
+            s += before_[i] + prefix_[i] + out_[i] + suffix_[i] + after_[i];
         }
         return s;
     }
@@ -109,9 +181,10 @@ private:
         if (tok.kind == K::String && tok.text == QLatin1String("''")) {
             set(k, QStringLiteral("NULL"));
         } else if (tok.is("||") && k > 0 && has(k + 1)) {
-            wrap(operandStart(k - 1), k - 1, "ORA_STR");
-            wrap(k + 1, operandEnd(k + 1), "ORA_STR");
+            textOperand(operandStart(k - 1), k - 1);
+            textOperand(k + 1, operandEnd(k + 1));
         } else if (tok.is("/") && k > 0 && has(k + 1)) {
+            numberOperand(operandStart(k - 1), k - 1);
             set(k, QStringLiteral("*1.0/"));
             const size_t last = operandEnd(k + 1);
             const bool nonZeroLiteral =
@@ -119,8 +192,19 @@ private:
             if (!nonZeroLiteral) {
                 wrap(k + 1, last, "ORA_DIVISOR");
             }
-        } else if (tok.is("^=")) {
-            set(k, QStringLiteral("<>"));
+        } else if ((tok.is("+") || tok.is("-") || tok.is("*")) && isBinary(k)) {
+            numberOperand(operandStart(k - 1), k - 1);
+            numberOperand(k + 1, operandEnd(k + 1));
+        } else if (isComparison(tok) && k > 0 && has(k + 1)) {
+            compareOperands(k);
+            if (tok.is("^=")) {
+                set(k, QStringLiteral("<>"));
+            }
+        } else if (tok.isWord("LIKE") && k > 0 && has(k + 1)) {
+            const size_t first = operandStart(k - 1);
+            if (typeOf(first, k - 1) == db::FieldType::DateTime) {
+                wrap(first, k - 1, "ORA_DATE_TEXT");
+            }
         } else if (isNameToken(tok) && !afterDot) {
             return rewriteName(k);
         }
@@ -144,6 +228,11 @@ private:
             set(k + 2, QString());
         } else if (call && isOracleFunction(word) && last == k) {
             set(k, QStringLiteral("ORA_") + word);
+            if (word == QLatin1String("TO_CHAR")) {
+                dateArgumentAsText(k + 1);
+            }
+        } else if (!call && last == k && word == QLatin1String("ROWNUM")) {
+            set(k, QStringLiteral("ROW_NUMBER() OVER ()"));
         } else if (!call && last == k &&
                    (word == QLatin1String("SYSDATE") || word == QLatin1String("USER"))) {
             set(k, QStringLiteral("ORA_") + word + QStringLiteral("()"));
@@ -213,9 +302,270 @@ private:
             replaceChain(k, last, parts.join(QLatin1String("__")));
             return true;
         }
-        if (isSuiteSchema(parts[0]) && parts.size() <= 3) {
-            replaceChain(k, k + 2, parts[0] + QStringLiteral("__") + parts[1]);
+        if (isSuiteSchema(parts[0]) && parts.size() == 3) {
+            // SCHEMA.TABLE.COLUMN: the table goes by its own name (see tableName).
+            replaceChain(k, k + 2, parts[1]);
             return true;
+        }
+        if (isSuiteSchema(parts[0]) && parts.size() == 2) {
+            replaceChain(k, last, tableName(k, last, parts));
+            return true;
+        }
+        return false;
+    }
+
+    // SCHEMA.TABLE becomes SCHEMA__TABLE; as a table reference without an alias it also gets
+    // its own name as alias, so that TABLE.COLUMN names its columns as in Oracle.
+    QString tableName(size_t k, size_t last, const QStringList& parts) const {
+        const QString table = parts[0] + QStringLiteral("__") + parts[1];
+        const bool aliased =
+            has(last + 1) && (at(last + 1).kind == K::QuotedName ||
+                              (at(last + 1).kind == K::Name && !endsTableReference(at(last + 1))));
+        if (!isTableReference(k)) {
+            return table;
+        }
+        // UPDATE and DELETE accept an alias only after AS in SQLite.
+        const bool target = at(k - 1).isWord("UPDATE") || at(k - 1).isWord("DELETE") ||
+                            (k > 1 && at(k - 2).isWord("DELETE"));
+        const QString as = target ? QStringLiteral(" AS") : QString();
+        if (aliased) {
+            return at(last + 1).isWord("AS") ? table : table + as;
+        }
+        return table + as + QStringLiteral(" ") + parts[1];
+    }
+
+    bool isTableReference(size_t k) const {
+        if (k == 0) {
+            return false;
+        }
+        const SqlToken& prev = at(k - 1);
+        if (isOneOf(prev, {"FROM", "JOIN", "UPDATE", "DELETE"})) {
+            return true;
+        }
+        return prev.is(",") && inFromList(k - 1);
+    }
+
+    // Whether the comma at k separates the items of a FROM clause.
+    bool inFromList(size_t k) const {
+        int depth = 0;
+        for (size_t j = k; j-- > 0;) {
+            if (at(j).is(")")) {
+                ++depth;
+            } else if (at(j).is("(")) {
+                if (depth == 0) {
+                    return false;
+                }
+                --depth;
+            } else if (depth == 0 && at(j).isWord("FROM")) {
+                return true;
+            } else if (depth == 0 && isOneOf(at(j), {"SELECT", "WHERE", "SET", "GROUP", "ORDER",
+                                                     "HAVING", "VALUES", "INTO", "BY"})) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    db::FieldType typeOf(size_t first, size_t last) const {
+        return probe_ ? probe_->typeOf(sig_[first], sig_[last]) : db::FieldType::Unknown;
+    }
+
+    static bool isComparison(const SqlToken& t) {
+        for (const char* op : {"=", "<>", "!=", "^=", "<", ">", "<=", ">="}) {
+            if (t.is(op)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool isBinary(size_t k) const {
+        if (k == 0 || !has(k + 1) || !endsOperand(at(k - 1))) {
+            return false;
+        }
+        return !at(k).is("*") ||
+               !(at(k + 1).is(",") || at(k + 1).is(")") || at(k + 1).isWord("FROM"));
+    }
+
+    // An operand of ||: NULL as empty text, a date in the session's date format.
+    void textOperand(size_t first, size_t last) {
+        if (typeOf(first, last) == db::FieldType::DateTime) {
+            wrap(first, last, "ORA_DATE_TEXT");
+        }
+        wrap(first, last, "ORA_STR");
+    }
+
+    // An arithmetic operand that may be text converts as TO_NUMBER would.
+    void numberOperand(size_t first, size_t last) {
+        if (first == last && at(first).kind == K::Number) {
+            return;
+        }
+        const db::FieldType type = typeOf(first, last);
+        if (type != db::FieldType::Integer && type != db::FieldType::Float &&
+            type != db::FieldType::DateTime) {
+            wrap(first, last, "ORA_NUM");
+        }
+    }
+
+    // A date compared with text: the text converts to a date in the session's format.
+    void compareOperands(size_t k) {
+        const size_t leftFirst = operandStart(k - 1);
+        const size_t rightLast = operandEnd(k + 1);
+        const db::FieldType left = typeOf(leftFirst, k - 1);
+        const db::FieldType right = typeOf(k + 1, rightLast);
+        if (left == db::FieldType::DateTime && right == db::FieldType::String) {
+            wrap(k + 1, rightLast, "ORA_TO_DATE");
+        } else if (right == db::FieldType::DateTime && left == db::FieldType::String) {
+            wrap(leftFirst, k - 1, "ORA_TO_DATE");
+        }
+    }
+
+    // TO_CHAR(date) without a format writes the date in the session's date format.
+    void dateArgumentAsText(size_t open) {
+        const size_t close = closing(open);
+        if (close <= open + 1) {
+            return;
+        }
+        int depth = 0;
+        for (size_t j = open + 1; j < close; ++j) {
+            depth += at(j).is("(") ? 1 : (at(j).is(")") ? -1 : 0);
+            if (depth == 0 && at(j).is(",")) {
+                return;
+            }
+        }
+        if (typeOf(open + 1, close - 1) == db::FieldType::DateTime) {
+            wrap(open + 1, close - 1, "ORA_DATE_TEXT");
+        }
+    }
+
+    // ROWNUM <= n, ROWNUM < n and ROWNUM = n as conjuncts of a WHERE clause: the block reads
+    // no more than the rows those allow, counted before its ORDER BY, GROUP BY and DISTINCT.
+    void limitRownum() {
+        std::map<size_t, long long> limits; // block SELECT -> limit
+        for (size_t k = 1; k + 2 < sig_.size(); ++k) {
+            if (!at(k).isWord("ROWNUM") ||
+                !(at(k - 1).isWord("WHERE") || at(k - 1).isWord("AND")) ||
+                !(at(k + 1).is("<=") || at(k + 1).is("<") || at(k + 1).is("=")) ||
+                at(k + 2).kind != K::Number) {
+                continue;
+            }
+            const size_t where = clauseStart(k);
+            const size_t whereEnd = clauseEnd(k, true);
+            if (!at(where).isWord("WHERE") || (k + 3 < whereEnd && !at(k + 3).isWord("AND")) ||
+                hasDepthZero(where, whereEnd, {"OR"})) {
+                continue;
+            }
+            const size_t select = clauseStart(where);
+            if (!at(select).isWord("SELECT")) {
+                continue;
+            }
+            const double n = at(k + 2).text.toDouble();
+            long long limit = at(k + 1).is("<=")  ? static_cast<long long>(std::floor(n))
+                              : at(k + 1).is("<") ? static_cast<long long>(std::ceil(n)) - 1
+                                                  : (n == 1.0 ? 1 : 0);
+            limit = std::max(0LL, limit);
+            const auto it = limits.find(select);
+            limits[select] = it == limits.end() ? limit : std::min(it->second, limit);
+            set(k, QStringLiteral("1"));
+            set(k + 1, QStringLiteral("="));
+            set(k + 2, QStringLiteral("1"));
+            rownumConjuncts_.insert(k);
+        }
+        for (const auto& [select, limit] : limits) {
+            applyLimit(select, limit);
+        }
+    }
+
+    void applyLimit(size_t select, long long limit) {
+        const QString clause = QStringLiteral(" LIMIT ") + QString::number(limit);
+        const size_t end = clauseEnd(select + 1, false);
+        const bool compound =
+            end < sig_.size() && isOneOf(at(end), {"UNION", "MINUS", "INTERSECT", "EXCEPT"});
+        const bool afterRows =
+            compound || hasDepthZero(select, end, {"ORDER", "GROUP", "DISTINCT", "UNIQUE"}) ||
+            hasAggregate(select, end);
+        if (afterRows) {
+            // The rows are limited in the FROM clause: FROM (SELECT * FROM t a WHERE ... LIMIT n)
+            // a.
+            size_t from = select;
+            while (from < end && !at(from).isWord("FROM")) {
+                from = at(from).is("(") ? closing(from) + 1 : from + 1;
+            }
+            if (from + 1 < end && isNameToken(at(from + 1))) {
+                const size_t last = chainEnd(from + 1);
+                size_t where = last + 1;
+                QString alias = upperName(at(last));
+                if (where < end && isNameToken(at(where)) && !at(where).isWord("WHERE")) {
+                    alias = at(where).text;
+                    ++where;
+                }
+                if (where < end && at(where).isWord("WHERE")) {
+                    before_[sig_[from + 1] - begin_] += QStringLiteral("(SELECT * FROM ");
+                    after_[sig_[clauseEnd(where + 1, true) - 1] - begin_] +=
+                        clause + QStringLiteral(") ") + alias;
+                    return;
+                }
+            }
+        }
+        after_[sig_[end - 1] - begin_] += clause;
+    }
+
+    // The first position of the clause holding k: the WHERE / SELECT ... at depth 0 before k.
+    size_t clauseStart(size_t k) const {
+        int depth = 0;
+        for (size_t j = k; j-- > 0;) {
+            depth += at(j).is(")") ? 1 : (at(j).is("(") ? -1 : 0);
+            if (depth < 0) {
+                return j + 1;
+            }
+            if (depth == 0 && isOneOf(at(j), {"WHERE", "SELECT"})) {
+                return j;
+            }
+        }
+        return 0;
+    }
+
+    // The position after the clause (whereOnly) or query block holding k.
+    size_t clauseEnd(size_t k, bool whereOnly) const {
+        int depth = 0;
+        for (size_t j = k; j < sig_.size(); ++j) {
+            depth += at(j).is("(") ? 1 : (at(j).is(")") ? -1 : 0);
+            if (depth < 0 || at(j).is(";")) {
+                return j;
+            }
+            if (depth == 0 && isOneOf(at(j), {"UNION", "MINUS", "INTERSECT", "EXCEPT"})) {
+                return j;
+            }
+            if (whereOnly && depth == 0 &&
+                isOneOf(at(j), {"GROUP", "ORDER", "HAVING", "CONNECT", "START"})) {
+                return j;
+            }
+        }
+        return sig_.size();
+    }
+
+    bool hasDepthZero(size_t begin, size_t end, std::initializer_list<const char*> words) const {
+        int depth = 0;
+        for (size_t j = begin; j < end; ++j) {
+            depth += at(j).is("(") ? 1 : (at(j).is(")") ? -1 : 0);
+            if (depth == 0 && isOneOf(at(j), words)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // An aggregate call (not a window) in the select list of the block at `select`.
+    bool hasAggregate(size_t select, size_t end) const {
+        for (size_t j = select + 1; j + 1 < end && !at(j).isWord("FROM"); ++j) {
+            if (at(j).is("(") && j + 1 < end && at(j + 1).isWord("SELECT")) {
+                j = closing(j);
+                continue;
+            }
+            if (isOneOf(at(j), {"COUNT", "SUM", "MIN", "MAX", "AVG"}) && at(j + 1).is("(") &&
+                !(has(closing(j + 1) + 1) && at(closing(j + 1) + 1).isWord("OVER"))) {
+                return true;
+            }
         }
         return false;
     }
@@ -312,12 +662,16 @@ private:
     }
 
     const SqlTokens& t_;
+    TypeProbe* probe_;
     size_t begin_;
     std::vector<size_t> sig_;
     std::vector<QString> out_;
     std::vector<QString> prefix_;
     std::vector<QString> suffix_;
+    std::vector<QString> before_; // outside every wrap: a FROM clause's sub-select
+    std::vector<QString> after_;
     std::vector<Wrap> wraps_;
+    std::set<size_t> rownumConjuncts_;
 };
 
 int countPlaceholders(const SqlTokens& tokens, size_t begin, size_t end) {
@@ -327,8 +681,8 @@ int countPlaceholders(const SqlTokens& tokens, size_t begin, size_t end) {
 }
 
 // One statement: DELETE without FROM gains it, a trailing ';' goes.
-QString translateStatement(const SqlTokens& tokens, size_t begin, size_t end) {
-    Rewriter r(tokens, begin, end);
+QString translateStatement(const SqlTokens& tokens, size_t begin, size_t end, TypeProbe* probe) {
+    Rewriter r(tokens, begin, end, probe);
     r.rewrite();
     if (r.size() > 1 && r.at(0).isWord("DELETE") && !r.at(1).isWord("FROM")) {
         r.set(0, r.at(0).text + QStringLiteral(" FROM"));
@@ -340,7 +694,7 @@ QString translateStatement(const SqlTokens& tokens, size_t begin, size_t end) {
 }
 
 // The statements of BEGIN ... END; a call of a registered routine runs as a SELECT of it.
-void translateBlock(const SqlTokens& tokens, Translation& tr) {
+void translateBlock(const SqlTokens& tokens, Translation& tr, TypeProbe* types) {
     std::vector<size_t> sig;
     for (size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].significant()) {
@@ -377,7 +731,7 @@ void translateBlock(const SqlTokens& tokens, Translation& tr) {
                 isNameToken(probe.at(0)) && findRoutine(parts.join(QLatin1String("__")), nullptr) &&
                 (chain + 1 == probe.size() ||
                  (probe.at(chain + 1).is("(") && probe.closing(chain + 1) + 1 == probe.size()));
-            const QString sql = translateStatement(tokens, pieceBegin, pieceEnd);
+            const QString sql = translateStatement(tokens, pieceBegin, pieceEnd, types);
             const int count = countPlaceholders(tokens, pieceBegin, pieceEnd);
             tr.parts.push_back({call ? QStringLiteral("SELECT ") + sql : sql, offset, count});
         }
@@ -419,9 +773,10 @@ bool isSuiteSchema(const QString& upperName) {
     return schemas.contains(upperName);
 }
 
-Translation translateOracle(const QString& text) {
+Translation translateOracle(const QString& text, const ResultShape::TableColumns& tables) {
     Translation tr;
     tr.tokens = tokenizeSql(text);
+    TypeProbe probe(tr.tokens, tables, tr);
     tr.paramCount = countPlaceholders(tr.tokens, 0, tr.tokens.size());
     std::vector<const SqlToken*> words;
     for (const SqlToken& t : tr.tokens) {
@@ -435,7 +790,7 @@ Translation translateOracle(const QString& text) {
     };
     if (tr.firstWord == QLatin1String("BEGIN")) {
         tr.kind = Translation::Kind::Block;
-        translateBlock(tr.tokens, tr);
+        translateBlock(tr.tokens, tr, &probe);
     } else if (tr.firstWord == QLatin1String("COMMIT") ||
                tr.firstWord == QLatin1String("ROLLBACK")) {
         tr.kind = Translation::Kind::NoOp;
@@ -444,9 +799,18 @@ Translation translateOracle(const QString& text) {
         tr.kind = Translation::Kind::SessionTable;
         translateSessionTable(tr.tokens, tr);
     } else {
-        tr.parts.push_back({translateStatement(tr.tokens, 0, tr.tokens.size()), 0, tr.paramCount});
+        tr.parts.push_back(
+            {translateStatement(tr.tokens, 0, tr.tokens.size(), &probe), 0, tr.paramCount});
     }
     return tr;
+}
+
+bool schemaMatches(const Translation& translation, const ResultShape::TableColumns& tables) {
+    if (!tables) {
+        return true;
+    }
+    return std::all_of(translation.schema.begin(), translation.schema.end(),
+                       [&](const auto& entry) { return tables(entry.first) == entry.second; });
 }
 
 } // namespace suitedb

@@ -125,6 +125,8 @@ struct ResultShape::Source {
 };
 
 struct ResultShape::Branch {
+    size_t begin = 0;
+    size_t end = 0;                               // exclusive
     std::vector<std::pair<size_t, size_t>> exprs; // inclusive ranges without the alias
     std::vector<QString> names;
     std::vector<QString> starOf; // null: no star; empty: '*'; else the X of 'X.*'
@@ -146,6 +148,7 @@ ResultShape::ResultShape(const SqlTokens& tokens, TableColumns tableColumns,
       parameterTypes_(std::move(parameterTypes)) {
     int ordinal = 0;
     for (size_t i = 0; i < tokens.size(); ++i) {
+        position_.push_back(sig_.size());
         if (tokens[i].significant()) {
             sig_.push_back(i);
             placeholder_.push_back(tokens[i].kind == K::Placeholder ? ordinal : -1);
@@ -202,6 +205,8 @@ const ResultShape::Query& ResultShape::query(size_t begin, size_t end) const {
     for (size_t k = begin; k <= end; ++k) {
         if (k == end || (depth == 0 && isOneOf(at(k), {"UNION", "MINUS", "INTERSECT", "EXCEPT"}))) {
             q->branches.push_back(branch(start, k));
+            q->branches.back().begin = start;
+            q->branches.back().end = k;
             start = k + 1 < end && at(k + 1).isWord("ALL") ? k + 2 : k + 1;
         }
         if (k < end) {
@@ -357,6 +362,76 @@ std::vector<ResultShape::Column> ResultShape::branchColumns(const Branch& branch
         }
     }
     return result;
+}
+
+// UPDATE t [alias] ... and DELETE [FROM] t [alias] ...: the target table as the only source.
+const ResultShape::Branch* ResultShape::targetBranch() const {
+    if (target_) {
+        return target_.get();
+    }
+    target_ = std::make_shared<Branch>();
+    size_t k = 1;
+    if (!sig_.empty() && at(0).isWord("DELETE") && k < sig_.size() && at(k).isWord("FROM")) {
+        ++k;
+    }
+    if (sig_.empty() || !(at(0).isWord("UPDATE") || at(0).isWord("DELETE")) || k >= sig_.size() ||
+        !isNameToken(at(k))) {
+        return target_.get();
+    }
+    target_->end = sig_.size();
+    addSources(*target_, k, sig_.size());
+    if (!target_->sources.empty()) {
+        target_->sources.resize(1);
+    }
+    return target_.get();
+}
+
+FT ResultShape::typeOf(size_t firstToken, size_t lastToken) const {
+    if (lastToken >= position_.size() || firstToken > lastToken) {
+        return FT::Unknown;
+    }
+    const size_t a = position_[firstToken];
+    const size_t z = position_[lastToken];
+    if (z >= sig_.size() || a > z) {
+        return FT::Unknown;
+    }
+    // The query blocks enclosing a: the statement's first SELECT at depth 0, then every
+    // parenthesised SELECT that is still open at a.
+    std::vector<std::pair<size_t, size_t>> blocks;
+    std::vector<size_t> open;
+    size_t top = sig_.size();
+    for (size_t k = 0; k < a; ++k) {
+        if (at(k).is("(")) {
+            open.push_back(k);
+        } else if (at(k).is(")") && !open.empty()) {
+            open.pop_back();
+        } else if (open.empty() && top == sig_.size() && at(k).isWord("SELECT")) {
+            top = k;
+        }
+    }
+    if (top < sig_.size()) {
+        blocks.emplace_back(top, sig_.size());
+    }
+    for (size_t p : open) {
+        if (p + 1 < sig_.size() && at(p + 1).isWord("SELECT")) {
+            blocks.emplace_back(p + 1, closing(p));
+        }
+    }
+    std::vector<Scope> scopes;
+    scopes.reserve(blocks.size() + 1);
+    const Branch* target = targetBranch();
+    if (!target->sources.empty()) {
+        scopes.push_back({target, nullptr});
+    }
+    for (const auto& [begin, end] : blocks) {
+        for (const Branch& b : query(begin, end).branches) {
+            if (b.begin <= a && a < b.end) {
+                scopes.push_back({&b, scopes.empty() ? nullptr : &scopes.back()});
+                break;
+            }
+        }
+    }
+    return classify(a, z, scopes.empty() ? nullptr : &scopes.back());
 }
 
 FT ResultShape::classifyColumn(const QString& qualifier, const QString& column,

@@ -43,6 +43,10 @@ public:
     // The result columns of the outermost query: names from its first UNION branch, types
     // over all branches; '*' and 'X.*' expand into the columns of the sources they name.
     std::vector<Column> columns() const;
+    // The type of the expression over the tokens [firstToken, lastToken] (indexes into the
+    // tokens), read in the scope of the query blocks that enclose it, or of the target table
+    // of an UPDATE / DELETE.
+    db::FieldType typeOf(size_t firstToken, size_t lastToken) const;
 
 private:
     struct Source;
@@ -62,6 +66,7 @@ private:
     QString itemName(size_t a, size_t z) const;
     size_t closing(size_t k) const;
     size_t chainEnd(size_t k, size_t z) const;
+    const Branch* targetBranch() const;
     const SqlToken& at(size_t k) const { return tokens_[sig_[k]]; }
 
     const SqlTokens& tokens_;
@@ -69,6 +74,8 @@ private:
     std::vector<db::FieldType> parameterTypes_;
     std::vector<size_t> sig_;
     std::vector<int> placeholder_; // per significant position: the placeholder's ordinal
+    std::vector<size_t> position_; // per token: its significant position (or the next one)
+    mutable std::shared_ptr<Branch> target_;
     mutable QHash<quint64, std::shared_ptr<Query>> queries_;
     mutable QHash<const Query*, std::shared_ptr<std::vector<Column>>> columns_;
 };

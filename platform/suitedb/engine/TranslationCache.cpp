@@ -14,20 +14,22 @@ TranslationCache& TranslationCache::instance() {
     return cache;
 }
 
-std::shared_ptr<const Translation> TranslationCache::translation(const QString& text) {
+std::shared_ptr<const Translation>
+TranslationCache::translation(const QString& text, const ResultShape::TableColumns& tables) {
     const quint64 generation = routineGeneration();
+    std::shared_ptr<const Translation> cached;
     {
         std::lock_guard lock(mutex_);
         if (generation != generation_) {
             cache_.clear();
             generation_ = generation;
         }
-        const auto it = cache_.constFind(text);
-        if (it != cache_.cend()) {
-            return it.value();
-        }
+        cached = cache_.value(text);
     }
-    auto made = std::make_shared<const Translation>(translateOracle(text));
+    if (cached && schemaMatches(*cached, tables)) {
+        return cached;
+    }
+    auto made = std::make_shared<const Translation>(translateOracle(text, tables));
     std::lock_guard lock(mutex_);
     ++made_;
     if (cache_.size() >= kMaxEntries) {

@@ -14,8 +14,10 @@ public:
     static TranslationCache& instance();
 
     // The translation of a text, made on first use. Registering routines empties the cache,
-    // since routine names change what a text means.
-    std::shared_ptr<const Translation> translation(const QString& text);
+    // since routine names change what a text means. A translation that typed operands by the
+    // columns of tables is made again when `tables` (the caller's database) no longer matches.
+    std::shared_ptr<const Translation> translation(const QString& text,
+                                                   const ResultShape::TableColumns& tables = {});
     // How many translations were made since start-up (tests and benchmarks read it).
     quint64 translationsMade() const;
     void clear();
