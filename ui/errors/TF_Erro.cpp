@@ -14,7 +14,6 @@
 #include <QStyle>
 
 TF_Erro* F_Erro = nullptr;
-TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia = nullptr;
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <array>
 
+TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia = nullptr;
+
 namespace {
 
 struct ColunaGrade {

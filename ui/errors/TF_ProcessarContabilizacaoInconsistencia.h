@@ -42,3 +42,6 @@ public:
 private:
     std::unique_ptr<report::QueryDataSource> Q_Relatorio;
 };
+
+// The list of one failure report of the error window (nullptr otherwise).
+extern TF_ProcessarContabilizacaoInconsistencia* F_ProcessarContabilizacaoInconsistencia;
