@@ -148,8 +148,18 @@ public:
 
     void rewrite() {
         limitRownum();
+        const std::vector<std::pair<size_t, size_t>> targets = setTargets();
+        for (const auto& target : targets) {
+            assignments_.insert(target.second + 1);
+        }
         for (size_t k = 0; k < sig_.size(); ++k) {
             k = rownumConjuncts_.count(k) ? k + 2 : rewriteAt(k);
+        }
+        // SQLite names the columns an UPDATE assigns without a qualifier.
+        for (const auto& [first, last] : targets) {
+            for (size_t j = first; j < last; ++j) {
+                set(j, QString());
+            }
         }
         applyWraps();
         for (size_t k = 0; k + 1 < sig_.size(); ++k) {
@@ -407,7 +417,8 @@ private:
         }
     }
 
-    // A date compared with text: the text converts to a date in the session's format.
+    // A date compared with text: the text converts to a date in the session's format. An
+    // UPDATE's assignment converts the value to the column's type.
     void compareOperands(size_t k) {
         const size_t leftFirst = operandStart(k - 1);
         const size_t rightLast = operandEnd(k + 1);
@@ -416,8 +427,37 @@ private:
         if (left == db::FieldType::DateTime && right == db::FieldType::String) {
             wrap(k + 1, rightLast, "ORA_TO_DATE");
         } else if (right == db::FieldType::DateTime && left == db::FieldType::String) {
-            wrap(leftFirst, k - 1, "ORA_TO_DATE");
+            if (assignments_.count(k)) {
+                wrap(k + 1, rightLast, "ORA_DATE_TEXT");
+            } else {
+                wrap(leftFirst, k - 1, "ORA_TO_DATE");
+            }
         }
+    }
+
+    // The column names an UPDATE ... SET assigns, as name chains [first, last].
+    std::vector<std::pair<size_t, size_t>> setTargets() const {
+        std::vector<std::pair<size_t, size_t>> targets;
+        if (!has(0) || !at(0).isWord("UPDATE")) {
+            return targets;
+        }
+        size_t k = 1;
+        while (has(k) && !at(k).isWord("SET")) {
+            ++k;
+        }
+        int depth = 0;
+        bool itemStart = true;
+        for (++k; has(k) && !(depth == 0 && at(k).isWord("WHERE")); ++k) {
+            if (depth == 0 && itemStart && isNameToken(at(k))) {
+                const size_t last = chainEnd(k);
+                if (has(last + 1) && at(last + 1).is("=")) {
+                    targets.emplace_back(k, last);
+                }
+            }
+            itemStart = depth == 0 && at(k).is(",");
+            depth += at(k).is("(") ? 1 : (at(k).is(")") ? -1 : 0);
+        }
+        return targets;
     }
 
     // TO_CHAR(date) without a format writes the date in the session's date format.
@@ -672,6 +712,7 @@ private:
     std::vector<QString> after_;
     std::vector<Wrap> wraps_;
     std::set<size_t> rownumConjuncts_;
+    std::set<size_t> assignments_; // the '=' of an UPDATE's assignments
 };
 
 int countPlaceholders(const SqlTokens& tokens, size_t begin, size_t end) {

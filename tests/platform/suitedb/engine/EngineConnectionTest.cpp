@@ -249,8 +249,46 @@ TEST(EngineSession, NumberAndDateFormatsFollowTheSessionSettings) {
     EXPECT_EQ(row[0], db::Variant::text(QStringLiteral("   1.234,50")));
     EXPECT_EQ(row[1], db::Variant::text(QStringLiteral(",5")));
     EXPECT_EQ(row[2], db::Variant::number(2.5));
+    EXPECT_EQ(row[3], db::Variant::text(QStringLiteral("31-01-2024")));
     EXPECT_EQ(row[4], db::Variant::dateTime(45322.0));
     EXPECT_EQ(cursor->columns()[4].type, db::FieldType::DateTime);
+    // Dates where text is expected, and text compared with a date column, use the format.
+    run(*c, QStringLiteral("create table quira_fin.dia (d date)"));
+    run(*c,
+        QStringLiteral("insert into quira_fin.dia values (to_date('05/03/2024', 'DD/MM/YYYY'))"));
+    EXPECT_EQ(rows(*c, QStringLiteral("select dia.d || '!', to_char(dia.d) from quira_fin.dia "
+                                      "where dia.d = '05-03-2024'")),
+              QStringList{QStringLiteral("05-03-2024!|05-03-2024")});
+    expectOracleError(1722, [&] { rows(*c, QStringLiteral("select '1;5' + 1 from dual")); });
+    EXPECT_EQ(rows(*c, QStringLiteral("select '1,5' + 1 from dual")),
+              QStringList{QStringLiteral("2.5")});
+}
+
+// A translation typed by a table's columns is made again for a database whose table differs,
+// and reused as long as the tables match.
+TEST(TranslationCache, TypedTranslationFollowsTheTablesOfEachDatabase) {
+    testsupport::TempDir dir;
+    auto dated = create(dir.file(QStringLiteral("dated.db")));
+    auto texted = create(dir.file(QStringLiteral("texted.db")));
+    run(*dated, QStringLiteral("create table quira_fin.marco (v date)"));
+    run(*dated,
+        QStringLiteral("insert into quira_fin.marco values (to_date('02/01/2024', 'DD/MM/YYYY'))"));
+    run(*texted, QStringLiteral("create table quira_fin.marco (v varchar2(20))"));
+    run(*texted, QStringLiteral("insert into quira_fin.marco values ('45293')"));
+    const QString text = QStringLiteral("select marco.v || '' from quira_fin.marco -- typed");
+    auto& cache = suitedb::TranslationCache::instance();
+    const quint64 before = cache.translationsMade();
+    EXPECT_EQ(rows(*dated, text), QStringList{QStringLiteral("02/01/2024")});
+    EXPECT_EQ(rows(*texted, text), QStringList{QStringLiteral("45293")});
+    EXPECT_EQ(rows(*dated, text), QStringList{QStringLiteral("02/01/2024")});
+    const quint64 made = cache.translationsMade();
+    EXPECT_EQ(made, before + 3);
+    auto reopened =
+        EngineConnection::open(dir.file(QStringLiteral("dated.db")), QStringLiteral("x"));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(rows(*reopened, text), QStringList{QStringLiteral("02/01/2024")});
+    }
+    EXPECT_EQ(cache.translationsMade(), made);
 }
 
 TEST(EngineStatements, PreparedOnceAndReExecutedWithNewValues) {
