@@ -290,6 +290,12 @@ void TNumEdit::DoKeyDown(int& key, Qt::KeyboardModifiers shift) {
 }
 
 void TNumEdit::keyPressEvent(QKeyEvent* event) {
+    // Key events are often built at one address one after the other: once this press is
+    // handled its key down must not count as done for the next one.
+    struct ForgetAtEnd {
+        TNumEdit* edit;
+        ~ForgetAtEnd() { edit->ForgetKeyDown(); }
+    } forgetAtEnd{this};
     if (!KeyDownOnce(event)) {
         event->accept();
         return;

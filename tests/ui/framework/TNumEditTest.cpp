@@ -329,12 +329,28 @@ TEST_F(NumEditTest, AnExitHandlerMayMoveTheFocusWithoutRunningTheSkippedBoxsHand
     EXPECT_EQ(skippedBeeps.count(), 0);
 }
 
-
 TEST_F(NumEditTest, AReadOnlyBoxKeepsItsText) {
     edit->setReadOnly(true);
     Start("12,50", 2);
     Type(edit, "-9,\b");
     EXPECT_EQ(edit->text(), "12,50");
+}
+
+} // namespace
+
+namespace {
+
+// Without a window's key preview the box runs its own key-down event for every key, also for
+// a key that follows another one at once.
+TEST_F(NumEditTest, KeyDownRunsForEveryKeyWithoutKeyPreview) {
+    Start("", 0);
+    QList<int> keys;
+    edit->OnKeyDown = [&](QObject*, int& key, Qt::KeyboardModifiers) { keys.append(key); };
+    QTest::keyClick(edit, Qt::Key_1);
+    QTest::keyClick(edit, Qt::Key_2);
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_End);
+    EXPECT_EQ(keys, (QList<int>{Qt::Key_1, Qt::Key_2, Qt::Key_Home, Qt::Key_End}));
 }
 
 } // namespace
