@@ -96,6 +96,12 @@ void SuiteDialogos::Desliga() {
 
 void MostraAtiva(QWidget* janela) {
     janela->show();
+    QApplication::processEvents();
+    // A window that closed itself while being shown (a search that accepts at once) never
+    // becomes active.
+    if (!janela->isVisible()) {
+        return;
+    }
     janela->activateWindow();
     if (!QTest::qWaitForWindowActive(janela)) {
         janela->setFocus();
