@@ -8,7 +8,9 @@
 #include "platform/toolkit/TMessageService.h"
 
 #include <QApplication>
+#include <QHideEvent>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using testsupport::RespondeModais;
@@ -262,6 +264,21 @@ TEST_F(PesquisaReportTest, ALaterOpenWithMoreColumnsShowsThemAll) {
     dialogo.Open();
     EXPECT_EQ(poucas, (QStringList{"CODIGO", "NOME"}));
     EXPECT_EQ(muitas, (QStringList{"CODIGO", "NOME", "DOBRO", "ALTO"}));
+}
+
+TEST_F(PesquisaReportTest, TheRealModalDisplayEndsWhenTheInitialSearchAcceptsAtOnce) {
+    Multipla(QStringLiteral("select 0 sel, codigo, nome from pesquisa_teste where codigo = 7"));
+    // Safety net: a display that would never end is closed without a result after a while.
+    bool socorro = false;
+    QTimer::singleShot(5000, &dialogo, [&] {
+        socorro = true;
+        QHideEvent fim;
+        QCoreApplication::sendEvent(&dialogo, &fim);
+    });
+    const std::unique_ptr<QStringList> linha = dialogo.Open();
+    ASSERT_NE(linha, nullptr);
+    EXPECT_EQ(*linha, (QStringList{"0", "7", "Caju"}));
+    EXPECT_FALSE(socorro) << "the display ended by itself";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using testsupport::RespondeModais;
@@ -245,6 +246,15 @@ TEST_F(PesquisaGlobal5Test, ASearchTheDatabaseRejectsGoesToTheErrorWindowAndTheD
     ASSERT_EQ(falhas.lista.size(), 1u);
     EXPECT_TRUE(aberto);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "cursor restored";
+}
+
+TEST_F(PesquisaGlobal5Test, TheRealModalDisplayTakesKeysFromTheUser) {
+    QTimer::singleShot(0, &dialogo, [this] {
+        QTest::keyClicks(dialogo.Word_Search, QStringLiteral("caj"));
+        QTest::keyClick(dialogo.Word_Search, Qt::Key_Return);
+    });
+    QTimer::singleShot(5000, &dialogo, [this] { dialogo.hide(); });
+    EXPECT_EQ(dialogo.Open(kFrutas, 2, 2, 1, pgWordSearch).toString(), QStringLiteral("Caju"));
 }
 
 class PesquisaGlobal2Test : public PesquisaGlobal5Test {
