@@ -177,7 +177,11 @@ int TMessageService::ShowModal(QWidget* window) {
         window->installEventFilter(&watcher);
         QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
         window->show();
-        loop.exec(QEventLoop::DialogExec);
+        // A window that closed itself while being shown has already sent its hide: the loop
+        // would wait for good.
+        if (guard && window->isVisible()) {
+            loop.exec(QEventLoop::DialogExec);
+        }
         if (guard) {
             window->removeEventFilter(&watcher);
             window->setWindowModality(Qt::NonModal);

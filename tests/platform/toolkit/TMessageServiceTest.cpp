@@ -89,6 +89,30 @@ TEST_F(MessageServiceTest, ShowModalClosedWithoutResultIsCancel) {
     EXPECT_EQ(service.ShowModal(&window), mrCancel);
 }
 
+// A window that closes while it is being shown ends the modal display at once.
+class ClosesWhenShown : public QWidget {
+protected:
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        setProperty("modalResult", int(mrAbort));
+        close();
+    }
+};
+
+TEST_F(MessageServiceTest, ShowModalOfAWindowClosingWhileShownReturns) {
+    ClosesWhenShown window;
+    bool timedOut = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        QCoreApplication::exit(); // leaves a loop that would otherwise wait for good
+    });
+    guard.start(5000);
+    EXPECT_EQ(service.ShowModal(&window), mrAbort);
+    EXPECT_FALSE(timedOut);
+}
+
 TEST_F(MessageServiceTest, ModalResponderReplacesTheEventLoop) {
     QWidget window;
     QWidget* seen = nullptr;
