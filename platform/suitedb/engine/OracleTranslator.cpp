@@ -95,10 +95,19 @@ public:
     Rewriter(const SqlTokens& tokens, size_t begin, size_t end, TypeProbe* probe = nullptr)
         : t_(tokens), probe_(probe), begin_(begin), out_(end - begin), prefix_(end - begin),
           suffix_(end - begin), before_(end - begin), after_(end - begin) {
+        std::vector<size_t> open;
         for (size_t i = begin; i < end; ++i) {
             out_[i - begin] = tokens[i].text;
             if (tokens[i].significant()) {
                 sig_.push_back(i);
+                match_.push_back(kNone);
+                if (tokens[i].is("(")) {
+                    open.push_back(sig_.size() - 1);
+                } else if (tokens[i].is(")") && !open.empty()) {
+                    match_[open.back()] = sig_.size() - 1;
+                    match_.back() = open.back();
+                    open.pop_back();
+                }
             }
         }
     }
@@ -117,6 +126,9 @@ public:
 
     // Position of the ')' matching the '(' at k (the last position when unbalanced).
     size_t closing(size_t k) const {
+        if (at(k).is("(") && match_[k] != kNone) {
+            return match_[k];
+        }
         int depth = 0;
         for (size_t j = k; j < sig_.size(); ++j) {
             depth += at(j).is("(") ? 1 : (at(j).is(")") ? -1 : 0);
@@ -128,6 +140,9 @@ public:
     }
 
     size_t opening(size_t k) const {
+        if (at(k).is(")") && match_[k] != kNone) {
+            return match_[k];
+        }
         int depth = 0;
         for (size_t j = k + 1; j-- > 0;) {
             depth += at(j).is(")") ? 1 : (at(j).is("(") ? -1 : 0);
@@ -422,6 +437,12 @@ private:
     void compareOperands(size_t k) {
         const size_t leftFirst = operandStart(k - 1);
         const size_t rightLast = operandEnd(k + 1);
+        const auto literal = [this](size_t first, size_t last) {
+            return first == last && at(first).kind == K::String;
+        };
+        if (!literal(leftFirst, k - 1) && !literal(k + 1, rightLast) && !assignments_.count(k)) {
+            return; // text from a column or value compared with a date is left as it is
+        }
         const db::FieldType left = typeOf(leftFirst, k - 1);
         const db::FieldType right = typeOf(k + 1, rightLast);
         if (left == db::FieldType::DateTime && right == db::FieldType::String) {
@@ -711,6 +732,8 @@ private:
     std::vector<QString> before_; // outside every wrap: a FROM clause's sub-select
     std::vector<QString> after_;
     std::vector<Wrap> wraps_;
+    static constexpr size_t kNone = size_t(-1);
+    std::vector<size_t> match_; // per bracket position: the matching bracket
     std::set<size_t> rownumConjuncts_;
     std::set<size_t> assignments_; // the '=' of an UPDATE's assignments
 };

@@ -147,14 +147,29 @@ ResultShape::ResultShape(const SqlTokens& tokens, TableColumns tableColumns,
     : tokens_(tokens), tableColumns_(std::move(tableColumns)),
       parameterTypes_(std::move(parameterTypes)) {
     int ordinal = 0;
+    std::vector<size_t> open;
     for (size_t i = 0; i < tokens.size(); ++i) {
         position_.push_back(sig_.size());
         if (tokens[i].significant()) {
+            const size_t k = sig_.size();
             sig_.push_back(i);
             placeholder_.push_back(tokens[i].kind == K::Placeholder ? ordinal : -1);
+            enclosing_.push_back(open.empty() ? kNone : open.back());
+            match_.push_back(kNone);
+            if (tokens[i].is("(")) {
+                open.push_back(k);
+            } else if (tokens[i].is(")") && !open.empty()) {
+                match_[open.back()] = k;
+                open.pop_back();
+            }
         }
         if (tokens[i].kind == K::Placeholder) {
             ++ordinal;
+        }
+    }
+    for (size_t k = 0; k < sig_.size() && topSelect_ == kNone; ++k) {
+        if (enclosing_[k] == kNone && at(k).isWord("SELECT")) {
+            topSelect_ = k;
         }
     }
 }
@@ -162,6 +177,9 @@ ResultShape::ResultShape(const SqlTokens& tokens, TableColumns tableColumns,
 ResultShape::~ResultShape() = default;
 
 size_t ResultShape::closing(size_t k) const {
+    if (k < match_.size() && match_[k] != kNone) {
+        return match_[k];
+    }
     int depth = 0;
     for (size_t j = k; j < sig_.size(); ++j) {
         depth += at(j).is("(") ? 1 : (at(j).is(")") ? -1 : 0);
@@ -399,18 +417,11 @@ FT ResultShape::typeOf(size_t firstToken, size_t lastToken) const {
     // parenthesised SELECT that is still open at a.
     std::vector<std::pair<size_t, size_t>> blocks;
     std::vector<size_t> open;
-    size_t top = sig_.size();
-    for (size_t k = 0; k < a; ++k) {
-        if (at(k).is("(")) {
-            open.push_back(k);
-        } else if (at(k).is(")") && !open.empty()) {
-            open.pop_back();
-        } else if (open.empty() && top == sig_.size() && at(k).isWord("SELECT")) {
-            top = k;
-        }
+    for (size_t p = enclosing_[a]; p != kNone; p = enclosing_[p]) {
+        open.insert(open.begin(), p);
     }
-    if (top < sig_.size()) {
-        blocks.emplace_back(top, sig_.size());
+    if (topSelect_ != kNone && topSelect_ < a) {
+        blocks.emplace_back(topSelect_, sig_.size());
     }
     for (size_t p : open) {
         if (p + 1 < sig_.size() && at(p + 1).isWord("SELECT")) {

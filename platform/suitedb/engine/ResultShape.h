@@ -75,6 +75,10 @@ private:
     std::vector<size_t> sig_;
     std::vector<int> placeholder_; // per significant position: the placeholder's ordinal
     std::vector<size_t> position_; // per token: its significant position (or the next one)
+    static constexpr size_t kNone = size_t(-1);
+    std::vector<size_t> enclosing_; // per position: the innermost '(' still open there
+    std::vector<size_t> match_;     // per '(' position: its ')'
+    size_t topSelect_ = kNone;      // the first SELECT outside every bracket
     mutable std::shared_ptr<Branch> target_;
     mutable QHash<quint64, std::shared_ptr<Query>> queries_;
     mutable QHash<const Query*, std::shared_ptr<std::vector<Column>>> columns_;
