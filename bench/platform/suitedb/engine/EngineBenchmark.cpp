@@ -87,6 +87,13 @@ struct Fixture {
                 .toUtf8();
         sqlite3_exec(connection->handle(), fill.constData(), nullptr, nullptr, nullptr);
     }
+
+    // A fresh connection to the same file (its session tables start empty).
+    void reopen() {
+        connection.reset();
+        connection = EngineConnection::open(dir.filePath(QStringLiteral("bench.db")),
+                                            QStringLiteral("bench"));
+    }
 };
 
 std::vector<db::Variant> reportValues() {
@@ -145,6 +152,39 @@ void BM_TranslateTextUncached(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TranslateTextUncached)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// Translating with the database's tables at hand (operands typed for implicit conversions),
+// plus the SQLite prepare: what a text costs the first time a connection prepares it.
+void BM_PrepareTextUncachedTyped(benchmark::State& state) {
+    Fixture fixture(200);
+    const QString text = reportText();
+    fixture.connection->prepare(text);
+    auto& cache = suitedb::TranslationCache::instance();
+    const quint64 before = cache.translationsMade();
+    for (auto _ : state) {
+        cache.clear();
+        benchmark::DoNotOptimize(fixture.connection->prepare(text));
+    }
+    state.counters["translations"] = static_cast<double>(cache.translationsMade() - before);
+}
+BENCHMARK(BM_PrepareTextUncachedTyped)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// Reopening on a new connection: the translation is reused when the tables match.
+void BM_PrepareOnNewConnection(benchmark::State& state) {
+    Fixture fixture(200);
+    const QString text = reportText();
+    fixture.connection->prepare(text);
+    auto& cache = suitedb::TranslationCache::instance();
+    const quint64 before = cache.translationsMade();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.reopen();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(fixture.connection->prepare(text));
+    }
+    state.counters["translations"] = static_cast<double>(cache.translationsMade() - before);
+}
+BENCHMARK(BM_PrepareOnNewConnection)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 // 200,000 rows, each calling SALDO, which runs an indexed sub-query of its own.
 void BM_PerRowRoutine200k(benchmark::State& state) {
