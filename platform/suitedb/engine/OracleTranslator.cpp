@@ -395,6 +395,12 @@ private:
         return probe_ ? probe_->typeOf(sig_[first], sig_[last]) : db::FieldType::Unknown;
     }
 
+    // CREATE TABLE / INDEX: CHECK, DEFAULT and index expressions stay as written (SQLite
+    // refuses session-dependent functions there).
+    bool tableDefinition() const {
+        return has(1) && at(0).isWord("CREATE") && !at(1).isWord("VIEW") && !at(1).isWord("OR");
+    }
+
     static bool isComparison(const SqlToken& t) {
         for (const char* op : {"=", "<>", "!=", "^=", "<", ">", "<=", ">="}) {
             if (t.is(op)) {
@@ -422,7 +428,7 @@ private:
 
     // An arithmetic operand that may be text converts as TO_NUMBER would.
     void numberOperand(size_t first, size_t last) {
-        if (first == last && at(first).kind == K::Number) {
+        if ((first == last && at(first).kind == K::Number) || tableDefinition()) {
             return;
         }
         const db::FieldType type = typeOf(first, last);
