@@ -14,27 +14,14 @@ namespace {
 
 using K = SqlToken::Kind;
 
-bool isNameToken(const SqlToken& t) {
-    return t.kind == K::Name || t.kind == K::QuotedName;
-}
-
 QString upperName(const SqlToken& t) {
     return unquotedName(t).toUpper();
-}
-
-bool isOneOf(const SqlToken& t, std::initializer_list<const char*> words) {
-    for (const char* w : words) {
-        if (t.isWord(w)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // Whether the token can end an operand, so that a following '+', '-' or '*' is binary.
 bool endsOperand(const SqlToken& t) {
     if (t.kind == K::Name) {
-        return !isOneOf(t, {"SELECT", "WHEN", "THEN",  "ELSE",  "AND",     "OR",       "NOT",
+        return !t.isWordOf({"SELECT", "WHEN", "THEN",  "ELSE",  "AND",     "OR",       "NOT",
                             "CASE",   "IN",   "IS",    "LIKE",  "BETWEEN", "DISTINCT", "DEFAULT",
                             "WHERE",  "ON",   "SET",   "BY",    "HAVING",  "RETURN",   "VALUES",
                             "ALL",    "ANY",  "PRIOR", "ESCAPE"});
@@ -45,7 +32,7 @@ bool endsOperand(const SqlToken& t) {
 
 // Words that end a table reference where an alias could stand.
 bool endsTableReference(const SqlToken& t) {
-    return isOneOf(t, {"WHERE",   "JOIN",  "INNER",     "LEFT",   "RIGHT",   "FULL",  "CROSS",
+    return t.isWordOf({"WHERE",   "JOIN",  "INNER",     "LEFT",   "RIGHT",   "FULL",  "CROSS",
                        "NATURAL", "ON",    "USING",     "SET",    "GROUP",   "ORDER", "HAVING",
                        "UNION",   "MINUS", "INTERSECT", "EXCEPT", "CONNECT", "START", "FOR",
                        "WINDOW",  "LIMIT", "RETURNING", "VALUES", "OUTER",   "SELECT"});
@@ -155,7 +142,7 @@ public:
 
     // Last position of the name chain a.b.c starting at k.
     size_t chainEnd(size_t k) const {
-        while (has(k + 2) && at(k + 1).is(".") && isNameToken(at(k + 2))) {
+        while (has(k + 2) && at(k + 1).is(".") && at(k + 2).isName()) {
             k += 2;
         }
         return k;
@@ -230,7 +217,7 @@ private:
             if (typeOf(first, k - 1) == db::FieldType::DateTime) {
                 wrap(first, k - 1, "ORA_DATE_TEXT");
             }
-        } else if (isNameToken(tok) && !afterDot) {
+        } else if (tok.isName() && !afterDot) {
             return rewriteName(k);
         }
         return k;
@@ -364,7 +351,7 @@ private:
             return false;
         }
         const SqlToken& prev = at(k - 1);
-        if (isOneOf(prev, {"FROM", "JOIN", "UPDATE", "DELETE"})) {
+        if (prev.isWordOf({"FROM", "JOIN", "UPDATE", "DELETE"})) {
             return true;
         }
         return prev.is(",") && inFromList(k - 1);
@@ -383,7 +370,7 @@ private:
                 --depth;
             } else if (depth == 0 && at(j).isWord("FROM")) {
                 return true;
-            } else if (depth == 0 && isOneOf(at(j), {"SELECT", "WHERE", "SET", "GROUP", "ORDER",
+            } else if (depth == 0 && at(j).isWordOf({"SELECT", "WHERE", "SET", "GROUP", "ORDER",
                                                      "HAVING", "VALUES", "INTO", "BY"})) {
                 return false;
             }
@@ -475,7 +462,7 @@ private:
         int depth = 0;
         bool itemStart = true;
         for (++k; has(k) && !(depth == 0 && at(k).isWord("WHERE")); ++k) {
-            if (depth == 0 && itemStart && isNameToken(at(k))) {
+            if (depth == 0 && itemStart && at(k).isName()) {
                 const size_t last = chainEnd(k);
                 if (has(last + 1) && at(last + 1).is("=")) {
                     targets.emplace_back(k, last);
@@ -547,7 +534,7 @@ private:
         const QString clause = QStringLiteral(" LIMIT ") + QString::number(limit);
         const size_t end = clauseEnd(select + 1, false);
         const bool compound =
-            end < sig_.size() && isOneOf(at(end), {"UNION", "MINUS", "INTERSECT", "EXCEPT"});
+            end < sig_.size() && at(end).isWordOf({"UNION", "MINUS", "INTERSECT", "EXCEPT"});
         const bool afterRows =
             compound || hasDepthZero(select, end, {"ORDER", "GROUP", "DISTINCT", "UNIQUE"}) ||
             hasAggregate(select, end);
@@ -558,11 +545,11 @@ private:
             while (from < end && !at(from).isWord("FROM")) {
                 from = at(from).is("(") ? closing(from) + 1 : from + 1;
             }
-            if (from + 1 < end && isNameToken(at(from + 1))) {
+            if (from + 1 < end && at(from + 1).isName()) {
                 const size_t last = chainEnd(from + 1);
                 size_t where = last + 1;
                 QString alias = upperName(at(last));
-                if (where < end && isNameToken(at(where)) && !at(where).isWord("WHERE")) {
+                if (where < end && at(where).isName() && !at(where).isWord("WHERE")) {
                     alias = at(where).text;
                     ++where;
                 }
@@ -585,7 +572,7 @@ private:
             if (depth < 0) {
                 return j + 1;
             }
-            if (depth == 0 && isOneOf(at(j), {"WHERE", "SELECT"})) {
+            if (depth == 0 && at(j).isWordOf({"WHERE", "SELECT"})) {
                 return j;
             }
         }
@@ -600,11 +587,11 @@ private:
             if (depth < 0 || at(j).is(";")) {
                 return j;
             }
-            if (depth == 0 && isOneOf(at(j), {"UNION", "MINUS", "INTERSECT", "EXCEPT"})) {
+            if (depth == 0 && at(j).isWordOf({"UNION", "MINUS", "INTERSECT", "EXCEPT"})) {
                 return j;
             }
             if (whereOnly && depth == 0 &&
-                isOneOf(at(j), {"GROUP", "ORDER", "HAVING", "CONNECT", "START"})) {
+                at(j).isWordOf({"GROUP", "ORDER", "HAVING", "CONNECT", "START"})) {
                 return j;
             }
         }
@@ -615,7 +602,7 @@ private:
         int depth = 0;
         for (size_t j = begin; j < end; ++j) {
             depth += at(j).is("(") ? 1 : (at(j).is(")") ? -1 : 0);
-            if (depth == 0 && isOneOf(at(j), words)) {
+            if (depth == 0 && at(j).isWordOf(words)) {
                 return true;
             }
         }
@@ -629,7 +616,7 @@ private:
                 j = closing(j);
                 continue;
             }
-            if (isOneOf(at(j), {"COUNT", "SUM", "MIN", "MAX", "AVG"}) && at(j + 1).is("(") &&
+            if (at(j).isWordOf({"COUNT", "SUM", "MIN", "MAX", "AVG"}) && at(j + 1).is("(") &&
                 !(has(closing(j + 1) + 1) && at(closing(j + 1) + 1).isWord("OVER"))) {
                 return true;
             }
@@ -653,7 +640,7 @@ private:
             if (s > 0 && at(s - 1).isWord("OVER") && s > 1 && at(s - 2).is(")")) {
                 s = opening(s - 2);
             }
-            if (s > 0 && isNameToken(at(s - 1))) {
+            if (s > 0 && at(s - 1).isName()) {
                 s = chainStart(s - 1);
             }
         } else if (at(k).isWord("END")) {
@@ -664,14 +651,14 @@ private:
                     return j;
                 }
             }
-        } else if (isNameToken(at(k))) {
+        } else if (at(k).isName()) {
             s = chainStart(k);
         }
         return s;
     }
 
     size_t chainStart(size_t k) const {
-        while (k >= 2 && at(k - 1).is(".") && isNameToken(at(k - 2))) {
+        while (k >= 2 && at(k - 1).is(".") && at(k - 2).isName()) {
             k -= 2;
         }
         return k;
@@ -695,7 +682,7 @@ private:
             }
             return sig_.size() - 1;
         }
-        if (isNameToken(at(e))) {
+        if (at(e).isName()) {
             e = chainEnd(e);
             if (has(e + 1) && at(e + 1).is("(")) {
                 e = closing(e + 1);
@@ -798,7 +785,7 @@ void translateBlock(const SqlTokens& tokens, Translation& tr, TypeProbe* types) 
                 parts << upperName(probe.at(j));
             }
             const bool call =
-                isNameToken(probe.at(0)) && findRoutine(parts.join(QLatin1String("__")), nullptr) &&
+                probe.at(0).isName() && findRoutine(parts.join(QLatin1String("__")), nullptr) &&
                 (chain + 1 == probe.size() ||
                  (probe.at(chain + 1).is("(") && probe.closing(chain + 1) + 1 == probe.size()));
             const QString sql = translateStatement(tokens, pieceBegin, pieceEnd, types);

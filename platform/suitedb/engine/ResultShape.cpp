@@ -13,38 +13,25 @@ using K = SqlToken::Kind;
 
 namespace {
 
-bool isNameToken(const SqlToken& t) {
-    return t.kind == K::Name || t.kind == K::QuotedName;
-}
-
 // An unquoted name in upper case, a quoted one as written: how Oracle stores names.
 QString storedName(const SqlToken& t) {
     return t.kind == K::QuotedName ? unquotedName(t) : t.text.toUpper();
 }
 
-bool isOneOf(const SqlToken& t, std::initializer_list<const char*> words) {
-    for (const char* w : words) {
-        if (t.isWord(w)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool isClauseEnd(const SqlToken& t) {
-    return isOneOf(t, {"WHERE", "GROUP", "ORDER", "HAVING", "CONNECT", "START", "UNION", "MINUS",
+    return t.isWordOf({"WHERE", "GROUP", "ORDER", "HAVING", "CONNECT", "START", "UNION", "MINUS",
                        "INTERSECT", "EXCEPT"});
 }
 
 bool isJoinWord(const SqlToken& t) {
-    return isOneOf(
-        t, {"ON", "JOIN", "LEFT", "RIGHT", "INNER", "FULL", "CROSS", "NATURAL", "OUTER", "USING"});
+    return t.isWordOf(
+        {"ON", "JOIN", "LEFT", "RIGHT", "INNER", "FULL", "CROSS", "NATURAL", "OUTER", "USING"});
 }
 
 // Whether the token can end an operand, so that a following '+' or '-' is binary.
 bool endsOperand(const SqlToken& t) {
     if (t.kind == K::Name) {
-        return !isOneOf(t, {"SELECT", "WHEN", "THEN", "ELSE", "AND", "OR", "NOT", "CASE", "IN",
+        return !t.isWordOf({"SELECT", "WHEN", "THEN", "ELSE", "AND", "OR", "NOT", "CASE", "IN",
                             "IS", "LIKE", "BETWEEN", "DISTINCT"});
     }
     return t.kind == K::QuotedName || t.kind == K::Number || t.kind == K::String ||
@@ -191,14 +178,14 @@ size_t ResultShape::closing(size_t k) const {
 }
 
 size_t ResultShape::chainEnd(size_t k, size_t z) const {
-    while (k + 2 <= z && at(k + 1).is(".") && isNameToken(at(k + 2))) {
+    while (k + 2 <= z && at(k + 1).is(".") && at(k + 2).isName()) {
         k += 2;
     }
     return k;
 }
 
 QString ResultShape::itemName(size_t a, size_t z) const {
-    if (chainEnd(a, z) == z && isNameToken(at(z))) {
+    if (chainEnd(a, z) == z && at(z).isName()) {
         return storedName(at(z));
     }
     if (at(z).is("*")) {
@@ -221,7 +208,7 @@ const ResultShape::Query& ResultShape::query(size_t begin, size_t end) const {
     size_t start = begin;
     int depth = 0;
     for (size_t k = begin; k <= end; ++k) {
-        if (k == end || (depth == 0 && isOneOf(at(k), {"UNION", "MINUS", "INTERSECT", "EXCEPT"}))) {
+        if (k == end || (depth == 0 && at(k).isWordOf({"UNION", "MINUS", "INTERSECT", "EXCEPT"}))) {
             q->branches.push_back(branch(start, k));
             q->branches.back().begin = start;
             q->branches.back().end = k;
@@ -246,7 +233,7 @@ ResultShape::Branch ResultShape::branch(size_t b, size_t e) const {
         return branch;
     }
     size_t k = b + 1;
-    while (k < e && isOneOf(at(k), {"DISTINCT", "UNIQUE", "ALL"})) {
+    while (k < e && at(k).isWordOf({"DISTINCT", "UNIQUE", "ALL"})) {
         ++k;
     }
     // Select list up to FROM at depth 0.
@@ -273,9 +260,9 @@ ResultShape::Branch ResultShape::branch(size_t b, size_t e) const {
 
 // A select-list item [a, z]: its alias or Oracle's name for it, and whether it is a '*'.
 void ResultShape::addItem(Branch& branch, size_t a, size_t z) const {
-    const bool alias = z > a && isNameToken(at(z)) && !at(z - 1).is(".") &&
+    const bool alias = z > a && at(z).isName() && !at(z - 1).is(".") &&
                        at(z - 1).kind != K::Operator && !at(z - 1).is("(") && !at(z - 1).is(",") &&
-                       !isOneOf(at(z), {"END", "NULL"});
+                       !at(z).isWordOf({"END", "NULL"});
     size_t exprEnd = z;
     if (alias) {
         exprEnd = at(z - 1).isWord("AS") ? z - 2 : z - 1;
@@ -301,7 +288,7 @@ void ResultShape::addSources(Branch& branch, size_t k, size_t e) const {
             source.subBegin = k + 1;
             source.subEnd = close;
             k = close + 1;
-        } else if (isNameToken(at(k))) {
+        } else if (at(k).isName()) {
             const size_t last = chainEnd(k, e - 1);
             QStringList parts;
             for (size_t j = k; j <= last; j += 2) {
@@ -316,7 +303,7 @@ void ResultShape::addSources(Branch& branch, size_t k, size_t e) const {
         if (k < e && at(k).isWord("AS")) {
             ++k;
         }
-        if (k < e && isNameToken(at(k)) && !isJoinWord(at(k)) && !isClauseEnd(at(k))) {
+        if (k < e && at(k).isName() && !isJoinWord(at(k)) && !isClauseEnd(at(k))) {
             source.alias = storedName(at(k));
             ++k;
         }
@@ -393,7 +380,7 @@ const ResultShape::Branch* ResultShape::targetBranch() const {
         ++k;
     }
     if (sig_.empty() || !(at(0).isWord("UPDATE") || at(0).isWord("DELETE")) || k >= sig_.size() ||
-        !isNameToken(at(k))) {
+        !at(k).isName()) {
         return target_.get();
     }
     target_->end = sig_.size();
@@ -547,11 +534,11 @@ FT ResultShape::classify(size_t a, size_t z, const Scope* scope) const {
         for (size_t k = a; k <= z; ++k) {
             const bool open = at(k).is("(") || at(k).isWord("CASE");
             const bool close = at(k).is(")") || at(k).isWord("END");
-            if (depth == 1 && (isOneOf(at(k), {"WHEN", "ELSE"}) || close) && resultStart) {
+            if (depth == 1 && (at(k).isWordOf({"WHEN", "ELSE"}) || close) && resultStart) {
                 result = combine(result, classify(resultStart, k - 1, scope));
                 resultStart = 0;
             }
-            if (depth == 1 && isOneOf(at(k), {"THEN", "ELSE"})) {
+            if (depth == 1 && at(k).isWordOf({"THEN", "ELSE"})) {
                 resultStart = k + 1;
             }
             depth += open ? 1 : (close ? -1 : 0);
@@ -575,7 +562,7 @@ FT ResultShape::classify(size_t a, size_t z, const Scope* scope) const {
     default:
         break;
     }
-    if (!isNameToken(t)) {
+    if (!t.isName()) {
         return FT::Unknown;
     }
     const size_t last = chainEnd(a, z);

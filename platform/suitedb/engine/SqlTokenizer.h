@@ -3,6 +3,7 @@
 // token, so joining the token texts gives back the text unchanged: comments, string literals
 // and quoted names pass through translation byte for byte.
 #include <QString>
+#include <initializer_list>
 #include <vector>
 
 namespace suitedb {
@@ -33,6 +34,16 @@ struct SqlToken {
         return kind == Kind::Name &&
                text.compare(QLatin1String(upperWord), Qt::CaseInsensitive) == 0;
     }
+    bool isWordOf(std::initializer_list<const char*> upperWords) const {
+        for (const char* w : upperWords) {
+            if (isWord(w)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // A name, quoted or not.
+    bool isName() const { return kind == Kind::Name || kind == Kind::QuotedName; }
 };
 
 using SqlTokens = std::vector<SqlToken>;
