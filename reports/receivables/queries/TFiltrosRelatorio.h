@@ -5,6 +5,23 @@
 #include <QString>
 #include <optional>
 
+// The texts the window shows beside its code boxes (the names of the chosen items), which the
+// report headers echo. An unrestricted filter shows "< Todos >" or "< Todas >".
+struct TDescricoesFiltro {
+    QString Regiao = QStringLiteral("< Todas >");          // sales region name
+    QString Agente = QStringLiteral("< Todos >");          // agent name
+    QString Matriz = QStringLiteral("< Todos >");          // head office name
+    QString Cliente = QStringLiteral("< Todos >");         // client name
+    QString TipoCliente = QStringLiteral("< Todos >");     // client type
+    QString EspecieCobranca = QStringLiteral("< Todas >"); // collection kind
+    QString Indice = QStringLiteral("< Todos >");          // conversion index
+    QString Banco = QStringLiteral("< Todos >");           // bank
+    QString TipoBaixa = QStringLiteral("< Todos >");       // settlement kind
+    QString ObjetoCusto = QStringLiteral("< Todos >");     // cost object
+    QString Bordero = QStringLiteral("< Todos >");         // bordereau (its number once chosen)
+    QString EmpresaLocal = QStringLiteral("< Todas >");    // the local company list's text
+};
+
 struct TFiltrosRelatorio {
     // Period (start and end date fields) and the base date field; an empty field is nullopt.
     // The base date field counts only when it is enabled (`DataBaseHabilitada`).
@@ -51,6 +68,11 @@ struct TFiltrosRelatorio {
     bool TituloBaixaPerda = false;         // include titles written off as loss
     bool ImprimirBaixaCancelamento = true; // include settlements by cancellation
 
+    bool ImprimirAbatimento = true; // print abatement instructions
+    bool ResumoIndices = true;      // print the per-group index summaries
+
     // The user's region permission as read at the run (VISUALIZAR_REGIOES non-zero).
     bool VisualizaRegioes = false;
+
+    TDescricoesFiltro Descricoes;
 };
