@@ -2,6 +2,7 @@
 
 #include "data/U_Funcoes_Library.h"
 #include "platform/db/Formatting.h"
+#include "platform/report/QueryDataSource.h"
 #include "reports/receivables/queries/EValidacaoRelatorio.h"
 #include "reports/receivables/queries/TextosRelatorio.h"
 
@@ -110,6 +111,15 @@ TConsultasRelatorio::TConsultasRelatorio(QObject* parent)
     ligaBeforeOpen(Q_Abatimento, this, &TConsultasRelatorio::Q_AbatimentoBeforeOpen);
 
     GuardaTextos(false);
+}
+
+TConsultasRelatorio::~TConsultasRelatorio() = default;
+
+report::DataSource& TConsultasRelatorio::FonteResumoQuebra() {
+    if (!fonteResumoQuebra_) {
+        fonteResumoQuebra_ = std::make_unique<report::QueryDataSource>(Q_ResumoRel);
+    }
+    return *fonteResumoQuebra_;
 }
 
 void TConsultasRelatorio::GuardaTextos(bool visualizaRegioes) {

@@ -12,11 +12,18 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+namespace report {
+class DataSource;
+class QueryDataSource;
+} // namespace report
 
 class TConsultasRelatorio : public QObject {
     Q_OBJECT
 public:
     explicit TConsultasRelatorio(QObject* parent = nullptr);
+    ~TConsultasRelatorio() override;
 
     // The five live queries, the abatement list of a title and the index quotations.
     db::TQuery Q_Relatorio;
@@ -69,6 +76,8 @@ public:
     // Restricts Q_ResumoRel to the group of the current row of Q_Relatorio and opens it. The
     // group conditions enter the text at the first call of a run; later calls bind new values.
     void AbrirResumoQuebra();
+    // What the per-group index summary of a report reads: the rows AbrirResumoQuebra opened.
+    report::DataSource& FonteResumoQuebra();
 
     bool Q_ResumoRel_pronta = false;
     bool Q_ResmGRel_pronta = false;
@@ -85,6 +94,7 @@ private:
     void preparaResumo(db::TQuery& query, bool& pronta);
     double tipoCliente(const TFiltrosRelatorio& filtros) const;
 
+    std::unique_ptr<report::QueryDataSource> fonteResumoQuebra_;
     TFiltrosRelatorio filtros_;
     double dataBase_ = 0;
     double tipoCliente_ = 0;

@@ -1,0 +1,52 @@
+#pragma once
+// One run of the receivables report with no widget involved: the filters as plain data in, the
+// chosen layout (one of eight, with its band handlers bound to its pipelines) out, ready to be
+// previewed, printed or written to a PDF file. The report window, the tests and the command-line
+// report drive the same run.
+//
+//   TExecucaoRelatorio execucao;
+//   execucao.GuardaTextos(visualizaRegioes);           // when the window is shown
+//   report::Report& r = execucao.Prepara(filtros);     // checks, staging, texts, headers, open
+//   execucao.Imprime(r);                                // or the window's preview, or GeraPdf
+#include "reports/receivables/queries/TConsultasRelatorio.h"
+#include "reports/receivables/queries/TFiltrosRelatorio.h"
+
+#include <QObject>
+#include <QString>
+
+class QPrinter;
+
+namespace report {
+class Report;
+}
+
+class TExecucaoRelatorio : public QObject {
+    Q_OBJECT
+public:
+    explicit TExecucaoRelatorio(QObject* parent = nullptr);
+    ~TExecucaoRelatorio() override;
+
+    TConsultasRelatorio& Consultas();
+
+    // The saved texts for the user's region permission (called when the window is shown).
+    void GuardaTextos(bool visualizaRegioes);
+
+    // The run up to the choice of the layout: resets the last printed title, checks the filters,
+    // stages the lists, gives the queries their texts and parameters, writes the header items
+    // into all eight layouts, opens the detail query and picks the layout from its first row.
+    // A filter that stops the run, and a detail without rows, throw EValidacaoRelatorio with the
+    // warning to show and the control to focus; database failures propagate.
+    report::Report& Prepara(const TFiltrosRelatorio& filtros);
+
+    // Sends the report to the printer (printing to file allowed). `printer` (not owned) replaces
+    // the default printer; tests give one that writes a PDF file.
+    void Imprime(report::Report& relatorio, QPrinter* printer = nullptr);
+    // Writes the report into a PDF file.
+    void GeraPdf(report::Report& relatorio, const QString& arquivo);
+
+    // One of the eight layouts by name ("ppRelatorioCliente", ...).
+    report::Report& Relatorio(const QString& nome);
+
+    // Title id of the last printed detail row.
+    double v_sequencial_titulo = 0;
+};
