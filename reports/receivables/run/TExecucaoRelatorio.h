@@ -13,12 +13,17 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
 
 class QPrinter;
+class TManipuladoresBandas;
 
 namespace report {
+class QueryDataSource;
 class Report;
-}
+} // namespace report
 
 class TExecucaoRelatorio : public QObject {
     Q_OBJECT
@@ -49,4 +54,22 @@ public:
 
     // Title id of the last printed detail row.
     double v_sequencial_titulo = 0;
+
+    // The eight layouts, in the order of the header items: Cliente, Vencimento, Agente,
+    // ClienteSimples, VencimentoSimples, AgenteSimples, EspCobrancaSimples, EspCobranca.
+    static const QStringList& NomesLayouts();
+    // The band handlers of a layout (tests look at the logo marker).
+    TManipuladoresBandas& Manipuladores(const QString& nome);
+
+private:
+    struct LayoutCarregado;
+    LayoutCarregado& carregado(const QString& nome);
+    void escreveCabecalhos(const TFiltrosRelatorio& filtros);
+
+    TConsultasRelatorio consultas_;
+    std::unique_ptr<report::QueryDataSource> fonteRelatorio_;
+    std::unique_ptr<report::QueryDataSource> fonteResumoGeral_;
+    std::unique_ptr<report::QueryDataSource> fonteAbatimento_;
+    std::unique_ptr<report::QueryDataSource> fonteCotacoes_;
+    std::vector<std::unique_ptr<LayoutCarregado>> layouts_;
 };
