@@ -110,7 +110,9 @@ struct Celula {
 
 } // namespace
 
-TCF_RTituloReceberAberto::TCF_RTituloReceberAberto(QWidget* parent) : TF_Print_Form5(parent) {
+TCF_RTituloReceberAberto::TCF_RTituloReceberAberto(QWidget* parent,
+                                                   toolkit::TsiLangDispatcher* dispatcher)
+    : TF_Print_Form5(parent, dispatcher) {
     setObjectName(QStringLiteral("CF_RTituloReceberAberto"));
     const QString titulo = QStringLiteral("Relatório Títulos Receber Geral");
     setWindowTitle(titulo);

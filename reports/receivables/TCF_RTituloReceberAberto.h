@@ -19,7 +19,9 @@
 class TCF_RTituloReceberAberto : public TF_Print_Form5 {
     Q_OBJECT
 public:
-    explicit TCF_RTituloReceberAberto(QWidget* parent = nullptr);
+    // `dispatcher`: the language dispatcher of the toolbar texts (nullptr: the data module's).
+    explicit TCF_RTituloReceberAberto(QWidget* parent = nullptr,
+                                      toolkit::TsiLangDispatcher* dispatcher = nullptr);
 
     // Caption labels.
     QLabel* Label16;

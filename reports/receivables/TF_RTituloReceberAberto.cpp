@@ -64,8 +64,9 @@ void escreveData(controls::TDateEdit* caixa, const std::optional<double>& dias) 
 
 } // namespace
 
-TF_RTituloReceberAberto::TF_RTituloReceberAberto(QWidget* parent)
-    : TCF_RTituloReceberAberto(parent) {
+TF_RTituloReceberAberto::TF_RTituloReceberAberto(QWidget* parent,
+                                                 toolkit::TsiLangDispatcher* dispatcher)
+    : TCF_RTituloReceberAberto(parent, dispatcher) {
     setObjectName(QStringLiteral("F_RTituloReceberAberto"));
     Q_Empresa = lista(this, "Q_Empresa", TextoRelatorio(QStringLiteral("Q_Empresa")));
     Q_EmpresaLocal =

@@ -19,7 +19,8 @@ class TConsultasRelatorio;
 class TF_RTituloReceberAberto : public TCF_RTituloReceberAberto {
     Q_OBJECT
 public:
-    explicit TF_RTituloReceberAberto(QWidget* parent = nullptr);
+    explicit TF_RTituloReceberAberto(QWidget* parent = nullptr,
+                                     toolkit::TsiLangDispatcher* dispatcher = nullptr);
     ~TF_RTituloReceberAberto() override;
 
     db::TQuery* Q_Empresa;

@@ -3,6 +3,7 @@
 #include "data/U_Funcoes_Library.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Formatting.h"
+#include "platform/report/DataSource.h"
 #include "reports/receivables/queries/EValidacaoRelatorio.h"
 #include "reports/receivables/queries/TConsultasRelatorio.h"
 #include "reports/receivables/queries/TextosRelatorio.h"
@@ -156,6 +157,22 @@ protected:
             std::map<QString, double> linha;
             for (const QString& c : colunas) {
                 linha[c] = q.FieldByName(c).AsFloat();
+            }
+            r.push_back(linha);
+        }
+        return r;
+    }
+
+    // The same from the per-group summary's source.
+    static std::vector<std::map<QString, double>> leResumo(report::DataSource& fonte,
+                                                           const QStringList& colunas) {
+        std::vector<std::map<QString, double>> r;
+        for (fonte.first(); !fonte.eof(); fonte.next()) {
+            std::map<QString, double> linha;
+            for (const QString& c : colunas) {
+                const int campo = fonte.fieldIndex(c);
+                EXPECT_GE(campo, 0) << c.toStdString();
+                linha[c] = fonte.value(campo).toDouble();
             }
             r.push_back(linha);
         }
@@ -353,14 +370,14 @@ TEST_F(Casos, PerdaEspeciesNotaCanceladaERegioes) {
         posiciona("T18-PERDA");
         consultas_->AbrirResumoQuebra();
         double linhas = 0;
-        for (const auto& l : leResumo(consultas_->Q_ResumoRel, {"linhas"})) {
+        for (const auto& l : leResumo(consultas_->FonteResumoQuebra(), {"linhas"})) {
             linhas += l.at("linhas");
         }
         executa(forma, [](TFiltrosRelatorio& f) { f.EspeciesDesc = QStringLiteral("902"); });
         posiciona("T01-DOIS-REC");
         consultas_->AbrirResumoQuebra();
         double semPerda = 0;
-        for (const auto& l : leResumo(consultas_->Q_ResumoRel, {"linhas"})) {
+        for (const auto& l : leResumo(consultas_->FonteResumoQuebra(), {"linhas"})) {
             semPerda += l.at("linhas");
         }
         EXPECT_EQ(linhas, semPerda + 1);
@@ -458,7 +475,7 @@ TEST_F(Casos, ResumoDoGrupoPorIndice) {
         executa(forma);
         posiciona("T14-TRES-LINHAS"); // client 9002: T14 in index 1, T15 in index 2
         consultas_->AbrirResumoQuebra();
-        const auto r = leResumo(consultas_->Q_ResumoRel, colunas);
+        const auto r = leResumo(consultas_->FonteResumoQuebra(), colunas);
         if (forma == Forma::Todas) {
             // Split by gross value too: the open row (0) and the two receipts (100 each).
             ASSERT_EQ(r.size(), 3u);
@@ -501,14 +518,14 @@ TEST_F(Casos, ResumoPorEspecieDeCobrancaComCheques) {
     // cheque, which has no collection kind and enters every group.
     posiciona("T01-DOIS-REC");
     consultas_->AbrirResumoQuebra();
-    auto r = leResumo(consultas_->Q_ResumoRel, colunas);
+    auto r = leResumo(consultas_->FonteResumoQuebra(), colunas);
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].at("TOTAL_LINHAS"), 8);
     EXPECT_DOUBLE_EQ(r[0].at("VALOR"), 1000 + 100 + 100 + 300 + 1000 + 500 + 100 + 250);
     // The group of titles with a cost object gets no cheque.
     posiciona("T04-OBJETO");
     consultas_->AbrirResumoQuebra();
-    r = leResumo(consultas_->Q_ResumoRel, colunas);
+    r = leResumo(consultas_->FonteResumoQuebra(), colunas);
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].at("TOTAL_LINHAS"), 1);
     // The general summary has every title of the report and the cheque.
@@ -693,6 +710,7 @@ TEST_F(Casos, ValidacoesParamAntesDeAbrir) {
 
 TEST_F(Casos, ResumoDoGrupoReabertoSoTrocaOValor) {
     executa(Forma::Cheque, [](TFiltrosRelatorio& f) { f.Quebra = 1; });
+    consultas_->ResumosNumaPassagem = false; // the per-group statement itself
     posiciona("T14-TRES-LINHAS");
     consultas_->AbrirResumoQuebra();
     const QString texto = consultas_->Q_ResumoRel.SQL().Text();
@@ -733,7 +751,9 @@ TEST_F(Casos, SegundaPreparacaoNaoHerdaAPrimeira) {
                         std::pair{&consultas_->Q_ResumoRel, &nova.Q_ResumoRel},
                         std::pair{&consultas_->Q_ResmGRel, &nova.Q_ResmGRel},
                         std::pair{&consultas_->Q_ResumoRel_Simples, &nova.Q_ResumoRel_Simples},
-                        std::pair{&consultas_->Q_ResmGRel_Simples, &nova.Q_ResmGRel_Simples}}) {
+                        std::pair{&consultas_->Q_ResmGRel_Simples, &nova.Q_ResmGRel_Simples},
+                        std::pair{&consultas_->ResumosPorQuebra().Q_ResumoQuebras,
+                                  &nova.ResumosPorQuebra().Q_ResumoQuebras}}) {
         EXPECT_EQ(a->SQL().Text(), b->SQL().Text()) << a->Name().toStdString();
     }
     EXPECT_FALSE(consultas_->Q_ResumoRel_pronta);

@@ -6,6 +6,7 @@
 // summaries list by its settlements only). The detail's write-offs by instruction, which the
 // summaries have no member for, are left out of the detail sums.
 #include "platform/db/Formatting.h"
+#include "platform/report/QueryDataSource.h"
 #include "reports/receivables/queries/TConsultasRelatorio.h"
 #include "tests/reports/receivables/queries/BaseSuite.h"
 #include "tests/support/TempDir.h"
@@ -68,16 +69,27 @@ Esperado somaDetalhe(db::TQuery& q) {
     return e;
 }
 
-void confere(const Somas& esperado, db::TQuery& resumo, const std::string& onde) {
+// A column of the current row of a summary's source.
+double campo(const report::DataSource& resumo, const char* nome) {
+    const int i = resumo.fieldIndex(QString::fromLatin1(nome));
+    EXPECT_GE(i, 0) << nome;
+    return resumo.value(i).toDouble();
+}
+
+void confere(const Somas& esperado, const report::DataSource& resumo, const std::string& onde) {
     SCOPED_TRACE(onde);
-    EXPECT_EQ(resumo.FieldByName("linhas").AsInteger(), qint64(esperado.titulos.size()));
-    EXPECT_NEAR(resumo.FieldByName("VALOR").AsFloat(), esperado.valor, 0.005);
-    EXPECT_NEAR(resumo.FieldByName("VALOR_LIQUIDADO").AsFloat(), esperado.liquidado, 0.005);
-    EXPECT_NEAR(resumo.FieldByName("ACRESCIMO").AsFloat(), esperado.acrescimo, 0.005);
-    EXPECT_NEAR(resumo.FieldByName("DESCONTO").AsFloat(), esperado.desconto, 0.005);
-    EXPECT_NEAR(resumo.FieldByName("VALOR_PENDENTE").AsFloat(), esperado.pendente, 0.005);
-    EXPECT_NEAR(resumo.FieldByName("VALOR_ATUALIZADO").AsFloat(), esperado.atualizado, 0.005);
-    EXPECT_NEAR(resumo.FieldByName("ABATIMENTO").AsFloat(), esperado.abatimento, 0.005);
+    EXPECT_EQ(qint64(campo(resumo, "linhas")), qint64(esperado.titulos.size()));
+    EXPECT_NEAR(campo(resumo, "VALOR"), esperado.valor, 0.005);
+    EXPECT_NEAR(campo(resumo, "VALOR_LIQUIDADO"), esperado.liquidado, 0.005);
+    EXPECT_NEAR(campo(resumo, "ACRESCIMO"), esperado.acrescimo, 0.005);
+    EXPECT_NEAR(campo(resumo, "DESCONTO"), esperado.desconto, 0.005);
+    EXPECT_NEAR(campo(resumo, "VALOR_PENDENTE"), esperado.pendente, 0.005);
+    EXPECT_NEAR(campo(resumo, "VALOR_ATUALIZADO"), esperado.atualizado, 0.005);
+    EXPECT_NEAR(campo(resumo, "ABATIMENTO"), esperado.abatimento, 0.005);
+}
+
+void confere(const Somas& esperado, db::TQuery& resumo, const std::string& onde) {
+    confere(esperado, report::QueryDataSource(resumo), onde);
 }
 
 class Consistencia : public testing::TestWithParam<std::pair<bool, int>> {};
@@ -112,14 +124,15 @@ TEST_P(Consistencia, ResumosConferemComODetalhe) {
         }
         c.Q_Relatorio.SetRecNo(linha + 1);
         c.AbrirResumoQuebra();
+        report::DataSource& resumo = c.FonteResumoQuebra();
         std::set<int> vistos;
-        for (c.Q_ResumoRel.First(); !c.Q_ResumoRel.Eof(); c.Q_ResumoRel.Next()) {
-            const int indice = int(c.Q_ResumoRel.FieldByName("Codigo_Indice").AsInteger());
+        for (resumo.first(); !resumo.eof(); resumo.next()) {
+            const int indice = int(campo(resumo, "Codigo_Indice"));
             vistos.insert(indice);
             ++conferidos;
             const auto it = e.grupos.find({chave.first, chave.second, indice});
             ASSERT_NE(it, e.grupos.end()) << "client " << chave.first << " index " << indice;
-            confere(it->second, c.Q_ResumoRel,
+            confere(it->second, resumo,
                     "client " + std::to_string(chave.first) + " cost " +
                         std::to_string(chave.second) + " index " + std::to_string(indice));
         }

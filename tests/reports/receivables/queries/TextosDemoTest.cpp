@@ -1,6 +1,7 @@
 // Every text of the report, for every situation, period kind and grouping, opens on a demo
 // database; the detail rows come in the report's order and the summaries open with them.
 #include "platform/db/Formatting.h"
+#include "platform/report/DataSource.h"
 #include "reports/receivables/queries/TConsultasRelatorio.h"
 #include "tests/reports/receivables/queries/BaseSuite.h"
 #include "tests/support/TempDir.h"
@@ -94,17 +95,19 @@ TEST_P(TextosDemo, AbreEmOrdem) {
     // of write-offs, or of titles without the break's code), and the other summaries.
     q.First();
     consultas.AbrirResumoQuebra();
-    EXPECT_TRUE(consultas.Q_ResumoRel.Active());
+    EXPECT_TRUE(consultas.FonteResumoQuebra().isActive());
     q.Last();
     consultas.AbrirResumoQuebra();
-    EXPECT_TRUE(consultas.Q_ResumoRel.Active());
+    EXPECT_TRUE(consultas.FonteResumoQuebra().isActive());
     for (db::TQuery* resumo :
          {&consultas.Q_ResmGRel, &consultas.Q_ResumoRel_Simples, &consultas.Q_ResmGRel_Simples}) {
         resumo->Open();
         EXPECT_FALSE(resumo->IsEmpty()) << resumo->Name().toStdString();
     }
-    EXPECT_TRUE(consultas.Q_ResumoRel_pronta && consultas.Q_ResmGRel_pronta &&
-                consultas.Q_ResumoRel_Simples_pronta && consultas.Q_ResmGRel_Simples_pronta);
+    EXPECT_TRUE(consultas.Q_ResmGRel_pronta && consultas.Q_ResumoRel_Simples_pronta &&
+                consultas.Q_ResmGRel_Simples_pronta);
+    // The per-group statement is ready once it was opened (groups the grouped pass cannot answer).
+    EXPECT_EQ(consultas.Q_ResumoRel_pronta, consultas.Q_ResumoRel.Active());
 }
 
 std::string nomeCaso(const testing::TestParamInfo<TextosDemo::ParamType>& info) {

@@ -18,6 +18,11 @@ const QStringList blocos = {"VENCIMENTO",         "EMISSAO", "BAIXA",
 const QStringList detalhes = {"Q_Relatorio", "Q_RelatorioPermissao", "Q_Titulo_Cheque",
                               "Q_Titulo_Cheque_Permissao"};
 
+// The grouped forms of the per-group summaries: every group of a run in one pass.
+const QStringList porQuebra = {"Q_ResumoRel_PorQuebra", "Q_ResumoRelPermissao_PorQuebra",
+                               "Q_ResumoTitCheque_PorQuebra",
+                               "Q_ResumoTitChequePermissao_PorQuebra"};
+
 QStringList resumos() {
     QStringList r;
     for (const char* familia : {"Q_ResumoRel", "Q_ResmGRel"}) {
@@ -28,7 +33,7 @@ QStringList resumos() {
               << prefixo + "TitCheque" + simples << prefixo + "TitChequePermissao" + simples;
         }
     }
-    return r;
+    return r + porQuebra;
 }
 
 TEST(Textos, TodosOsTextosExistem) {
@@ -101,11 +106,16 @@ TEST(Textos, MarcadoresDeQuebraSoNosResumosDeGrupo) {
     for (const QString& nome : NomesTextosRelatorio()) {
         SCOPED_TRACE(nome.toStdString());
         const QString texto = TextoRelatorio(nome);
-        const bool grupo = nome.startsWith("Q_Resumo");
+        const bool agrupado = porQuebra.contains(nome);
+        const bool grupo = nome.startsWith("Q_Resumo") && !agrupado;
         const bool cheque = nome.contains("Cheque");
         EXPECT_EQ(texto.contains("/*QUEBRA_RESUMO*/"), grupo);
         EXPECT_EQ(texto.contains("/*QUEBRA_RESUMO_CHEQUE*/"), grupo && cheque);
         EXPECT_EQ(texto.contains("%QUEBRA%"), detalhes.contains(nome));
+        // The grouped forms carry the break key of every member instead.
+        const int membros = texto.count("SELECT 'TIT'") + texto.count("SELECT 'CHE'");
+        EXPECT_EQ(texto.count("%CHAVE_QUEBRA% CHAVE_QUEBRA"), agrupado ? membros - cheque : 0);
+        EXPECT_EQ(texto.count("%CHAVE_QUEBRA_CHEQUE% CHAVE_QUEBRA"), agrupado && cheque ? 1 : 0);
         for (const QString& linha : texto.split('\n')) {
             if (linha.contains("/*QUEBRA_RESUMO")) {
                 EXPECT_TRUE(linha.trimmed() == "/*QUEBRA_RESUMO*/" ||
