@@ -2,7 +2,6 @@
 
 #include "data/U_Funcoes_Library.h"
 #include "platform/db/Formatting.h"
-#include "platform/report/QueryDataSource.h"
 #include "reports/receivables/queries/EValidacaoRelatorio.h"
 #include "reports/receivables/queries/TextosRelatorio.h"
 
@@ -81,12 +80,32 @@ CondicaoQuebra condicaoQuebra(int quebra) {
     }
 }
 
+// The break key of the grouped pass, for titles and for cheques: the value each group
+// condition of CondicaoQuebra compares with the parameter (for the due date, the day its
+// whole-day range holds). Cheques of the break by collection kind have no key: they belong to
+// every group.
+CondicaoQuebra chaveQuebra(int quebra) {
+    switch (quebra) {
+    case 0:
+        return {"CLI.CODIGO_CLIENTE", "CLI.CODIGO_CLIENTE"};
+    case 1:
+        return {"CASE WHEN T.DATA_VENCIMENTO <= TRUNC(T.DATA_VENCIMENTO)+0.99999 "
+                "THEN TRUNC(T.DATA_VENCIMENTO) END",
+                "CASE WHEN C.VENCIMENTO <= TRUNC(C.VENCIMENTO)+0.99999 "
+                "THEN TRUNC(C.VENCIMENTO) END"};
+    case 2:
+        return {"RE.CODIGO_REPRESENTANTE", "RE.CODIGO_REPRESENTANTE"};
+    default:
+        return {"COB.ID_ESPECIE_COBRANCA", nullptr};
+    }
+}
+
 } // namespace
 
 TConsultasRelatorio::TConsultasRelatorio(QObject* parent)
     : QObject(parent), Q_Relatorio(nomeBanco), Q_ResumoRel(nomeBanco), Q_ResmGRel(nomeBanco),
       Q_ResumoRel_Simples(nomeBanco), Q_ResmGRel_Simples(nomeBanco), Q_Abatimento(nomeBanco),
-      Q_SubRelatorio(nomeBanco) {
+      Q_SubRelatorio(nomeBanco), resumosPorQuebra_(nomeBanco) {
     Q_Relatorio.SetName(QStringLiteral("Q_Relatorio"));
     Q_ResumoRel.SetName(QStringLiteral("Q_ResumoRel"));
     Q_ResmGRel.SetName(QStringLiteral("Q_ResmGRel"));
@@ -109,6 +128,7 @@ TConsultasRelatorio::TConsultasRelatorio(QObject* parent)
     ligaBeforeOpen(Q_ResumoRel_Simples, this, &TConsultasRelatorio::Q_ResumoRel_SimplesBeforeOpen);
     ligaBeforeOpen(Q_ResmGRel_Simples, this, &TConsultasRelatorio::Q_ResmGRel_SimplesBeforeOpen);
     ligaBeforeOpen(Q_Abatimento, this, &TConsultasRelatorio::Q_AbatimentoBeforeOpen);
+    resumosPorQuebra_.Q_ResumoQuebras.BeforeOpen = [this](db::TQuery& q) { ativaBlocos(q); };
 
     GuardaTextos(false);
 }
@@ -116,10 +136,7 @@ TConsultasRelatorio::TConsultasRelatorio(QObject* parent)
 TConsultasRelatorio::~TConsultasRelatorio() = default;
 
 report::DataSource& TConsultasRelatorio::FonteResumoQuebra() {
-    if (!fonteResumoQuebra_) {
-        fonteResumoQuebra_ = std::make_unique<report::QueryDataSource>(Q_ResumoRel);
-    }
-    return *fonteResumoQuebra_;
+    return resumosPorQuebra_;
 }
 
 void TConsultasRelatorio::GuardaTextos(bool visualizaRegioes) {
@@ -129,6 +146,7 @@ void TConsultasRelatorio::GuardaTextos(bool visualizaRegioes) {
     SQL_ResmG = TextoRelatorio(QStringLiteral("Q_ResmGRel") + sufixo);
     SQL_Resumo_Simples = TextoRelatorio(QStringLiteral("Q_ResumoRel%1_Simples").arg(sufixo));
     SQL_ResmG_Simples = TextoRelatorio(QStringLiteral("Q_ResmGRel%1_Simples").arg(sufixo));
+    SQL_ResumoQuebras = TextoRelatorio(QStringLiteral("Q_ResumoRel%1_PorQuebra").arg(sufixo));
     Q_ResumoRel_pronta = false;
     Q_ResmGRel_pronta = false;
     Q_ResumoRel_Simples_pronta = false;
@@ -204,6 +222,9 @@ void TConsultasRelatorio::validaListas(const TFiltrosRelatorio& filtros) const {
 void TConsultasRelatorio::atribuiTextos(const TFiltrosRelatorio& filtros) {
     Q_Relatorio.Close();
     Q_Relatorio.SQL().Clear();
+    resumosPorQuebra_.Esquece();
+    quebraNoTexto_ = false;
+    QString resumoQuebras = SQL_ResumoQuebras;
     if (!filtros.ChequePre) {
         atribuiTexto(Q_Relatorio, vSQL);
         atribuiTexto(Q_ResumoRel, SQL_Resumo);
@@ -222,7 +243,17 @@ void TConsultasRelatorio::atribuiTextos(const TFiltrosRelatorio& filtros) {
                      TextoRelatorio(QStringLiteral("Q_ResumoTitCheque%1_Simples").arg(p)));
         atribuiTexto(Q_ResmGRel_Simples,
                      TextoRelatorio(QStringLiteral("Q_ResmGTitCheque%1_Simples").arg(p)));
+        resumoQuebras = TextoRelatorio(QStringLiteral("Q_ResumoTitCheque%1_PorQuebra").arg(p));
     }
+    const CondicaoQuebra chave = chaveQuebra(filtros.Quebra);
+    if (chave.cheque == nullptr && filtros.ChequePre) {
+        resumoQuebras.clear(); // not used in this run
+    }
+    resumoQuebras = SubstituiTexto(resumoQuebras, QStringLiteral("%CHAVE_QUEBRA_CHEQUE%"),
+                                   QString::fromLatin1(chave.cheque ? chave.cheque : ""));
+    resumoQuebras = SubstituiTexto(resumoQuebras, QStringLiteral("%CHAVE_QUEBRA%"),
+                                   QString::fromLatin1(chave.titulo));
+    atribuiTexto(resumosPorQuebra_.Q_ResumoQuebras, resumoQuebras);
     Q_Relatorio.SQL().SetText(SubstituiTexto(Q_Relatorio.SQL().Text(), QStringLiteral("%QUEBRA%"),
                                              ColunasQuebra(filtros.Quebra)));
 }
@@ -272,8 +303,9 @@ void TConsultasRelatorio::atribuiParametros(const TFiltrosRelatorio& filtros) {
     tipoCliente_ = tipoCliente(filtros);
     numero("TIPO_CLIENTE", tipoCliente_);
 
-    db::TQuery* const textos[] = {&Q_Relatorio, &Q_ResumoRel_Simples, &Q_ResmGRel_Simples,
-                                  &Q_ResumoRel, &Q_ResmGRel};
+    db::TQuery* const textos[] = {&Q_Relatorio,        &Q_ResumoRel_Simples,
+                                  &Q_ResmGRel_Simples, &Q_ResumoRel,
+                                  &Q_ResmGRel,         &resumosPorQuebra_.Q_ResumoQuebras};
     for (const char* bloco : {"PENDENTES", "LIQUIDADOS"}) {
         if (q.ParamByName(QString::fromLatin1(bloco)).AsString() == QLatin1String("N")) {
             for (db::TQuery* query : textos) {
@@ -294,8 +326,8 @@ void TConsultasRelatorio::atribuiParametros(const TFiltrosRelatorio& filtros) {
     }
     numero("SEQUENCIAL_BORDERO", db::StrToFloatDef(filtros.Bordero.trimmed(), 0));
 
-    for (db::TQuery* destino :
-         {&Q_ResumoRel_Simples, &Q_ResmGRel_Simples, &Q_ResumoRel, &Q_ResmGRel}) {
+    for (db::TQuery* destino : {&Q_ResumoRel_Simples, &Q_ResmGRel_Simples, &Q_ResumoRel,
+                                &Q_ResmGRel, &resumosPorQuebra_.Q_ResumoQuebras}) {
         for (int i = 0; i < q.Params().Count(); ++i) {
             const db::TParam& origem = q.Params().Items(i);
             if (db::TParam* p = destino->Params().FindParam(origem.Name())) {
@@ -440,16 +472,52 @@ void TConsultasRelatorio::Q_ResmGRel_SimplesBeforeOpen(db::TQuery& query) {
     preparaResumo(query, Q_ResmGRel_Simples_pronta);
 }
 
+bool TConsultasRelatorio::respondeNumaPassagem(double objeto) const {
+    if (!ResumosNumaPassagem || resumosPorQuebra_.Q_ResumoQuebras.SQL().Count() == 0) {
+        return false;
+    }
+    // The grouped pass applies the run's cost-object filter; the per-group statement replaces
+    // it by the group's cost object, where 0 would mean every cost object.
+    return objeto != 0 && (filtros_.ObjetoCusto == 0 || objeto == filtros_.ObjetoCusto);
+}
+
 void TConsultasRelatorio::AbrirResumoQuebra() {
+    const double objeto = Q_Relatorio.FieldByName(QStringLiteral("COD_OBJ_CUSTO")).AsFloat();
+    if (!respondeNumaPassagem(objeto)) {
+        abreResumoDoGrupo();
+        resumosPorQuebra_.Copia(Q_ResumoRel);
+        return;
+    }
+    if (!resumosPorQuebra_.Carregado()) {
+        resumosPorQuebra_.Carrega();
+    }
+    double chave = 0;
+    switch (filtros_.Quebra) {
+    case 0:
+        chave = Q_Relatorio.FieldByName(QStringLiteral("codigo_cliente")).AsFloat();
+        break;
+    case 1: // the day, as TRUNC(:PARAMETRO_QUEBRA)
+        chave = std::floor(Q_Relatorio.FieldByName(QStringLiteral("DATA_VENCIMENTO")).AsDateTime());
+        break;
+    case 2:
+        chave = Q_Relatorio.FieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).AsFloat();
+        break;
+    default:
+        chave = Q_Relatorio.FieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).AsFloat();
+        break;
+    }
+    resumosPorQuebra_.Seleciona(chave, objeto);
+}
+
+void TConsultasRelatorio::abreResumoDoGrupo() {
     Q_ResumoRel.Close();
-    const CondicaoQuebra condicao = condicaoQuebra(filtros_.Quebra);
-    const QString marcadorTitulo = QStringLiteral("/*QUEBRA_RESUMO*/");
-    const QString marcadorCheque = QStringLiteral("/*QUEBRA_RESUMO_CHEQUE*/");
-    const QString texto = Q_ResumoRel.SQL().Text();
-    if (texto.contains(marcadorTitulo) || texto.contains(marcadorCheque)) {
+    if (!quebraNoTexto_) {
+        const CondicaoQuebra condicao = condicaoQuebra(filtros_.Quebra);
         Q_ResumoRel.SQL().SetText(SubstituiTexto(
-            SubstituiTexto(texto, marcadorTitulo, QString::fromLatin1(condicao.titulo)),
-            marcadorCheque, QString::fromLatin1(condicao.cheque)));
+            SubstituiTexto(Q_ResumoRel.SQL().Text(), QStringLiteral("/*QUEBRA_RESUMO*/"),
+                           QString::fromLatin1(condicao.titulo)),
+            QStringLiteral("/*QUEBRA_RESUMO_CHEQUE*/"), QString::fromLatin1(condicao.cheque)));
+        quebraNoTexto_ = true;
     }
     db::TParam& quebra = Q_ResumoRel.ParamByName(QStringLiteral("PARAMETRO_QUEBRA"));
     switch (filtros_.Quebra) {

@@ -8,16 +8,12 @@
 // it the same way. All queries run on "Data_Base".
 #include "platform/db/TQuery.h"
 #include "reports/receivables/queries/TFiltrosRelatorio.h"
+#include "reports/receivables/queries/TResumosPorQuebra.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
-
-namespace report {
-class DataSource;
-class QueryDataSource;
-} // namespace report
 
 class TConsultasRelatorio : public QObject {
     Q_OBJECT
@@ -73,11 +69,23 @@ public:
     void Q_ResmGRel_SimplesBeforeOpen(db::TQuery& query);
     void Q_AbatimentoBeforeOpen(db::TQuery& query);
 
-    // Restricts Q_ResumoRel to the group of the current row of Q_Relatorio and opens it. The
-    // group conditions enter the text at the first call of a run; later calls bind new values.
+    // The per-group index summary of the group (break key and cost object) of the current row
+    // of Q_Relatorio, readable through FonteResumoQuebra. The first call of a run opens the
+    // grouped form of Q_ResumoRel's text once and keeps every group's rows; each call then
+    // answers from them. Where that form cannot answer (break by collection kind with cheques,
+    // whose cheques belong to every group; a cost object other than the run's filter; cost
+    // object 0) and when ResumosNumaPassagem is false, Q_ResumoRel is restricted to the group
+    // and opened: the group conditions enter its text at the first such call of a run, later
+    // calls bind new values.
     void AbrirResumoQuebra();
-    // What the per-group index summary of a report reads: the rows AbrirResumoQuebra opened.
+    // What the per-group index summary of a report reads: the rows of the last
+    // AbrirResumoQuebra, with the columns of Q_ResumoRel.
     report::DataSource& FonteResumoQuebra();
+    // Whether AbrirResumoQuebra answers from the grouped pass (the default) or opens the
+    // per-group statement for every group.
+    bool ResumosNumaPassagem = true;
+    // The grouped pass of the run (its query and the groups it found).
+    TResumosPorQuebra& ResumosPorQuebra() { return resumosPorQuebra_; }
 
     bool Q_ResumoRel_pronta = false;
     bool Q_ResmGRel_pronta = false;
@@ -93,8 +101,11 @@ private:
     void ativaBlocos(db::TQuery& query) const;
     void preparaResumo(db::TQuery& query, bool& pronta);
     double tipoCliente(const TFiltrosRelatorio& filtros) const;
+    bool respondeNumaPassagem(double objeto) const;
+    void abreResumoDoGrupo();
 
-    std::unique_ptr<report::QueryDataSource> fonteResumoQuebra_;
+    TResumosPorQuebra resumosPorQuebra_;
+    bool quebraNoTexto_ = false;
     TFiltrosRelatorio filtros_;
     double dataBase_ = 0;
     double tipoCliente_ = 0;
@@ -104,4 +115,5 @@ private:
     QString SQL_Resumo_Simples;
     QString SQL_ResmG;
     QString SQL_ResmG_Simples;
+    QString SQL_ResumoQuebras;
 };

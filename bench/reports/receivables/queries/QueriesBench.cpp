@@ -1,27 +1,30 @@
-// Costs of a receivables report run on a generated database of 100,000 titles: preparing and
-// opening the detail query (all rows fetched), and opening the group summary once per client
-// group as the detailed layouts do. The database is generated once and kept in the temporary
-// folder (QUIRA_BENCH_DIR overrides it) for later runs.
+// Costs of a receivables report run on generated databases of 20,000 and 100,000 titles:
+// preparing and opening the detail query (all rows fetched), and the group summaries of a report
+// broken by client, once per client group as the detailed layouts ask for them: each one opened
+// as the per-group statement, or all answered from the run's grouped pass. The databases are
+// generated once and kept in the temporary folder (QUIRA_BENCH_DIR overrides it) for later runs.
+//
+// Arguments: situation (0 "Pendentes", 2 "Todos"), number of titles.
 #include "platform/db/Formatting.h"
 #include "reports/receivables/queries/TConsultasRelatorio.h"
 #include "tests/reports/receivables/queries/BaseSuite.h"
 
 #include <QDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
 #include <memory>
 #include <set>
 
 namespace {
 
-constexpr qint64 kTitulos = 100000;
-
-QString arquivoBase() {
+QString arquivoBase(qint64 titulos) {
     const QString pasta = qEnvironmentVariableIsSet("QUIRA_BENCH_DIR")
                               ? qEnvironmentVariable("QUIRA_BENCH_DIR")
                               : QDir::tempPath();
     const QString arquivo =
-        QDir(pasta).filePath(QStringLiteral("quira-bench-queries-%1.db").arg(kTitulos));
-    testsupport::BaseSuite::CriaDemo(arquivo, kTitulos);
+        QDir(pasta).filePath(QStringLiteral("quira-bench-queries-%1.db").arg(titulos));
+    testsupport::BaseSuite::CriaDemo(arquivo, titulos);
     return arquivo;
 }
 
@@ -36,13 +39,26 @@ TFiltrosRelatorio filtros(int situacao) {
     return f;
 }
 
-testsupport::BaseSuite& base() {
-    static testsupport::BaseSuite suite(arquivoBase());
-    return suite;
+// The database of that size as "Data_Base" (one at a time).
+void base(qint64 titulos) {
+    static std::unique_ptr<testsupport::BaseSuite> suite;
+    static qint64 tamanho = 0;
+    if (tamanho != titulos) {
+        suite.reset();
+        suite = std::make_unique<testsupport::BaseSuite>(arquivoBase(titulos));
+        tamanho = titulos;
+    }
+}
+
+// Thread CPU time in seconds.
+double cpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 void BM_PrepararEAbrirDetalhe(benchmark::State& state) {
-    base();
+    base(state.range(1));
     const TFiltrosRelatorio f = filtros(int(state.range(0)));
     TConsultasRelatorio c;
     c.GuardaTextos(true);
@@ -54,44 +70,60 @@ void BM_PrepararEAbrirDetalhe(benchmark::State& state) {
     }
     state.counters["linhas"] = linhas;
 }
-BENCHMARK(BM_PrepararEAbrirDetalhe)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PrepararEAbrirDetalhe)
+    ->ArgsProduct({{0, 2}, {20000, 100000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
-// One opening of the group summary per client group of the detail (break by client), for the
-// first state.range(1) groups (all of them here).
-void BM_ResumoPorGrupoDeCliente(benchmark::State& state) {
-    base();
-    TConsultasRelatorio c;
-    c.GuardaTextos(true);
-    c.Preparar(filtros(int(state.range(0))));
-    c.AbrirRelatorio();
-    db::TQuery& q = c.Q_Relatorio;
+// The first detail row of every client and cost-object group, in the report's order.
+std::vector<int> primeirasDosGrupos(db::TQuery& q) {
     std::vector<int> primeiras;
     std::set<std::pair<double, double>> grupos;
-    const int linhas = q.RecordCount();
     const int cliente = q.FieldByName(QStringLiteral("CODIGO_CLIENTE")).Index();
     const int objeto = q.FieldByName(QStringLiteral("COD_OBJ_CUSTO")).Index();
-    for (int r = 0; r < linhas; ++r) {
-        if (grupos.insert({q.Value(r, cliente).toDouble(), q.Value(r, objeto).toDouble()}).second &&
-            int(primeiras.size()) < state.range(1)) {
+    for (int r = 0; r < q.RecordCount(); ++r) {
+        if (grupos.insert({q.Value(r, cliente).toDouble(), q.Value(r, objeto).toDouble()}).second) {
             primeiras.push_back(r);
         }
     }
+    return primeiras;
+}
+
+// Every group summary of a report broken by client: state.range(2) 1 answers them from the
+// grouped pass (opened at the first group), 0 opens the per-group statement for each group.
+// The counter "primeiro_ms" is the CPU time until the first group's summary is there.
+void BM_ResumosDosGruposDeCliente(benchmark::State& state) {
+    base(state.range(1));
+    TConsultasRelatorio c;
+    c.GuardaTextos(true);
+    c.ResumosNumaPassagem = state.range(2) == 1;
+    std::vector<int> primeiras;
+    double primeiro = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        c.Preparar(filtros(int(state.range(0))));
+        c.AbrirRelatorio();
+        primeiras = primeirasDosGrupos(c.Q_Relatorio);
+        state.ResumeTiming();
+        const double inicio = cpu();
         for (int r : primeiras) {
-            q.SetRecNo(r + 1);
+            c.Q_Relatorio.SetRecNo(r + 1);
             c.AbrirResumoQuebra();
-            benchmark::DoNotOptimize(c.Q_ResumoRel.RecordCount());
+            benchmark::DoNotOptimize(c.FonteResumoQuebra().recordCount());
+            if (r == primeiras.front()) {
+                primeiro = cpu() - inicio;
+            }
         }
     }
     state.counters["grupos"] = double(primeiras.size());
-    state.counters["grupos_no_relatorio"] = double(grupos.size());
+    state.counters["primeiro_ms"] = primeiro * 1000;
     state.counters["por_grupo_ms"] = benchmark::Counter(
         double(primeiras.size()) / 1000.0,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ResumoPorGrupoDeCliente)
-    ->Args({0, 1000000})
-    ->Args({2, 1000000})
+BENCHMARK(BM_ResumosDosGruposDeCliente)
+    ->ArgNames({"situacao", "titulos", "numa_passagem"})
+    ->ArgsProduct({{0, 2}, {20000, 100000}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -160,6 +160,8 @@ class Texto:
         self.grupo = kw.get("grupo", False)
         self.abatimento_toda_linha = kw.get("abatimento_toda_linha", False)
         self.bruto_agrupado = kw.get("bruto_agrupado", False)
+        # every group of a run in one pass: the break key and the cost object as columns
+        self.por_quebra = kw.get("por_quebra", False)
 
 
 def juncoes_titulo(tx, extra=""):
@@ -197,6 +199,17 @@ def condicoes_extra(tx, indice_de="T"):
     return c
 
 
+def marca_quebra(tx):
+    return tx.grupo and not tx.por_quebra
+
+
+def colunas_quebra(tx, valores, chave, objeto):
+    """The break key (a macro the run replaces by the break's column) and the cost object."""
+    if tx.por_quebra:
+        valores.update({"CHAVE_QUEBRA": chave, "OBJ_CUSTO": objeto})
+    return valores
+
+
 def select_membro(tx, comentario, valores, origem, condicoes, blocos, marcador=None):
     nomes = COLUNAS_RESUMO if tx.resumo else COLUNAS
     linhas = []
@@ -206,6 +219,8 @@ def select_membro(tx, comentario, valores, origem, condicoes, blocos, marcador=N
         if n in ("LIMITE_CREDITO", "VALOR_ABERTO") and not tx.resumo and tx.forma_base:
             continue
         linhas.append("%s %s" % (valores[n], n))
+    if tx.por_quebra:
+        linhas += ["%s %s" % (valores[n], n) for n in ("CHAVE_QUEBRA", "OBJ_CUSTO")]
     s = "/* %s */\n" % comentario
     s += "SELECT " + ",\n       ".join(linhas) + "\n"
     froms = origem[0] + "".join("\n  " + j for j in origem[1:])
@@ -251,8 +266,9 @@ def membro_titulos_abertos(tx):
         periodo_vencimento(),
         bloco("EMISSAO", "AND T.DATA_EMISSAO BETWEEN :DATA_INICIAL AND :DATA_FINAL"),
     ]
+    colunas_quebra(tx, v, "%CHAVE_QUEBRA%", "NVL(T.CODIGO_OBJETO_CUSTO,0.1)")
     return select_membro(tx, "Titulos em aberto", v, juncoes_titulo(tx), c, b,
-                         "/*QUEBRA_RESUMO*/" if tx.grupo else None)
+                         "/*QUEBRA_RESUMO*/" if marca_quebra(tx) else None)
 
 
 def exclusao_movimentos():
@@ -339,8 +355,9 @@ def membro_cheques_abertos(tx):
         bloco("VENCIMENTO", "AND C.VENCIMENTO BETWEEN :DATA_INICIAL AND :DATA_FINAL AND C.DATA <= :DATA_BASE"),
         bloco("EMISSAO", "AND C.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL"),
     ]
+    colunas_quebra(tx, v, "%CHAVE_QUEBRA_CHEQUE%", "0.1")
     return select_membro(tx, "Cheques pre-datados em aberto", v, origem, c, b,
-                         "/*QUEBRA_RESUMO_CHEQUE*/" if tx.grupo else None)
+                         "/*QUEBRA_RESUMO_CHEQUE*/" if marca_quebra(tx) else None)
 
 
 def membro_recebimento(tx, tabela, tipo_liquidacao, comentario):
@@ -380,8 +397,9 @@ def membro_recebimento(tx, tabela, tipo_liquidacao, comentario):
         bloco("EMISSAO", "AND T.DATA_EMISSAO BETWEEN :DATA_INICIAL AND :DATA_FINAL AND R.DATA <= :DATA_BASE"),
         bloco("BAIXA_CANCELAMENTO", "AND B.TIPO <> 'N'"),
     ]
+    colunas_quebra(tx, v, "%CHAVE_QUEBRA%", "NVL(T.CODIGO_OBJETO_CUSTO,0.1)")
     return select_membro(tx, comentario, v, origem, c, b,
-                         "/*QUEBRA_RESUMO*/" if tx.grupo else None)
+                         "/*QUEBRA_RESUMO*/" if marca_quebra(tx) else None)
 
 
 def sem_recebimento(t="T"):
@@ -607,12 +625,21 @@ def texto_detalhe(tx):
 
 # ----------------------------------------------------------------------------- summary texts
 
+def particao(colunas, prefixo, vazia=""):
+    """The PARTITION BY of a window over the groups of a grouped text (`vazia` otherwise)."""
+    if not colunas:
+        return vazia
+    return "PARTITION BY " + ", ".join(prefixo + c for c in colunas)
+
+
 def texto_resumo(tx):
     idx = tx.por_indice
     # layer 2: rows
     c2 = ["X.SEQUENCIAL_TITULO_RECEBER", "X.TIPO_DOC", "X.TIPO", "X.TIPO_LIQUIDACAO", "X.CODIGO_INDICE"]
     if idx:
         c2.append("X.DESCRICAO_INDICE")
+    quebra = ["CHAVE_QUEBRA", "OBJ_CUSTO"] if tx.por_quebra else []
+    c2 += ["X." + q for q in quebra]
     c2 += ["X.ACRESCIMO", "X.DESCONTO", "X.VALOR_BRUTO", "X.VALOR_RECEBIDO", "X.VALOR_LIQUIDO"]
     if tx.abatimento_toda_linha:
         c2.append("X.ABATIMENTO")
@@ -627,7 +654,7 @@ def texto_resumo(tx):
            "\n   AND NVL(X.CODIGO_INDICE,0) = DECODE(:Indice, 0, NVL(X.CODIGO_INDICE,0), :Indice)")
 
     # layer 3: per title
-    chaves3 = ["REL.SEQUENCIAL_TITULO_RECEBER", "REL.TIPO_DOC"]
+    chaves3 = ["REL." + q for q in quebra] + ["REL.SEQUENCIAL_TITULO_RECEBER", "REL.TIPO_DOC"]
     if idx:
         chaves3 += ["REL.CODIGO_INDICE", "REL.DESCRICAO_INDICE"]
     if tx.bruto_agrupado:
@@ -650,12 +677,12 @@ def texto_resumo(tx):
            " GROUP BY " + ", ".join(chaves3))
 
     # layer 4: summary
-    chaves4 = []
+    chaves4 = ["TIT." + q for q in quebra]
     if idx:
         chaves4 += ["TIT.CODIGO_INDICE", "TIT.DESCRICAO_INDICE"]
     if tx.bruto_agrupado:
         chaves4.append("TIT.VALOR_BRUTO")
-    c4 = []
+    c4 = ["TIT." + q for q in quebra]
     if idx:
         c4 += ["TIT.CODIGO_INDICE Codigo_Indice", "TIT.DESCRICAO_INDICE descricao_indice"]
     if tx.bruto_agrupado:
@@ -668,16 +695,18 @@ def texto_resumo(tx):
     c4 += ["SUM(TIT.%s) %s" % (s, s) for s in somas]
     c4.append("COUNT(1) linhas")
     if idx:
-        c4.append("COUNT(DISTINCT TIT.Codigo_Indice) over( ) qtd_indices")
+        c4.append("COUNT(DISTINCT TIT.Codigo_Indice) over(%s) qtd_indices" % particao(quebra, "TIT.", " "))
     c4 += [":DATA_INICIAL P_DATA_INICIAL", ":DATA_FINAL P_DATA_FINAL",
            ":SEQUENCIAL_BORDERO SEQUENCIAL_BORDERO"]
     res = "SELECT " + ",\n       ".join(c4) + "\n  FROM (\n" + indent(tit, 8) + "\n       ) TIT"
     if chaves4:
         res += "\n GROUP BY " + ", ".join(chaves4)
     if tx.grupo:
-        res = ("SELECT RES.*,\n       SUM(LINHAS) OVER() TOTAL_LINHAS\n  FROM (\n" +
+        res = ("SELECT RES.*,\n       SUM(LINHAS) OVER(%s) TOTAL_LINHAS\n  FROM (\n" % particao(quebra, "RES.") +
                indent(res, 8) + "\n       ) RES")
-    if idx:
+    if tx.por_quebra:
+        res += "\n ORDER BY " + ", ".join("RES." + q for q in quebra) + ", RES.Codigo_Indice, RES.VALOR_BRUTO"
+    elif idx:
         res += "\n ORDER BY 1" if not tx.grupo else "\n ORDER BY RES.Codigo_Indice"
     return res + "\n"
 
@@ -744,6 +773,13 @@ def textos():
                        grupo=grupo, abatimento_toda_linha=(not perm and not cheque),
                        bruto_agrupado=(n == "Q_ResumoRel"))
             d[n] = texto_resumo(tx)
+            if grupo and por_indice:
+                # The same summary for every group of the run at once (see TResumosPorQuebra).
+                tx = Texto(n + "_PorQuebra", resumo=True, permissao=perm, cheque=cheque,
+                           por_indice=True, grupo=True, por_quebra=True,
+                           abatimento_toda_linha=(not perm and not cheque),
+                           bruto_agrupado=(n == "Q_ResumoRel"))
+                d[tx.nome] = texto_resumo(tx)
     d["Q_Abatimento"] = Q_ABATIMENTO
     d["Q_SubRelatorio"] = Q_SUBRELATORIO
     d["Q_Empresa"] = Q_EMPRESA

@@ -1,0 +1,59 @@
+#pragma once
+// The per-group index summaries of a run answered from one grouped pass: the grouped form of
+// the per-group summary text (break key and cost object as extra leading columns, grouped by
+// them) is opened once, its rows are kept by group, and each group's rows are then served as the
+// data source the per-group summary pipeline reads. Rows of an opened per-group statement can be
+// served the same way, so the pipeline always reads this one source.
+#include "platform/db/TQuery.h"
+#include "platform/report/DataSource.h"
+#include "platform/report/MemoryDataSource.h"
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TResumosPorQuebra : public report::DataSource {
+public:
+    explicit TResumosPorQuebra(const QString& nomeBanco);
+
+    // The grouped text of the run; its caller gives it text, parameters and blocks.
+    db::TQuery Q_ResumoQuebras;
+
+    // Forgets the groups of the last run and closes the source.
+    void Esquece();
+    bool Carregado() const { return carregado_; }
+    // Opens Q_ResumoQuebras, keeps every group's rows and closes it. A group whose break key is
+    // null is left out: no group condition matches a null key.
+    void Carrega();
+    // Makes the rows of the group (break key, cost object) current, none when the pass has no
+    // such group; the source is then open on the group's first row.
+    void Seleciona(double chave, double objeto);
+    // Makes the rows of an open query current (the per-group statement), same columns.
+    void Copia(db::TQuery& query);
+    // Groups the last pass found.
+    std::size_t Grupos() const { return grupos_.size(); }
+
+    void open() override { fonte_->open(); }
+    void close() override { fonte_->close(); }
+    bool isActive() const override { return fonte_->isActive(); }
+    void first() override { fonte_->first(); }
+    void next() override { fonte_->next(); }
+    void prior() override { fonte_->prior(); }
+    bool eof() const override { return fonte_->eof(); }
+    int recordCount() const override { return fonte_->recordCount(); }
+    int fieldIndex(const QString& name) const override { return fonte_->fieldIndex(name); }
+    db::Variant value(int field) const override { return fonte_->value(field); }
+    db::FieldType fieldType(int field) const override { return fonte_->fieldType(field); }
+
+private:
+    using Linha = std::vector<db::Variant>;
+    // Takes the columns of `query` from `primeira` on; keeps the source when they are the same.
+    void colunas(db::TQuery& query, int primeira);
+    void mostra(const std::vector<Linha>& linhas);
+
+    std::unique_ptr<report::MemoryDataSource> fonte_;
+    std::vector<report::MemoryDataSource::Column> colunas_;
+    std::map<std::pair<double, double>, std::vector<Linha>> grupos_;
+    bool carregado_ = false;
+};
