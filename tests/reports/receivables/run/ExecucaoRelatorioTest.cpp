@@ -132,4 +132,425 @@ TEST_F(ExecucaoRelatorio, ReferenciaDeCadaLayout) {
     }
 }
 
+// The lines of a text between a line containing `de` and the next line containing `ate` (or the
+// end): one group of the report.
+QString trecho(const QString& texto, const QString& de, const QString& ate) {
+    const qsizetype inicio = texto.indexOf(de);
+    if (inicio < 0) {
+        return {};
+    }
+    const qsizetype fim = ate.isEmpty() ? -1 : texto.indexOf(ate, inicio + de.size());
+    return fim < 0 ? texto.mid(inicio) : texto.mid(inicio, fim - inicio);
+}
+
+// The amounts that follow `rotulo` on the first line holding it, as numbers.
+std::vector<double> valoresDaLinha(const QString& texto, const QString& rotulo) {
+    std::vector<double> valores;
+    for (const QString& linha : texto.split(QLatin1Char('\n'))) {
+        const qsizetype posicao = linha.indexOf(rotulo);
+        if (posicao < 0) {
+            continue;
+        }
+        static const QRegularExpression numero(QStringLiteral("-?[\\d.]+,\\d\\d"));
+        for (auto it = numero.globalMatch(linha, posicao); it.hasNext();) {
+            QString texto = it.next().captured(0);
+            valores.push_back(db::StrToFloat(texto.remove(QLatin1Char('.'))));
+        }
+        break;
+    }
+    return valores;
+}
+
+// Title numbers of the cases printed in a piece of report text.
+QStringList titulosImpressos(const QString& texto) {
+    QStringList titulos;
+    static const QRegularExpression numero(QStringLiteral("T\\d\\d-[A-Z-]+(?![a-z])"));
+    for (auto it = numero.globalMatch(texto); it.hasNext();) {
+        titulos << it.next().captured(0);
+    }
+    return titulos;
+}
+
+struct CasoValidacao {
+    const char* nome;
+    std::function<void(TFiltrosRelatorio&)> ajuste;
+    const char* mensagem;
+    const char* campo;
+};
+
+TEST_F(ExecucaoRelatorio, FiltrosQueParamAExecucaoDaoAMensagemExata) {
+    const CasoValidacao casos[] = {
+        {"sem data inicial", [](TFiltrosRelatorio& f) { f.DataInicial.reset(); },
+         "A data inicial e a final não pode estar em branco!", ""},
+        {"sem data final", [](TFiltrosRelatorio& f) { f.DataFinal.reset(); },
+         "A data inicial e a final não pode estar em branco!", ""},
+        {"final antes da inicial", [](TFiltrosRelatorio& f) { f.DataFinal = *f.DataInicial - 1; },
+         "A data inici al não pode ser maior que a final!", ""},
+        {"sem origem",
+         [](TFiltrosRelatorio& f) {
+             f.OrigemAdiantamento = f.OrigemContrato = f.OrigemConversao = false;
+             f.OrigemDiversos = f.OrigemFaturamento = f.OrigemPrevisoes = false;
+         },
+         "É necessário informar ao menos uma Origem de título, por vafor verifique.",
+         "chkOrigemAdiantamento"},
+        {"espécie nas duas listas",
+         [](TFiltrosRelatorio& f) {
+             f.Especies = QStringLiteral("901\n902");
+             f.EspeciesDesc = QStringLiteral(" 902 ");
+         },
+         "Existem espécies de título iguais informadas nos campos \"Espécies\" e \"Espécies a "
+         "Desconsiderar\", por vafor verifique.",
+         "mmEspecies"},
+        {"sem dados", [](TFiltrosRelatorio& f) { f.Cliente = QStringLiteral("99999999000199"); },
+         "ATENÇÃO: Não há dados a serem impressos.", ""},
+    };
+    for (const CasoValidacao& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TFiltrosRelatorio f = filtros();
+        caso.ajuste(f);
+        try {
+            execucao_->Prepara(f);
+            ADD_FAILURE() << "the run went on";
+        } catch (const EValidacaoRelatorio& e) {
+            EXPECT_EQ(e.Mensagem(), QString::fromUtf8(caso.mensagem));
+            EXPECT_EQ(e.Campo(), QString::fromLatin1(caso.campo));
+        }
+    }
+    // A stopped run leaves nothing behind: the next one prints.
+    EXPECT_NO_THROW(imprime(filtros()));
+}
+
+TEST_F(ExecucaoRelatorio, CabecalhoEcoaCadaFiltroERodapeMostraUsuarioEPaginas) {
+    TFiltrosRelatorio f = filtros();
+    f.Periodo = 2; // issue date: every case title was issued before January
+    f.DataInicial = dia(2025, 10, 1);
+    f.DataFinal = dia(2025, 12, 31);
+    f.Regiao = 901;
+    f.Representante = 901;
+    f.EspecieCobranca = 901;
+    f.Empresas = QStringLiteral("9\n \n");
+    f.Especies = QStringLiteral("901");
+    f.EspeciesDesc = QStringLiteral("902");
+    f.TipoBaixa = QStringLiteral("901");
+    f.Situacao = 1;
+    f.TituloBordero = true;
+    f.Bordero = QStringLiteral("0");
+    f.Descricoes.Regiao = QStringLiteral("Regiao dos Casos");
+    f.Descricoes.TipoBaixa = QStringLiteral("Deposito");
+    f.Descricoes.EmpresaLocal = QStringLiteral("(09) Empresa dos Casos");
+    f.Descricoes.EspecieCobranca = QStringLiteral("901 - Carteira");
+    f.Descricoes.Banco = QStringLiteral("< Todos os bancos >");
+    f.Descricoes.Agente = QStringLiteral("901 - Agente Um");
+    f.Descricoes.Matriz = QStringLiteral("Matriz Alfa");
+    f.Descricoes.Cliente = QStringLiteral("Cliente Alfa");
+    f.Descricoes.Indice = QStringLiteral("1 - Real");
+    f.Descricoes.TipoCliente = QStringLiteral("Tipo Varejo");
+    f.Descricoes.Bordero = QStringLiteral("< Todos >");
+    QString layout;
+    const QString texto = imprime(f, &layout);
+    EXPECT_EQ(layout, QStringLiteral("ppRelatorioClienteSimples"));
+    const QString esperados[] = {
+        QStringLiteral("Empresa Local: (09) Empresa dos Casos - Período Emissão: 01/10/2025 a "
+                       "31/12/2025 - Data Base: 15/02/2026"),
+        QStringLiteral("Empresa: 9"),
+        QStringLiteral("Espécie Cobranca: 901 - Carteira"),
+        QStringLiteral("Espécie Título: Considerada(s): 901 - Desconsiderada(s): 902"),
+        QStringLiteral("Banco: < Todos os bancos >"),
+        QStringLiteral("Índice: 1 - Real"),
+        QStringLiteral("Cliente: Cliente Alfa"),
+        QStringLiteral("Matriz: Matriz Alfa"),
+        QStringLiteral("Tipo Cliente: Tipo Varejo"),
+        QStringLiteral("Agente: 901 - Agente Um"),
+        QStringLiteral("Região Venda: 901 - Regiao dos Casos"),
+        QStringLiteral("Borderô: 0 - < Todos >"),
+        QStringLiteral("Tipo Baixa 901 - Deposito"),
+        QStringLiteral("Objeto de Custo: < Todos >"),
+        QStringLiteral("MORVELIN Software"),
+        QStringLiteral("Usuário: DEMO"),
+    };
+    for (const QString& esperado : esperados) {
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString();
+    }
+    const testsupport::InfoPdf info = testsupport::LeInfoPdf(pdf_);
+    EXPECT_NEAR(info.largura, 841.89, 0.5); // A4 landscape
+    EXPECT_NEAR(info.altura, 595.28, 0.5);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Página %1 de %1").arg(info.paginas)));
+    EXPECT_TRUE(texto.contains(QRegularExpression(
+        QStringLiteral("Emissão:\\s+\\d\\d/\\d\\d/\\d\\d\\d\\d \\d\\d:\\d\\d"))));
+
+    report::Report& r = execucao_->Relatorio(layout);
+    EXPECT_FALSE(r.component(QStringLiteral("chkPendentes")).checked);
+    EXPECT_TRUE(r.component(QStringLiteral("chkLiquidados")).checked);
+    EXPECT_TRUE(r.component(QStringLiteral("myChkBxBordero1")).checked);
+    EXPECT_TRUE(r.component(QStringLiteral("chkAdiantamento")).checked);
+    EXPECT_FALSE(r.component(QStringLiteral("chkContrato")).checked);
+    EXPECT_TRUE(r.component(QStringLiteral("chkFaturamento")).checked);
+    // Every layout got the header items, not only the one printed.
+    EXPECT_EQ(execucao_->Relatorio(QStringLiteral("ppRelatorioEspCobranca"))
+                  .component(QStringLiteral("ppLabel432"))
+                  .text,
+              QStringLiteral("901 - Regiao dos Casos"));
+    EXPECT_TRUE(execucao_->Relatorio(QStringLiteral("ppRelatorioEspCobranca"))
+                    .component(QStringLiteral("myCheckBox18"))
+                    .checked);
+}
+
+TEST_F(ExecucaoRelatorio, SituacaoEBorderoNoCabecalho) {
+    struct Caso {
+        int situacao;
+        bool pendentes;
+        bool liquidados;
+        const char* bordero;
+        const char* descricao;
+        const char* texto;
+    };
+    const Caso casos[] = {{0, true, false, "0", "< Todos >", "0 - < Todos >"},
+                          {1, false, true, "0", "< Todos >", "0 - < Todos >"},
+                          {2, true, true, "9001", "9001", "9001"}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.situacao);
+        TFiltrosRelatorio f = filtros();
+        f.Situacao = caso.situacao;
+        f.Bordero = QString::fromLatin1(caso.bordero);
+        f.TituloBordero = true;
+        f.Descricoes.Bordero = QString::fromLatin1(caso.descricao);
+        QString layout;
+        const QString texto = imprime(f, &layout);
+        report::Report& r = execucao_->Relatorio(layout);
+        EXPECT_EQ(r.component(QStringLiteral("chkPendentes")).checked, caso.pendentes);
+        EXPECT_EQ(r.component(QStringLiteral("chkLiquidados")).checked, caso.liquidados);
+        EXPECT_TRUE(texto.contains(QStringLiteral("Borderô: ") + QString::fromLatin1(caso.texto)));
+    }
+}
+
+TEST_F(ExecucaoRelatorio, ColunasDoTituloSoNaPrimeiraLinhaEUmaLinhaSoMostraTudo) {
+    TFiltrosRelatorio f = filtros();
+    f.Indice = 1;
+    const QString texto = imprime(f);
+    // T01 has an open row and two receipts, T14 an open row and two earlier receipts.
+    EXPECT_EQ(Ocorrencias(texto, QStringLiteral("T01-DOIS-REC")), 1);
+    EXPECT_EQ(Ocorrencias(texto, QStringLiteral("T14-TRES-LINHAS")), 1);
+    EXPECT_EQ(Ocorrencias(texto, QStringLiteral("05/01/2026")), 1); // its receipts still print
+    EXPECT_EQ(Ocorrencias(texto, QStringLiteral("20/01/2026")), 2); // T14's due date, T01 receipt
+
+    // One row only: all of it.
+    f.Cliente = QStringLiteral("33333333000191");
+    const QString unico = imprime(f);
+    EXPECT_EQ(Ocorrencias(unico, QStringLiteral("T16-SEM-REGIAO")), 1);
+    EXPECT_TRUE(unico.contains(QStringLiteral("Agente Um - 901")));
+}
+
+TEST_F(ExecucaoRelatorio, ColunasDoTituloFicamEmBrancoTambemAposQuebraDePagina) {
+    // Eighty small receipts of T01 in January: its rows run over a page.
+    QStringList linhas;
+    for (int i = 0; i < 80; ++i) {
+        linhas << QStringLiteral("(%1, 90001, %2, 901, 1, 0, 0, 0, 0, 1)")
+                      .arg(9500 + i)
+                      .arg(dia(2026, 1, 2 + i % 20));
+    }
+    base_->Executa(
+        QStringLiteral("INSERT INTO QUIRA_FIN.RECEBIMENTO_TITULO (SEQUENCIAL_RECEBIMENTO, "
+                       "SEQUENCIAL_TITULO_RECEBER, DATA, CODIGO_TIPO_BAIXA, VALOR_BRUTO, "
+                       "ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2, VALOR_LIQUIDO) "
+                       "VALUES ") +
+        linhas.join(QStringLiteral(", ")));
+    TFiltrosRelatorio f = filtros();
+    f.Indice = 1;
+    f.Representante = 901;
+    const QString texto = imprime(f);
+    // The receipts of 1,00 are on more than one page.
+    const QStringList paginas = texto.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    static const QRegularExpression recebimento(QStringLiteral("\\s1,00\\s"));
+    int paginasDoTitulo = 0;
+    for (const QString& pagina : paginas) {
+        paginasDoTitulo += pagina.contains(recebimento) ? 1 : 0;
+    }
+    ASSERT_GE(paginasDoTitulo, 2);
+    EXPECT_EQ(Ocorrencias(texto, QStringLiteral("T01-DOIS-REC")), 1);
+    EXPECT_EQ(Ocorrencias(texto, QStringLiteral("90001")), 1);
+}
+
+TEST_F(ExecucaoRelatorio, SubTotalETotalGeralSomamOValorDeFaceDeCadaTituloUmaVez) {
+    TFiltrosRelatorio f = filtros();
+    f.Indice = 1;
+    QString layout;
+    const QString texto = imprime(f, &layout);
+    ASSERT_EQ(layout, QStringLiteral("ppRelatorioClienteSimples"));
+    const auto somaFace = [this](const QStringList& titulos) {
+        QStringList literais;
+        for (const QString& t : titulos) {
+            literais << QLatin1Char('\'') + t + QLatin1Char('\'');
+        }
+        return valor(QStringLiteral("SELECT SUM(VALOR) FROM QUIRA_FIN.TITULO_RECEBER WHERE "
+                                    "NUMERO_TITULO IN (%1)")
+                         .arg(literais.join(QLatin1Char(','))));
+    };
+    double geral = 0;
+    int grupos = 0;
+    const QStringList clientes = {QStringLiteral("Cliente: 9001"), QStringLiteral("Cliente: 9002"),
+                                  QStringLiteral("Cliente: 9003")};
+    for (const QString& objeto : {QStringLiteral("Obra Norte"), QStringLiteral("Sem Objeto")}) {
+        const QString parte = trecho(
+            texto, objeto,
+            objeto == QLatin1String("Obra Norte") ? QStringLiteral("Sem Objeto") : QString());
+        for (int i = 0; i < clientes.size(); ++i) {
+            const QString grupo =
+                trecho(parte, clientes[i], i + 1 < clientes.size() ? clientes[i + 1] : QString());
+            const QStringList titulos = titulosImpressos(grupo);
+            if (titulos.isEmpty()) {
+                continue;
+            }
+            SCOPED_TRACE((objeto + clientes[i]).toStdString());
+            const std::vector<double> subtotal = valoresDaLinha(grupo, QStringLiteral("SubTotal"));
+            ASSERT_FALSE(subtotal.empty());
+            EXPECT_DOUBLE_EQ(subtotal[0], somaFace(titulos));
+            geral += subtotal[0];
+            ++grupos;
+        }
+    }
+    EXPECT_GE(grupos, 3);
+    const std::vector<double> total = valoresDaLinha(texto, QStringLiteral("Total Geral"));
+    ASSERT_EQ(total.size(), 10u);
+    EXPECT_DOUBLE_EQ(total[0], geral);
+    EXPECT_DOUBLE_EQ(total[0], somaFace(titulosImpressos(texto)));
+}
+
+TEST_F(ExecucaoRelatorio, ResumoDeIndicesPorClienteSoComMaisDeUmTituloEQuandoPedido) {
+    QString layout;
+    const QString texto = imprime(filtros(), &layout);
+    ASSERT_EQ(layout, QStringLiteral("ppRelatorioCliente"));
+    const QString beta =
+        trecho(texto, QStringLiteral("Cliente: 9002"), QStringLiteral("Cliente: 9003"));
+    EXPECT_EQ(Ocorrencias(beta, QStringLiteral("Resumo de Índices do Cliente")), 1);
+    EXPECT_TRUE(beta.contains(QStringLiteral("2 - Dólar Americano")));
+    const QString gama =
+        trecho(texto, QStringLiteral("Cliente: 9003"), QStringLiteral("Resumo Geral"));
+    EXPECT_FALSE(gama.contains(QStringLiteral("Resumo de Índices")));
+    // The general summary: one line per index.
+    const QString geral = trecho(texto, QStringLiteral("Resumo Geral"), QStringLiteral("MORVELIN"));
+    EXPECT_EQ(Ocorrencias(geral, QStringLiteral("1 - Real")), 1);
+    EXPECT_EQ(Ocorrencias(geral, QStringLiteral("2 - Dólar Americano")), 1);
+
+    TFiltrosRelatorio f = filtros();
+    f.ResumoIndices = false;
+    const QString sem = imprime(f);
+    EXPECT_FALSE(execucao_->Relatorio(layout).component(QStringLiteral("srResumoQuebra")).visible);
+    EXPECT_FALSE(sem.contains(QStringLiteral("Resumo de Índices")));
+    EXPECT_TRUE(sem.contains(QStringLiteral("Resumo Geral")));
+}
+
+TEST_F(ExecucaoRelatorio, CotacoesDosIndicesImpressosNaDataBase) {
+    TFiltrosRelatorio f = filtros();
+    const QString sem = imprime(f);
+    EXPECT_FALSE(sem.contains(QStringLiteral("Cotação Índices")));
+
+    // Index 2 quoted on the base date; index 3 too, but no printed row has it.
+    base_->Executa(QStringLiteral("INSERT INTO QUIRA_FIN.MOVIMENTO_INDICE (CODIGO_INDICE, DATA, "
+                                  "VALOR) VALUES (2, %1, 5.4321), (3, %1, 6.5)")
+                       .arg(dia(2026, 2, 15)));
+    const QString texto = imprime(f);
+    const QString cotacoes =
+        trecho(texto, QStringLiteral("Cotação Índices -"), QStringLiteral("MORVELIN"));
+    EXPECT_TRUE(
+        cotacoes.contains(QRegularExpression(QStringLiteral("^Cotação Índices -\\s+15/02/2026"))));
+    EXPECT_TRUE(
+        cotacoes.contains(QRegularExpression(QStringLiteral("2 - Dólar Americano\\s+5,43"))));
+    EXPECT_FALSE(cotacoes.contains(QStringLiteral("Euro")));
+    EXPECT_FALSE(cotacoes.contains(QStringLiteral("1 - Real")));
+
+    // An empty base date field: the run's base date (the server's) and no failure.
+    f.DataBase.reset();
+    EXPECT_NO_THROW(imprime(f));
+}
+
+TEST_F(ExecucaoRelatorio, LinhasDeAbatimentoSoQuandoPedidas) {
+    TFiltrosRelatorio f = filtros();
+    f.Indice = 1;
+    const QString com = imprime(f);
+    EXPECT_TRUE(com.contains(QRegularExpression(QStringLiteral("INST\\s+70 Integral"))));
+    EXPECT_TRUE(com.contains(QRegularExpression(QStringLiteral("INST\\s+50 Parcial"))));
+    EXPECT_TRUE(com.contains(QStringLiteral("Abatimento")));
+    // The whole abatement equal to a receipt's discounts is no instruction of the list.
+    EXPECT_FALSE(com.contains(QStringLiteral("Integral descontado")));
+
+    f.ImprimirAbatimento = false;
+    const QString sem = imprime(f);
+    EXPECT_FALSE(sem.contains(QRegularExpression(QStringLiteral("INST\\s+\\d"))));
+    EXPECT_FALSE(sem.contains(QStringLiteral("Abatimento")));
+    EXPECT_EQ(valoresDaLinha(sem, QStringLiteral("Total Geral")).size(), 9u);
+}
+
+TEST_F(ExecucaoRelatorio, UsuarioRestritoVeSoOsTitulosDasSuasRegioes) {
+    const QString todos = imprime(filtros());
+    EXPECT_TRUE(todos.contains(QStringLiteral("T16-SEM-REGIAO")));
+    conecta(QStringLiteral("REGIONAL"));
+    for (const CasoLayout& caso : casosLayout) {
+        SCOPED_TRACE(caso.layout);
+        TFiltrosRelatorio f = filtros();
+        f.Quebra = caso.quebra;
+        f.Indice = caso.indice;
+        QString layout;
+        const QString texto = imprime(f, &layout);
+        EXPECT_EQ(layout, QString::fromLatin1(caso.layout));
+        EXPECT_TRUE(texto.contains(QStringLiteral("T01-DOIS-REC")));
+        EXPECT_FALSE(texto.contains(QStringLiteral("T16-SEM-REGIAO")));
+        EXPECT_TRUE(texto.contains(QStringLiteral("Usuário: REGIONAL")));
+    }
+}
+
+TEST_F(ExecucaoRelatorio, ImprimeNaImpressoraQueGravaArquivo) {
+    report::Report& r = execucao_->Prepara(filtros());
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    const QString arquivo = dir_.file(QStringLiteral("impressora.pdf"));
+    impressora.setOutputFileName(arquivo);
+    execucao_->Imprime(r, &impressora);
+    EXPECT_EQ(r.deviceType(), report::DeviceType::Printer);
+    EXPECT_TRUE(r.allowPrintToFile());
+    const QString texto = testsupport::TextoPdf(arquivo);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Títulos Receber")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Resumo Geral")));
+    const testsupport::InfoPdf info = testsupport::LeInfoPdf(arquivo);
+    EXPECT_GT(info.largura, info.altura);
+}
+
+TEST_F(ExecucaoRelatorio, LogoCarregadoUmaVezPorLayout) {
+    const TFiltrosRelatorio f = filtros();
+    report::Report& r = execucao_->Prepara(f);
+    execucao_->GeraPdf(r, dir_.file(QStringLiteral("a.pdf")));
+    const QImage primeiro = r.component(QStringLiteral("ppLogo")).picture;
+    EXPECT_TRUE(execucao_->Manipuladores(r.layout().name).LogoCarregado());
+    // The logo goes away in the database: the layout keeps the one it loaded.
+    base_->Executa(QStringLiteral("UPDATE QUIRA_FIS.EMPRESA SET LOGOTIPO = NULL"));
+    execucao_->GeraPdf(execucao_->Prepara(f), dir_.file(QStringLiteral("b.pdf")));
+    EXPECT_EQ(r.component(QStringLiteral("ppLogo")).picture, primeiro);
+    // Another layout tries for the first time: no logo, and no failure.
+    TFiltrosRelatorio g = f;
+    g.Quebra = 2;
+    report::Report& agente = execucao_->Prepara(g);
+    EXPECT_NO_THROW(execucao_->GeraPdf(agente, dir_.file(QStringLiteral("c.pdf"))));
+    EXPECT_TRUE(agente.component(QStringLiteral("ppLogo")).picture.isNull());
+}
+
+TEST_F(ExecucaoRelatorio, FalhaDoBancoNoMeioDoRelatorioChegaLegivelEASeguinteFunciona) {
+    report::Report& r = execucao_->Prepara(filtros());
+    db::TDatabase* banco = db::TDatabase::FindDatabase(QStringLiteral("Data_Base"));
+    ASSERT_NE(banco, nullptr);
+    // The connection goes away once the first page is done.
+    std::string mensagem;
+    try {
+        r.produce([banco](const report::PageList&) {
+            banco->SetHandle(nullptr);
+            return true;
+        });
+        ADD_FAILURE() << "the report went on without a connection";
+    } catch (const std::exception& e) {
+        mensagem = e.what();
+    }
+    EXPECT_FALSE(mensagem.empty());
+    banco->SetHandle(&base_->Conexao());
+    // The same run object prints the next report.
+    EXPECT_TRUE(imprime(filtros()).contains(QStringLiteral("Resumo Geral")));
+}
+
 } // namespace
