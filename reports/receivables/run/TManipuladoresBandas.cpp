@@ -1,6 +1,7 @@
 #include "reports/receivables/run/TManipuladoresBandas.h"
 
 #include "data/U_Funcoes_Library.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Formatting.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
@@ -23,6 +24,14 @@ const char* const partesAbatimento[] = {"hdAbatimento", "dbAbatimento", "iAbatim
 // The origin boxes of the header, in the order of the filters' origin flags.
 const char* const caixasOrigem[] = {"chkAdiantamento", "chkContrato",    "chkConversao",
                                     "chkDiversos",     "chkFaturamento", "chkPrevisoes"};
+
+// The detail query closes with its connection; reading on would only report missing fields.
+void exigeRelatorioAberto(const db::TQuery& relatorio) {
+    if (!relatorio.Active()) {
+        throw db::EDatabaseError("A conexão com o banco de dados foi encerrada durante a "
+                                 "impressão do relatório.");
+    }
+}
 
 void juntaComponentes(report::Layout& layout, const QString& nome,
                       std::vector<report::Component*>& encontrados) {
@@ -154,6 +163,7 @@ void TManipuladoresBandas::RelatorioBeforePrint() {
 }
 
 void TManipuladoresBandas::HeaderBandBeforePrint() {
+    exigeRelatorioAberto(consultas_.Q_Relatorio);
     switch (consultas_.Filtros().Situacao) {
     case 0:
         pendentes_->checked = true;
@@ -174,6 +184,7 @@ void TManipuladoresBandas::HeaderBandBeforePrint() {
 
 void TManipuladoresBandas::DetailBandBeforePrint() {
     db::TQuery& q = consultas_.Q_Relatorio;
+    exigeRelatorioAberto(q);
     const double titulo = q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
     const bool mostra = titulo != ultimoTitulo_ || q.RecordCount() < 2;
     for (report::Component* c : identificacao_) {

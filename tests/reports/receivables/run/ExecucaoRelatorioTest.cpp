@@ -2,6 +2,7 @@
 // the chosen layout printed to PDF, the PDF read back. Figures are checked against sums the
 // tests compute with their own SQL.
 #include "data/U_Funcoes_Library.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Formatting.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
@@ -544,10 +545,12 @@ TEST_F(ExecucaoRelatorio, FalhaDoBancoNoMeioDoRelatorioChegaLegivelEASeguinteFun
             return true;
         });
         ADD_FAILURE() << "the report went on without a connection";
-    } catch (const std::exception& e) {
+    } catch (const db::EDatabaseError& e) {
         mensagem = e.what();
     }
-    EXPECT_FALSE(mensagem.empty());
+    EXPECT_EQ(QString::fromStdString(mensagem),
+              QStringLiteral("A conexão com o banco de dados foi encerrada durante a impressão do "
+                             "relatório."));
     banco->SetHandle(&base_->Conexao());
     // The same run object prints the next report.
     EXPECT_TRUE(imprime(filtros()).contains(QStringLiteral("Resumo Geral")));
