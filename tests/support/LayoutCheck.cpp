@@ -118,8 +118,9 @@ std::optional<QString> legendaCortada(const QWidget* widget) {
                 QSize(icone.width() + 2 + texto.width(), std::max(icone.height(), texto.height()));
             break;
         default:
-            precisa =
-                QSize(std::max(icone.width(), texto.width()), icone.height() + texto.height());
+            // The room of the font above its capitals may lie under the glyph.
+            precisa = QSize(std::max(icone.width(), texto.width()),
+                            icone.height() + texto.height() - (fm.ascent() - fm.capHeight()));
             break;
         }
         precisa += QSize(2, 0);

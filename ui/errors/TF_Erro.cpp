@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStyle>
 
 TF_Erro* F_Erro = nullptr;
@@ -26,14 +27,72 @@ void executa(const QString& sql) {
     query.ExecSQL();
 }
 
-// The window's background: white with a navy frame and a light band behind the message.
+// The window's background artwork, 479 × 208: a navy panel at the left with a warning sign,
+// an amber edge, a light header behind the icon and the window's caption, the plate of the OK
+// button and a navy frame around the borderless window.
 QPixmap fundo() {
+    const QColor marinho(0, 0, 128);
     QPixmap imagem(479, 208);
     imagem.fill(Qt::white);
-    QPainter pintor(&imagem);
-    pintor.fillRect(QRect(150, 0, 329, 208), QColor(240, 244, 250));
-    pintor.setPen(QPen(QColor(0, 0, 128), 2));
-    pintor.drawRect(QRect(1, 1, 477, 206));
+    QPainter p(&imagem);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    const QRectF painel(0, 0, 150, 208);
+    QLinearGradient azul(painel.topLeft(), painel.bottomRight());
+    azul.setColorAt(0, QColor(32, 64, 150));
+    azul.setColorAt(1, QColor(8, 22, 74));
+    p.fillRect(painel, azul);
+    p.setClipRect(painel);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 20));
+    p.drawEllipse(QPointF(10, 200), 95, 95);
+    p.setBrush(QColor(255, 255, 255, 14));
+    p.drawEllipse(QPointF(150, 10), 70, 70);
+    p.setPen(QPen(QColor(255, 255, 255, 18), 1));
+    for (int x = -208; x < 150; x += 14) {
+        p.drawLine(QPointF(x, 208), QPointF(x + 208, 0));
+    }
+    QPainterPath sinal;
+    sinal.moveTo(75, 52);
+    sinal.lineTo(122, 138);
+    sinal.lineTo(28, 138);
+    sinal.closeSubpath();
+    p.setPen(QPen(QColor(255, 255, 255, 200), 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor(255, 255, 255, 30));
+    p.drawPath(sinal);
+    p.setPen(QPen(QColor(255, 255, 255, 220), 9, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(75, 82), QPointF(75, 110));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 220));
+    p.drawEllipse(QPointF(75, 126), 5, 5);
+    p.setClipping(false);
+    p.fillRect(QRectF(150, 0, 3, 208), QColor(240, 180, 0));
+
+    QLinearGradient cabecalho(QPointF(0, 0), QPointF(0, 66));
+    cabecalho.setColorAt(0, QColor(236, 241, 250));
+    cabecalho.setColorAt(1, Qt::white);
+    p.fillRect(QRectF(153, 0, 326, 66), cabecalho);
+    p.setPen(QPen(QColor(200, 210, 230), 1));
+    p.drawLine(QPointF(159, 65.5), QPointF(464, 65.5));
+    QFont titulo(QStringLiteral("MS Sans Serif"), 12);
+    titulo.setBold(true);
+    p.setFont(titulo);
+    p.setPen(marinho);
+    p.drawText(QRectF(228, 14, 236, 50), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Mensagem"));
+
+    const QRectF placa(270.5, 169.5, 99, 24);
+    QLinearGradient botao(placa.topLeft(), placa.bottomLeft());
+    botao.setColorAt(0, QColor(246, 248, 252));
+    botao.setColorAt(1, QColor(218, 225, 239));
+    p.setBrush(botao);
+    p.setPen(QPen(QColor(128, 146, 184), 1));
+    p.drawRoundedRect(placa, 4, 4);
+
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(marinho, 1));
+    p.drawRect(QRect(0, 0, 478, 207));
     return imagem;
 }
 
@@ -82,6 +141,8 @@ TF_Erro::TF_Erro(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     Memo1->setReadOnly(true);
     Memo1->setPalette(marinho);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->installEventFilter(this);
 
     PopupMenu1 = new QMenu(this);

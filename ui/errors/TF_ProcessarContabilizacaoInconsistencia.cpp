@@ -44,8 +44,9 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Q_Inconsistencia->AfterOpen = [this](db::TQuery& q) { Q_InconsistenciaAfterOpen(q); };
 
     ToolButton1 = AddToolbarSpacer(ToolBar1, QStringLiteral("ToolButton1"), 1, 8);
-    B_Imprime = AddToolbarButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                                 QStringLiteral("Imprimir o relatório"), 2);
+    B_Imprime =
+        AddToolbarButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                         QStringLiteral("Imprimir o relatório"), 2, QStringLiteral("imprime"));
     B_Imprime->OnClick = [this](QObject* s) { B_ImprimeClick(s); };
 
     auto* corpo = new QVBoxLayout(ClientArea);

@@ -1,8 +1,12 @@
 #include "ui/framework/Glifos.h"
 
+#include <QDir>
 #include <QHash>
 
-QIcon Glifo(const QString& nome) {
+namespace {
+
+// The theme's name for each glyph.
+const QHash<QString, QString>& nomesDoTema() {
     static const QHash<QString, QString> tema = {
         {QStringLiteral("visualiza"), QStringLiteral("document-print-preview")},
         {QStringLiteral("imprime"), QStringLiteral("document-print")},
@@ -14,6 +18,36 @@ QIcon Glifo(const QString& nome) {
         {QStringLiteral("anterior"), QStringLiteral("go-previous")},
         {QStringLiteral("proxima"), QStringLiteral("go-next")},
         {QStringLiteral("ultima"), QStringLiteral("go-last")},
+        {QStringLiteral("ok"), QStringLiteral("dialog-ok")},
+        {QStringLiteral("cancela"), QStringLiteral("dialog-cancel")},
+        {QStringLiteral("tabela"), QStringLiteral("x-office-spreadsheet")},
+        {QStringLiteral("detalhe"), QStringLiteral("document-properties")},
+        {QStringLiteral("grafico"), QStringLiteral("x-office-presentation")},
     };
-    return QIcon::fromTheme(tema.value(nome));
+    return tema;
+}
+
+} // namespace
+
+QIcon GlifoProprio(const QString& nome) {
+    if (!nomesDoTema().contains(nome)) {
+        return {};
+    }
+    // One file per size: "<nome>-<lado>.png".
+    QIcon icone;
+    const QDir pasta(QStringLiteral(":/glifos"));
+    for (const QString& arquivo : pasta.entryList({nome + QStringLiteral("-*.png")})) {
+        const int lado =
+            arquivo.section(QLatin1Char('-'), 1).section(QLatin1Char('.'), 0, 0).toInt();
+        icone.addFile(pasta.filePath(arquivo), QSize(lado, lado));
+    }
+    return icone;
+}
+
+QIcon Glifo(const QString& nome) {
+    const QString doTema = nomesDoTema().value(nome);
+    if (!doTema.isEmpty() && QIcon::hasThemeIcon(doTema)) {
+        return QIcon::fromTheme(doTema);
+    }
+    return GlifoProprio(nome);
 }

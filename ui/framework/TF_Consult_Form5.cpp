@@ -27,14 +27,17 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget* parent) : TF_Single_Form5(parent) {
     ToolButton1 = AddToolbarSpacer(ToolBar1, QStringLiteral("ToolButton1"), 65, 8);
     B_Localiza =
         AddToolbarButton(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                         QStringLiteral("Localiza um registro"), 73);
+                         QStringLiteral("Localiza um registro"), 73, QStringLiteral("pesquisa"));
     B_Localiza->OnClick = [this](QObject* sender) { B_LocalizaClick(sender); };
     b_detalhe = AddToolbarButton(ToolBar1, QStringLiteral("b_detalhe"), QStringLiteral("&Detalhes"),
-                                 QStringLiteral("Exibir detalhes do item selecionado"), 138);
+                                 QStringLiteral("Exibir detalhes do item selecionado"), 138,
+                                 QStringLiteral("detalhe"));
     b_imprime = AddToolbarButton(ToolBar1, QStringLiteral("b_imprime"), QStringLiteral("&Imprime"),
-                                 QStringLiteral("Imprimir os dados da consulta"), 203);
+                                 QStringLiteral("Imprimir os dados da consulta"), 203,
+                                 QStringLiteral("imprime"));
     b_grafico = AddToolbarButton(ToolBar1, QStringLiteral("b_grafico"), QStringLiteral("&Gráfico"),
-                                 QStringLiteral("Exibir o gráfico da consulta"), 268);
+                                 QStringLiteral("Exibir o gráfico da consulta"), 268,
+                                 QStringLiteral("grafico"));
     b_grafico->hide();
     PrintDialog1 = new QPrintDialog(this);
     PrintDialog1->setObjectName(QStringLiteral("PrintDialog1"));

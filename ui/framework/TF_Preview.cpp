@@ -4,7 +4,9 @@
 #include "platform/report/Report.h"
 #include "platform/toolkit/Handlers.h"
 #include "platform/toolkit/TMessageService.h"
+#include "ui/framework/Glifos.h"
 #include "ui/framework/TNumEdit.h"
+#include "ui/framework/TToolbarButton.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -161,22 +163,23 @@ void TF_Preview::buildToolBar() {
     outer->addWidget(bottomEdge);
 
     auto bigButton = [this](const QString& name, const QString& caption, const QString& hint,
-                            QStyle::StandardPixmap icon) {
-        auto* button = new controls::TSpeedButton(ToolBar1);
+                            const QString& glyph) {
+        auto* button = new TToolbarButton(ToolBar1);
         button->setObjectName(name);
         button->setText(caption);
         button->setToolTip(hint);
-        button->setIcon(style()->standardIcon(icon));
         button->setFixedSize(65, 50);
         setBoldColour(button, 8, kNavy);
+        button->setIcon(Glifo(glyph));
+        const int side = TToolbarButton::GlyphSide(button->height(), button->font());
+        button->setIconSize(QSize(side, side));
         return button;
     };
     B_Sair = bigButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                       QStringLiteral("Fechar a janela"), QStyle::SP_DialogCloseButton);
+                       QStringLiteral("Fechar a janela"), QStringLiteral("sair"));
     B_Sair->OnClick = [this](QObject* sender) { B_SairClick(sender); };
-    B_Imprime =
-        bigButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                  QStringLiteral("Imprimir o relatório"), QStyle::SP_FileDialogDetailedView);
+    B_Imprime = bigButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                          QStringLiteral("Imprimir o relatório"), QStringLiteral("imprime"));
     B_Imprime->OnClick = [this](QObject* sender) { B_ImprimeClick(sender); };
     row->addWidget(B_Sair);
     row->addWidget(B_Imprime);
@@ -207,10 +210,10 @@ void TF_Preview::buildToolBar() {
     paging->addLayout(pageRow);
     SpeedButton3 =
         pageButton(Panel2, QStringLiteral("SpeedButton3"), QStringLiteral("Primeira página"),
-                   QStyle::SP_MediaSkipBackward, &TF_Preview::SpeedButton3Click);
+                   QStringLiteral("primeira"), &TF_Preview::SpeedButton3Click);
     SpeedButton4 =
         pageButton(Panel2, QStringLiteral("SpeedButton4"), QStringLiteral("Página anterior"),
-                   QStyle::SP_MediaSeekBackward, &TF_Preview::SpeedButton4Click);
+                   QStringLiteral("anterior"), &TF_Preview::SpeedButton4Click);
     NumEdit1 = new TNumEdit(Panel2);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
     NumEdit1->setFixedWidth(34);
@@ -222,10 +225,10 @@ void TF_Preview::buildToolBar() {
     NumEdit1->SetValue(1);
     SpeedButton5 =
         pageButton(Panel2, QStringLiteral("SpeedButton5"), QStringLiteral("Próxima página"),
-                   QStyle::SP_MediaSeekForward, &TF_Preview::SpeedButton5Click);
+                   QStringLiteral("proxima"), &TF_Preview::SpeedButton5Click);
     SpeedButton6 =
         pageButton(Panel2, QStringLiteral("SpeedButton6"), QStringLiteral("Última página"),
-                   QStyle::SP_MediaSkipForward, &TF_Preview::SpeedButton6Click);
+                   QStringLiteral("ultima"), &TF_Preview::SpeedButton6Click);
     for (QWidget* item : {static_cast<QWidget*>(SpeedButton3), static_cast<QWidget*>(SpeedButton4),
                           static_cast<QWidget*>(NumEdit1), static_cast<QWidget*>(SpeedButton5),
                           static_cast<QWidget*>(SpeedButton6)}) {
@@ -250,13 +253,14 @@ void TF_Preview::buildToolBar() {
 }
 
 controls::TSpeedButton* TF_Preview::pageButton(QWidget* parent, const QString& name,
-                                               const QString& hint, QStyle::StandardPixmap icon,
+                                               const QString& hint, const QString& glyph,
                                                void (TF_Preview::*handler)(QObject*)) {
     auto* button = new controls::TSpeedButton(parent);
     button->setObjectName(name);
     button->setToolTip(hint);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setIcon(style()->standardIcon(icon));
+    button->setIcon(Glifo(glyph));
+    button->setIconSize(QSize(16, 16));
     button->setFixedSize(25, 25);
     button->OnClick = [this, handler](QObject* sender) { (this->*handler)(sender); };
     return button;

@@ -97,8 +97,7 @@ private:
     void buildToolBar();
     void buildMenu();
     controls::TSpeedButton* pageButton(QWidget* parent, const QString& name, const QString& hint,
-                                       QStyle::StandardPixmap icon,
-                                       void (TF_Preview::*handler)(QObject*));
+                                       const QString& glyph, void (TF_Preview::*handler)(QObject*));
 
     report::Report* report_ = nullptr;
     QPrinter* printer_ = nullptr;

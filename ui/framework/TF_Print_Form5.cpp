@@ -57,20 +57,22 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent, toolkit::TsiLangDispatcher* disp
     ClientArea = strip.ClientArea;
 
     B_Sair = AddToolbarButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                              QStringLiteral("Fechar a janela"), 260);
+                              QStringLiteral("Fechar a janela"), 260, QStringLiteral("sair"));
     B_Sair->OnClick = [this](QObject* sender) { B_SairClick(sender); };
-    B_Imprime = AddToolbarButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                                 QStringLiteral("Imprimir o relatório"), 65);
+    B_Imprime =
+        AddToolbarButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                         QStringLiteral("Imprimir o relatório"), 65, QStringLiteral("imprime"));
     B_Imprime->OnClick = [this](QObject* sender) { B_ImprimeClick(sender); };
-    B_Visualiza =
-        AddToolbarButton(ToolBar1, QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"),
-                         QStringLiteral("Exibir o relatório em vídeo"), 0);
+    B_Visualiza = AddToolbarButton(
+        ToolBar1, QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"),
+        QStringLiteral("Exibir o relatório em vídeo"), 0, QStringLiteral("visualiza"));
     B_Visualiza->OnClick = [this](QObject* sender) { B_VisualizaClick(sender); };
     B_Envia = AddToolbarButton(ToolBar1, QStringLiteral("B_Envia"), QStringLiteral("&Envia"),
-                               QStringLiteral("Enviar E-mail"), 195);
+                               QStringLiteral("Enviar E-mail"), 195, QStringLiteral("envia"));
     B_Envia->hide();
-    B_Exportar = AddToolbarButton(ToolBar1, QStringLiteral("B_Exportar"),
-                                  QStringLiteral("E&xportar"), QStringLiteral("Exportar"), 130);
+    B_Exportar =
+        AddToolbarButton(ToolBar1, QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"),
+                         QStringLiteral("Exportar"), 130, QStringLiteral("exportar"));
     B_Exportar->hide();
     ToolButton1 = AddToolbarSpacer(ToolBar1, QStringLiteral("ToolButton1"), 325, 8);
 

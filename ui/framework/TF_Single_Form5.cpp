@@ -20,7 +20,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent) {
     setPalette(colours);
 
     B_Sair = AddToolbarButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                              QStringLiteral("Fechar a tela"), 0);
+                              QStringLiteral("Fechar a tela"), 0, QStringLiteral("sair"));
     B_Sair->OnClick = [this](QObject* sender) { B_SairClick(sender); };
 
     PopupMenu3 = new QMenu(this);

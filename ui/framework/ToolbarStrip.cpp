@@ -1,9 +1,13 @@
 #include "ui/framework/ToolbarStrip.h"
 
+#include "ui/framework/Glifos.h"
+#include "ui/framework/TToolbarButton.h"
+
 #include <QBoxLayout>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVariant>
+#include <algorithm>
 
 namespace {
 
@@ -52,9 +56,11 @@ TToolbarStrip BuildToolbarStrip(QWidget* form, int bevelHeight) {
     inside->addWidget(strip.Panel_TopToolBar);
 
     strip.ToolBar1 = whitePanel(strip.Panel_ToolBar, QStringLiteral("ToolBar1"));
-    strip.ToolBar1->setFixedHeight(30);
+    // 30 high, less what the bottom line would otherwise cover of it (the strip is 37 high).
+    const int toolBarHeight = std::min(30, 37 - 5 - bevelHeight);
+    strip.ToolBar1->setFixedHeight(toolBarHeight);
     auto* row = new QHBoxLayout(strip.ToolBar1);
-    row->setContentsMargins(0, 0, 0, 4);
+    row->setContentsMargins(0, 0, 0, toolBarHeight - 26);
     row->setSpacing(0);
     row->addStretch(1);
     inside->addWidget(strip.ToolBar1);
@@ -75,8 +81,9 @@ TToolbarStrip BuildToolbarStrip(QWidget* form, int bevelHeight) {
 }
 
 controls::TSpeedButton* AddToolbarButton(QWidget* toolBar, const QString& name,
-                                         const QString& caption, const QString& hint, int left) {
-    auto* button = new controls::TSpeedButton(toolBar);
+                                         const QString& caption, const QString& hint, int left,
+                                         const QString& glifo) {
+    auto* button = new TToolbarButton(toolBar);
     button->setObjectName(name);
     button->setText(caption);
     button->setToolTip(hint);
@@ -85,6 +92,9 @@ controls::TSpeedButton* AddToolbarButton(QWidget* toolBar, const QString& name,
     QFont font(QStringLiteral("MS Sans Serif"), 8);
     font.setBold(true);
     button->setFont(font);
+    button->setIcon(Glifo(glifo));
+    const int side = TToolbarButton::GlyphSide(button->height(), font);
+    button->setIconSize(QSize(side, side));
     QPalette colours = button->palette();
     colours.setColor(QPalette::ButtonText, QColor(0, 0, 128));
     button->setPalette(colours);

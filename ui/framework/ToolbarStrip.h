@@ -19,9 +19,11 @@ struct TToolbarStrip {
 // Builds the strip at the top of `form` and the client area under it.
 TToolbarStrip BuildToolbarStrip(QWidget* form, int bevelHeight);
 
-// A 65 × 26 flat button, caption under the glyph, bold navy, placed by `left`.
+// A 65 × 26 flat button, caption under the glyph `glifo` (a name of Glifo), bold navy, placed
+// by `left`.
 controls::TSpeedButton* AddToolbarButton(QWidget* toolBar, const QString& name,
-                                         const QString& caption, const QString& hint, int left);
+                                         const QString& caption, const QString& hint, int left,
+                                         const QString& glifo = QString());
 // A white panel of `width` pixels (a divider or the separator at the strip's left end).
 QWidget* AddToolbarSpacer(QWidget* toolBar, const QString& name, int left, int width);
 

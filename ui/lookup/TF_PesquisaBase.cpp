@@ -20,9 +20,10 @@ TF_PesquisaBase::TF_PesquisaBase(const QStringList& comparacoes, QWidget* parent
     ToolBar2 = strip.ToolBar1;
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
     Bevel_Panel = strip.Bevel_Panel;
-    B_OK = AddToolbarButton(ToolBar2, QStringLiteral("B_OK"), QStringLiteral("&OK"), {}, 1);
-    B_Cancela =
-        AddToolbarButton(ToolBar2, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), {}, 2);
+    B_OK = AddToolbarButton(ToolBar2, QStringLiteral("B_OK"), QStringLiteral("&OK"), {}, 1,
+                            QStringLiteral("ok"));
+    B_Cancela = AddToolbarButton(ToolBar2, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"),
+                                 {}, 2, QStringLiteral("cancela"));
 
     corpo_ = new QVBoxLayout(strip.ClientArea);
     corpo_->setContentsMargins(0, 0, 0, 0);
@@ -31,7 +32,12 @@ TF_PesquisaBase::TF_PesquisaBase(const QStringList& comparacoes, QWidget* parent
     Panel1 = new QFrame(strip.ClientArea);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::StyledPanel);
-    auto* linha = new QHBoxLayout(Panel1);
+    auto* painel = new QVBoxLayout(Panel1);
+    painel->setContentsMargins(6, 3, 6, 2);
+    painel->setSpacing(2);
+    auto* linha = new QHBoxLayout;
+    linha->setSpacing(4);
+    linhaPesquisa_ = linha;
     ComboBox1 = new QComboBox(Panel1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(false);
@@ -47,14 +53,18 @@ TF_PesquisaBase::TF_PesquisaBase(const QStringList& comparacoes, QWidget* parent
     RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
     RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
     RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
-    auto* caixa = new QVBoxLayout;
+    // The column, the comparison and the text on one line; the case mode on the line under it.
+    auto* caixa = new QHBoxLayout;
+    caixa->setSpacing(12);
     caixa->addWidget(RadioMaiuscula);
     caixa->addWidget(RadioMinuscula);
     caixa->addWidget(RadioIdentico);
-    linha->addWidget(ComboBox1);
-    linha->addWidget(ComboBox2);
-    linha->addWidget(Word_Search, 1);
-    linha->addLayout(caixa);
+    caixa->addStretch(1);
+    linha->addWidget(ComboBox1, 2);
+    linha->addWidget(ComboBox2, 1);
+    linha->addWidget(Word_Search, 3);
+    painel->addLayout(linha);
+    painel->addLayout(caixa);
     corpo_->addWidget(Panel1);
 
     Query = new db::TQuery(QStringLiteral("Data_Base"), this);

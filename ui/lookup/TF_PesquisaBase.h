@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -58,6 +59,8 @@ public:
 protected:
     // The area below the search panel where the dialog puts its grid and other panels.
     QVBoxLayout* Corpo() const { return corpo_; }
+    // The line of the search panel with the column list, the comparison and the search text.
+    QHBoxLayout* LinhaPesquisa() const { return linhaPesquisa_; }
     // The grid of the dialog, for focus and title clicks.
     void DefineGrade(controls::TCustomDBGrid* grade) { grade_ = grade; }
     controls::TCustomDBGrid* Grade() const { return grade_; }
@@ -97,6 +100,7 @@ private:
 
     bool mostrando_ = false;
     QVBoxLayout* corpo_;
+    QHBoxLayout* linhaPesquisa_;
     controls::TCustomDBGrid* grade_ = nullptr;
     pesquisa::TAtalhosPesquisa* atalhos_;
 };

@@ -37,9 +37,10 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QWidget(parent, Qt::Wind
     setWindowTitle(QStringLiteral("Pesquisa "));
     resize(426, 336);
     const TToolbarStrip strip = BuildToolbarStrip(this, 2);
-    B_OK = AddToolbarButton(strip.ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), {}, 1);
+    B_OK = AddToolbarButton(strip.ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), {}, 1,
+                            QStringLiteral("ok"));
     B_Cancela = AddToolbarButton(strip.ToolBar1, QStringLiteral("B_Cancela"),
-                                 QStringLiteral("&Cancela"), {}, 2);
+                                 QStringLiteral("&Cancela"), {}, 2, QStringLiteral("cancela"));
     auto* corpo = new QVBoxLayout(strip.ClientArea);
     corpo->setContentsMargins(0, 0, 0, 0);
 

@@ -23,7 +23,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent) : TF_PesquisaBase(kCompa
     Localizar1->setText(QStringLiteral("&Localizar"));
     B_Pesquisa = new QPushButton(QStringLiteral("&Pesquisar"), Panel1);
     B_Pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
-    static_cast<QHBoxLayout*>(Panel1->layout())->insertWidget(3, B_Pesquisa);
+    LinhaPesquisa()->addWidget(B_Pesquisa);
 
     DBGrid1 = new controls::TDBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -24,10 +24,10 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : TF_PesquisaBase(kCompa
     resize(540, 438);
     B_Localiza =
         AddToolbarButton(ToolBar2, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                         QStringLiteral("Localiza um registro"), 3);
+                         QStringLiteral("Localiza um registro"), 3, QStringLiteral("pesquisa"));
     B_Localiza->setEnabled(false);
-    B_Tabela =
-        AddToolbarButton(ToolBar2, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), {}, 4);
+    B_Tabela = AddToolbarButton(ToolBar2, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), {},
+                                4, QStringLiteral("tabela"));
     B_Tabela->hide();
     Panel1->setFixedHeight(54);
 

@@ -49,10 +49,10 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     resize(526, 380);
     B_Localiza =
         AddToolbarButton(ToolBar2, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                         QStringLiteral("Localiza um registro"), 3);
+                         QStringLiteral("Localiza um registro"), 3, QStringLiteral("pesquisa"));
     B_Localiza->setEnabled(false);
-    B_Tabela =
-        AddToolbarButton(ToolBar2, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), {}, 4);
+    B_Tabela = AddToolbarButton(ToolBar2, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), {},
+                                4, QStringLiteral("tabela"));
     B_Tabela->hide();
     Panel1->setMinimumHeight(57);
 

@@ -1,7 +1,9 @@
 #pragma once
 // The common part of the grids over a query: rows and visible fields of the query through a
 // table model, read-only by default, the current row following the query's cursor and back,
-// title clicks and double clicks as events.
+// title clicks and double clicks as events. Shown one line per row, with a row indicator
+// beside the current row; each opening sizes the columns to their contents (none wider than
+// about 45 characters) and the last one stretches to the grid's edge.
 #include <QTableView>
 #include <functional>
 
@@ -51,8 +53,11 @@ public:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Sizes the columns to their contents; `growOnly` keeps wider columns as they are.
+    void fitColumns(bool growOnly);
     void applyHiddenFields();
     void followQueryRow(int row);
 
