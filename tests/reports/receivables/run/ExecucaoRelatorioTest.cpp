@@ -217,8 +217,10 @@ TEST_F(ExecucaoRelatorio, FiltrosQueParamAExecucaoDaoAMensagemExata) {
             EXPECT_EQ(e.Campo(), QString::fromLatin1(caso.campo));
         }
     }
-    // A stopped run leaves nothing behind: the next one prints.
-    EXPECT_NO_THROW(imprime(filtros()));
+    // A stopped run leaves nothing behind: the next one prints; one day is a period.
+    TFiltrosRelatorio f = filtros();
+    f.DataInicial = f.DataFinal = dia(2026, 1, 10);
+    EXPECT_TRUE(imprime(f).contains(QStringLiteral("T01-DOIS-REC")));
 }
 
 TEST_F(ExecucaoRelatorio, CabecalhoEcoaCadaFiltroERodapeMostraUsuarioEPaginas) {
