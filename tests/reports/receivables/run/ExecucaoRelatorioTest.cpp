@@ -501,6 +501,18 @@ TEST_F(ExecucaoRelatorio, UsuarioRestritoVeSoOsTitulosDasSuasRegioes) {
     }
 }
 
+TEST_F(ExecucaoRelatorio, ChequesPreDatadosEntramQuandoPedidos) {
+    TFiltrosRelatorio f = filtros();
+    f.Indice = 1;
+    EXPECT_FALSE(imprime(f).contains(QRegularExpression(QStringLiteral("CHE\\s"))));
+    f.ChequePre = true;
+    QString layout;
+    const QString texto = imprime(f, &layout);
+    EXPECT_EQ(layout, QStringLiteral("ppRelatorioClienteSimples"));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("CHE\\s.*\\s555\\s"))));
+    EXPECT_TRUE(texto.contains(QStringLiteral("250,00")));
+}
+
 TEST_F(ExecucaoRelatorio, ImprimeNaImpressoraQueGravaArquivo) {
     report::Report& r = execucao_->Prepara(filtros());
     QPrinter impressora(QPrinter::HighResolution);
