@@ -434,12 +434,27 @@ TEST_F(ExecucaoRelatorio, ResumoDeIndicesPorClienteSoComMaisDeUmTituloEQuandoPed
     EXPECT_EQ(Ocorrencias(geral, QStringLiteral("1 - Real")), 1);
     EXPECT_EQ(Ocorrencias(geral, QStringLiteral("2 - Dólar Americano")), 1);
 
+    EXPECT_TRUE(execucao_->Consultas().ResumosPorQuebra().Carregado());
+
+    // Unticked: no summary is queried, neither the grouped pass nor the per-group statement.
     TFiltrosRelatorio f = filtros();
     f.ResumoIndices = false;
+    int aberturas = 0;
+    execucao_->Consultas().ResumosNumaPassagem = false;
+    execucao_->Consultas().Q_ResumoRel.AfterOpen = [&aberturas](db::TQuery&) { ++aberturas; };
     const QString sem = imprime(f);
+    EXPECT_EQ(aberturas, 0);
+    EXPECT_FALSE(execucao_->Consultas().ResumosPorQuebra().Carregado());
     EXPECT_FALSE(execucao_->Relatorio(layout).component(QStringLiteral("srResumoQuebra")).visible);
     EXPECT_FALSE(sem.contains(QStringLiteral("Resumo de Índices")));
     EXPECT_TRUE(sem.contains(QStringLiteral("Resumo Geral")));
+
+    // Ticked, per-group statement: one opening per client group with rows.
+    f.ResumoIndices = true;
+    const QString porGrupo = imprime(f);
+    EXPECT_GE(aberturas, 3);
+    EXPECT_EQ(Ocorrencias(porGrupo, QStringLiteral("Resumo de Índices do Cliente")),
+              Ocorrencias(texto, QStringLiteral("Resumo de Índices do Cliente")));
 }
 
 TEST_F(ExecucaoRelatorio, CotacoesDosIndicesImpressosNaDataBase) {
@@ -498,6 +513,11 @@ TEST_F(ExecucaoRelatorio, UsuarioRestritoVeSoOsTitulosDasSuasRegioes) {
         EXPECT_TRUE(texto.contains(QStringLiteral("T01-DOIS-REC")));
         EXPECT_FALSE(texto.contains(QStringLiteral("T16-SEM-REGIAO")));
         EXPECT_TRUE(texto.contains(QStringLiteral("Usuário: REGIONAL")));
+        // Abatement lines also for the texts that keep the abatement on one row of a title
+        // (the due-date layout formats the amount).
+        EXPECT_TRUE(
+            texto.contains(QRegularExpression(QStringLiteral("INST\\s+70(,00)? Integral"))));
+        EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("INST\\s+50(,00)? Parcial"))));
     }
 }
 
