@@ -13,7 +13,7 @@ constexpr int kLargura = 676;
 constexpr int kAltura = 665;
 constexpr int kMargem = 8;
 constexpr int kAlturaCaixa = 21;
-constexpr int kAlturaMemo = 46;
+constexpr int kAlturaMemo = 40;
 constexpr int kBotao = 22;
 const QColor kMarinho(0, 0, 128);
 
@@ -127,6 +127,11 @@ TCF_RTituloReceberAberto::TCF_RTituloReceberAberto(QWidget* parent,
 
 void TCF_RTituloReceberAberto::criaControles() {
     QWidget* a = ClientArea;
+    // The form's font, with a metric-compatible family where the original one is missing.
+    QFont fonte = font();
+    fonte.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
+                       QStringLiteral("Liberation Sans")});
+    a->setFont(fonte);
     Label16 = legenda(a, "Label16", QStringLiteral("Empresa Local"));
     DBLookupComboBox2 = cria<controls::TDBLookupComboBox>(a, "DBLookupComboBox2");
     Label2 = legenda(a, "Label2", QStringLiteral("Empresa"));
@@ -305,7 +310,7 @@ void TCF_RTituloReceberAberto::dispoe() {
             x += 16;
             primeira = false;
         }
-        y += altura + 5;
+        y += altura + 3;
     }
 
     // Origins: six boxes side by side in their group.
@@ -320,27 +325,54 @@ void TCF_RTituloReceberAberto::dispoe() {
     }
     y += 44 + 6;
 
-    // Print options: three columns, two rows.
-    const std::vector<controls::TCheckBox*> opcoes = {
-        CheckBox1,       ChkBxTituloBordero, ChkBxTituloBaixaPerda,
-        ChkBxAbatimento, ChkBxResumoIndices, chkImprimirBaixaCancelamento};
-    const int larguraOpcao = (kLargura - 2 * kMargem) / 3;
-    for (std::size_t i = 0; i < opcoes.size(); ++i) {
-        const int coluna = static_cast<int>(i) % 3;
-        const int linha = static_cast<int>(i) / 3;
-        opcoes[i]->setGeometry(kMargem + 4 + coluna * larguraOpcao, y + linha * 21,
-                               larguraOpcao - 4, 20);
-    }
+    // Print options: three columns of two, each column as wide as its captions, the spare
+    // room shared between them.
+    const std::vector<std::vector<controls::TCheckBox*>> colunasOpcoes = {
+        {CheckBox1, ChkBxAbatimento},
+        {ChkBxTituloBordero, ChkBxResumoIndices},
+        {ChkBxTituloBaixaPerda, chkImprimirBaixaCancelamento}};
+    const int disponivel = kLargura - 2 * kMargem - 8;
+    distribui(colunasOpcoes, kMargem + 4, y, disponivel, 21);
     y += 2 * 21 + 6;
 
-    // Radio groups side by side.
+    // Radio groups side by side, each as wide as its items need, the spare room shared.
     const int alturaGrupos = kAltura - 37 - y - kMargem;
-    const int largSituacao = 120;
-    const int largRestante = (kLargura - 2 * kMargem - largSituacao - 16) / 2;
-    rgSituacao->setGeometry(kMargem, y, largSituacao, alturaGrupos);
-    rgQuebra->setGeometry(kMargem + largSituacao + 8, y, largRestante, alturaGrupos);
-    rgPeriodo->setGeometry(kMargem + largSituacao + 16 + largRestante, y, largRestante,
-                           alturaGrupos);
+    const std::vector<controls::TRadioGroup*> grupos = {rgSituacao, rgQuebra, rgPeriodo};
+    std::vector<int> larguras;
+    int soma = 0;
+    for (controls::TRadioGroup* g : grupos) {
+        larguras.push_back(g->sizeHint().width());
+        soma += larguras.back();
+    }
+    const int folga = (kLargura - 2 * kMargem - 16 - soma) / 3;
+    int x = kMargem;
+    for (std::size_t i = 0; i < grupos.size(); ++i) {
+        grupos[i]->setGeometry(x, y, larguras[i] + folga, alturaGrupos);
+        x += larguras[i] + folga + 8;
+    }
+}
+
+void TCF_RTituloReceberAberto::distribui(
+    const std::vector<std::vector<controls::TCheckBox*>>& colunas, int x, int y, int largura,
+    int passo) {
+    std::vector<int> larguras;
+    int soma = 0;
+    for (const auto& coluna : colunas) {
+        int maior = 0;
+        for (controls::TCheckBox* c : coluna) {
+            maior = std::max(maior, c->sizeHint().width());
+        }
+        larguras.push_back(maior);
+        soma += maior;
+    }
+    const int folga = (largura - soma) / static_cast<int>(colunas.size());
+    for (std::size_t i = 0; i < colunas.size(); ++i) {
+        for (std::size_t linha = 0; linha < colunas[i].size(); ++linha) {
+            colunas[i][linha]->setGeometry(x, y + static_cast<int>(linha) * passo,
+                                           larguras[i] + folga, passo - 1);
+        }
+        x += larguras[i] + folga;
+    }
 }
 
 void TCF_RTituloReceberAberto::ordemTabulacao() {

@@ -15,6 +15,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <vector>
 
 class TCF_RTituloReceberAberto : public TF_Print_Form5 {
     Q_OBJECT
@@ -126,5 +127,8 @@ public:
 private:
     void criaControles();
     void dispoe();
+    // Places columns of check boxes from (x, y) over `largura`, `passo` pixels a row.
+    void distribui(const std::vector<std::vector<controls::TCheckBox*>>& colunas, int x, int y,
+                   int largura, int passo);
     void ordemTabulacao();
 };

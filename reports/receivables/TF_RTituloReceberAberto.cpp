@@ -132,7 +132,12 @@ void TF_RTituloReceberAberto::ligaEventos() {
         l.botao->OnClick = [this, c = l.clique](QObject* s) { (this->*c)(s); };
         // F3 in the box opens its lookup (the cost object's only while its button is enabled).
         auto f3 = [this, c = l.clique, b = l.botao](QObject* s, int& tecla, Qt::KeyboardModifiers) {
-            if (tecla == Qt::Key_F3 && (b != b_objCusto || b->isEnabled())) {
+            if (tecla != Qt::Key_F3) {
+                return;
+            }
+            // Consumed here: the key must not reach the box again after the modal search.
+            tecla = 0;
+            if (b != b_objCusto || b->isEnabled()) {
                 (this->*c)(s);
             }
         };
