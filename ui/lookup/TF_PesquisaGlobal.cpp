@@ -47,7 +47,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QWidget(parent, Qt::Wind
     Panel1 = new QFrame(strip.ClientArea);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::StyledPanel);
-    auto* linha = new QHBoxLayout(Panel1);
+    auto* linha = new QVBoxLayout(Panel1);
+    linha->setSpacing(3);
     Label1 = new QLabel(QStringLiteral("Modo de Pesquisa:"), Panel1);
     RadioConteudo = new QRadioButton(QStringLiteral("Conteúdo"), Panel1);
     RadioConteudo->setObjectName(QStringLiteral("RadioConteudo"));
@@ -66,10 +67,18 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QWidget(parent, Qt::Wind
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     B_Pesquisa = new QPushButton(QStringLiteral("&Pesquisar"), Panel1);
     B_Pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
-    for (QWidget* item : std::initializer_list<QWidget*>{
-             Label1, RadioConteudo, RadioIniciado, RadioFinalizado, Word_Search, B_Pesquisa}) {
-        linha->addWidget(item);
+    // The search mode on one line; the search text, as wide as the panel, and its button under it.
+    auto* modo = new QHBoxLayout;
+    for (QWidget* item :
+         std::initializer_list<QWidget*>{Label1, RadioConteudo, RadioIniciado, RadioFinalizado}) {
+        modo->addWidget(item);
     }
+    modo->addStretch(1);
+    auto* texto = new QHBoxLayout;
+    texto->addWidget(Word_Search, 1);
+    texto->addWidget(B_Pesquisa);
+    linha->addLayout(modo);
+    linha->addLayout(texto);
     corpo->addWidget(Panel1);
 
     Query = new db::TQuery(QStringLiteral("Data_Base"), this);

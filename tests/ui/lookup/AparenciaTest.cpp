@@ -15,6 +15,8 @@
 #include "ui/errors/TF_Erro.h"
 #include "ui/framework/TF_Preview.h"
 #include "ui/framework/TF_Print_Form5.h"
+#include "ui/lookup/TF_PesquisaGlobal.h"
+#include "ui/lookup/TF_PesquisaGlobal2.h"
 #include "ui/lookup/TF_PesquisaGlobal5.h"
 
 #include <QApplication>
@@ -137,6 +139,39 @@ TEST_F(AparenciaPesquisaTest, PlainListWithoutSearchPanelIsCleanToo) {
     });
     dialogo.Open(QStringLiteral("select codigo_cliente, razao_social from quira_fin.cliente"), 1, 1,
                  1, pgSingle, {});
+}
+
+// The siblings of the search dialog: the same grid and (for the second) the same search panel.
+TEST(AparenciaPesquisasIrmasTest, ClientListsAreClean) {
+    testsupport::SuiteDialogos suite;
+    toolkit::TApplication app;
+    const QString clientes = QStringLiteral(
+        "select cgc, razao_social, nome_fantazia from quira_fin.cliente order by razao_social");
+    auto confere = [](QWidget* janela, controls::TDBGrid* grade, const QString& nome) {
+        Fotografa(janela, nome);
+        EsperaLimpa(janela);
+        EsperaGlifos(janela, QSize(65, 26));
+        const QStringList cortes = ClippedCells(grade, {2});
+        EXPECT_TRUE(cortes.isEmpty()) << cortes.join('\n').toStdString();
+    };
+
+    TF_PesquisaGlobal2 dialogo2;
+    RespondeModais([&](QWidget* janela) {
+        confere(janela, dialogo2.DBGrid1, QStringLiteral("pesquisa2-clientes"));
+    });
+    dialogo2.Open(clientes, 1, 2, 1, pgWordSearch);
+
+    TF_PesquisaGlobal antigo;
+    antigo.Query->SQL().SetText(
+        QStringLiteral("select cgc, razao_social, nome_fantazia from quira_fin.cliente "
+                       "where upper(razao_social) like :WordSearch order by razao_social"));
+    antigo.WordSearch = true;
+    RespondeModais([&](QWidget* janela) {
+        confere(janela, antigo.DBGrid1, QStringLiteral("pesquisa-antiga-clientes"));
+        // Room to read what is typed.
+        EXPECT_GE(antigo.Word_Search->width(), 200);
+    });
+    antigo.Open();
 }
 
 TEST(AparenciaErroTest, MessageOverItsArtwork) {
