@@ -72,6 +72,9 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     cxGrid1DBTableView1 = new controls::TcxGridSite(this);
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     cxGrid1DBTableView1->SetDataSet(Query);
+    // Every reopening rebuilds the grid's columns: their width rule is set again.
+    connect(cxGrid1DBTableView1->model(), &QAbstractItemModel::modelReset, this,
+            [this] { aplicaLarguras(); });
     Corpo()->addWidget(cxGrid1DBTableView1, 1);
     DefineGrade(cxGrid1DBTableView1);
 
@@ -209,12 +212,8 @@ void TF_PesquisaGlobal5Report::preparaColunas() {
     }
     cxGrid1DBTableView1->SetCheckField(multipla() ? kSel : QString());
     aplicaColunas();
-    QHeaderView* titulos = cxGrid1DBTableView1->horizontalHeader();
-    if (ComboBox1->count() > 3) {
-        titulos->setSectionResizeMode(QHeaderView::ResizeToContents);
-    } else {
-        titulos->setSectionResizeMode(QHeaderView::Stretch);
-    }
+    larguraCompartilhada_ = ComboBox1->count() <= 3;
+    aplicaLarguras();
     if (multipla()) {
         if (const int sel = ultimaEntrada(ComboBox1, kSel); sel >= 0) {
             ComboBox1->removeItem(sel);
@@ -223,6 +222,21 @@ void TF_PesquisaGlobal5Report::preparaColunas() {
     ComboBox1->setCurrentIndex(inteiro(parametrosPesquisa.DefaultField, 2) - 1);
     ComboBox2->setCurrentIndex(inteiro(parametrosPesquisa.DefaultOperator, 3) - 1);
     Tag = 1;
+}
+
+void TF_PesquisaGlobal5Report::aplicaLarguras() {
+    QHeaderView* titulos = cxGrid1DBTableView1->horizontalHeader();
+    if (!larguraCompartilhada_) {
+        titulos->setSectionResizeMode(QHeaderView::ResizeToContents);
+        return;
+    }
+    titulos->setSectionResizeMode(QHeaderView::Stretch);
+    // The check box column keeps the width of its check box; the data columns share the rest.
+    for (int c = 0; c < cxGrid1DBTableView1->FieldCount(); ++c) {
+        if (cxGrid1DBTableView1->Columns(c).FieldName().compare(kSel, Qt::CaseInsensitive) == 0) {
+            titulos->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+        }
+    }
 }
 
 void TF_PesquisaGlobal5Report::aplicaColunas() {

@@ -90,6 +90,10 @@ private:
     void AbreConsultaBase();
     void preparaColunas();
     void aplicaColunas();
+    // The columns share the grid's width (the check box column as wide as its box), or each is
+    // as wide as its contents.
+    void aplicaLarguras();
+    bool larguraCompartilhada_ = false;
     std::unique_ptr<QStringList> resultado();
     QStringList linhaInteira();
     // Sets "SEL" of every row: `novo` gives the new mark from the old one.

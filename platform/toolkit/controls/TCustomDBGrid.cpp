@@ -157,6 +157,10 @@ void TCustomDBGrid::applyHiddenFields() {
 void TCustomDBGrid::fitColumns(bool growOnly) {
     const int limite = fontMetrics().averageCharWidth() * kCaracteresMaximos;
     for (int coluna = 0; coluna < model_->columnCount(); ++coluna) {
+        // Columns whose width the window gave to the header (stretching, fitted) keep it.
+        if (horizontalHeader()->sectionResizeMode(coluna) != QHeaderView::Interactive) {
+            continue;
+        }
         const int antes = columnWidth(coluna);
         resizeColumnToContents(coluna);
         const int largura = std::min(columnWidth(coluna), limite);

@@ -18,6 +18,7 @@
 #include "ui/lookup/TF_PesquisaGlobal.h"
 #include "ui/lookup/TF_PesquisaGlobal2.h"
 #include "ui/lookup/TF_PesquisaGlobal5.h"
+#include "ui/lookup/TF_PesquisaGlobal5Report.h"
 
 #include <QApplication>
 #include <QDir>
@@ -172,6 +173,29 @@ TEST(AparenciaPesquisasIrmasTest, ClientListsAreClean) {
         EXPECT_GE(antigo.Word_Search->width(), 200);
     });
     antigo.Open();
+}
+
+TEST(AparenciaPesquisasIrmasTest, MultipleSelectionListIsClean) {
+    testsupport::SuiteDialogos suite;
+    toolkit::TApplication app;
+    TF_PesquisaGlobal5Report dialogo;
+    dialogo.parametrosPesquisa.Sql =
+        QStringLiteral("select 0 sel, cgc, razao_social from quira_fin.cliente order by cgc");
+    dialogo.parametrosPesquisa.utilizaMultiplasSelecao = true;
+    dialogo.parametrosPesquisa.ResultField = db::Variant::integer(2);
+    bool mostrou = false;
+    RespondeModais([&](QWidget* janela) {
+        mostrou = true;
+        Fotografa(janela, QStringLiteral("pesquisa-multipla-clientes"));
+        EsperaLimpa(janela);
+        EsperaGlifos(janela, QSize(65, 26));
+        // The check box column stays narrow; the data columns share the rest, nothing cut.
+        const QStringList cortes = ClippedCells(dialogo.cxGrid1DBTableView1);
+        EXPECT_TRUE(cortes.isEmpty()) << cortes.join('\n').toStdString();
+        EXPECT_LE(dialogo.cxGrid1DBTableView1->columnWidth(0), 40);
+    });
+    dialogo.Open();
+    EXPECT_TRUE(mostrou);
 }
 
 TEST(AparenciaErroTest, MessageOverItsArtwork) {
