@@ -13,6 +13,7 @@
 #include "platform/toolkit/TsiLangDispatcher.h"
 #include "tests/support/LayoutCheck.h"
 #include "ui/errors/TF_Erro.h"
+#include "ui/framework/TF_Consult_Form5.h"
 #include "ui/framework/TF_Preview.h"
 #include "ui/framework/TF_Print_Form5.h"
 #include "ui/lookup/TF_PesquisaGlobal.h"
@@ -257,6 +258,18 @@ TEST_P(AparenciaBarraTest, EveryButtonShowsItsGlyphAndWholeCaption) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Idiomas, AparenciaBarraTest, ::testing::Values(1, 2, 3));
+
+// The single-window family shares the tool bar: a consultation window shows every button.
+TEST(AparenciaConsultaTest, ToolBarButtonsShowGlyphAndCaption) {
+    std::unique_ptr<TF_Consult_Form5> janela(TF_Single_Form5::Create<TF_Consult_Form5>());
+    janela->b_grafico->show();
+    janela->resize(420, 200);
+    janela->show();
+    QApplication::processEvents();
+    Fotografa(janela.get(), QStringLiteral("consulta"));
+    EsperaLimpa(janela.get());
+    EsperaGlifos(janela.get(), QSize(65, 26));
+}
 
 TEST(AparenciaVisualizacaoTest, ToolBarAndPagesAreClean) {
     db::FormatSettingsGuard formatos{db::FormatSettings::brazilian()};
