@@ -1,0 +1,146 @@
+#include "platform/xlsx/Workbook.h"
+
+#include "platform/xlsx/XlsxError.h"
+#include "tests/support/LimiteTamanhoArquivo.h"
+#include "tests/support/PlanilhaLida.h"
+#include "tests/support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using testsupport::LePlanilha;
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Only the target itself: no temporary file left beside it.
+std::string filesIn(const QString& folder) {
+    return QDir(folder)
+        .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
+        .join(' ')
+        .toStdString();
+}
+
+} // namespace
+
+TEST(Workbook, CellsReadBackWithTheirTypesFormatsAndSheetOrder) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("livro.xlsx"));
+    {
+        xlsx::Workbook book(path);
+        xlsx::Worksheet& sheet = book.AddWorksheet(QStringLiteral("Relatório"));
+        book.AddWorksheet();
+        sheet.SetColumnWidth(0, 13);
+        sheet.WriteText(0, 0, QStringLiteral("Ação"));
+        sheet.WriteNumber(0, 1, 1234.5);
+        sheet.WriteDateTime(1, 0, 45356);    // 05/03/2024
+        sheet.WriteDateTime(1, 1, 45356.75); // 05/03/2024 18:00
+        sheet.WriteDateTime(1, 2, 0.5);      // 12:00
+        sheet.WriteBlank(2, 0, book.BuiltinFormat(14));
+        book.Close();
+    }
+    const auto read = LePlanilha(path);
+    EXPECT_EQ(read.nomes(), (QStringList{QStringLiteral("Relatório"), QStringLiteral("Sheet2")}));
+    const auto& cells = read.folhas[0].celulas;
+    EXPECT_EQ(cells["A1"].tipo, "s");
+    EXPECT_EQ(cells["A1"].valor.toString(), QStringLiteral("Ação"));
+    EXPECT_EQ(cells["B1"].tipo, "n");
+    EXPECT_DOUBLE_EQ(cells["B1"].valor.toDouble(), 1234.5);
+    EXPECT_EQ(cells["A2"].tipo, "d");
+    EXPECT_EQ(cells["A2"].valor.toString(), "2024-03-05T00:00:00");
+    EXPECT_EQ(cells["A2"].formato, "mm-dd-yy");
+    EXPECT_EQ(cells["B2"].valor.toString(), "2024-03-05T18:00:00");
+    EXPECT_EQ(cells["B2"].formato, "m/d/yy h:mm");
+    EXPECT_EQ(cells["C2"].formato, "h:mm");
+    EXPECT_TRUE(cells["A3"].valor.isNull());
+    EXPECT_EQ(cells["A3"].formato, "mm-dd-yy");
+    EXPECT_DOUBLE_EQ(read.folhas[0].larguras.value("A"), 13.0 + 0.7109375);
+    EXPECT_TRUE(read.folhas[1].celulas.isEmpty());
+    EXPECT_EQ(filesIn(dir.path()), "livro.xlsx");
+}
+
+TEST(Workbook, DateFormatFollowsTheDayAndTimeParts) {
+    struct Case {
+        double days;
+        int format;
+    } cases[] = {{45356, 14}, {0, 14}, {0.25, 20}, {45356.25, 22}, {-1.5, 22}, {-0.5, 20}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(xlsx::Worksheet::DateFormatFor(c.days), c.format) << c.days;
+    }
+}
+
+TEST(Workbook, RefusedWritesThrowWithTheCellAndLeaveTheTargetAlone) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("bom.xlsx"));
+    writeBytes(path, "good");
+    {
+        xlsx::Workbook book(path);
+        xlsx::Worksheet& sheet = book.AddWorksheet(QStringLiteral("A"));
+        sheet.WriteNumber(5, 0, 1);
+        // Constant memory: a row behind the current one cannot be written any more.
+        EXPECT_THROW(sheet.WriteNumber(2, 0, 1), xlsx::XlsxError);
+        EXPECT_THROW(sheet.WriteText(6, 20000, QStringLiteral("x")), xlsx::XlsxError);
+        EXPECT_THROW(sheet.WriteText(7, 0, QString(40000, QLatin1Char('x'))), xlsx::XlsxError);
+        // Destroyed without Close: an abandoned export.
+    }
+    EXPECT_EQ(bytesOf(path), "good");
+    EXPECT_EQ(filesIn(dir.path()), "bom.xlsx");
+}
+
+TEST(Workbook, InvalidSheetNameIsRefused) {
+    testsupport::TempDir dir;
+    xlsx::Workbook book(dir.file(QStringLiteral("x.xlsx")));
+    EXPECT_THROW(book.AddWorksheet(QStringLiteral("a/b")), xlsx::XlsxError);
+    EXPECT_THROW(book.AddWorksheet(QString(40, QLatin1Char('n'))), xlsx::XlsxError);
+}
+
+TEST(Workbook, FullDiskFailsTheCloseAndKeepsTheGoodFile) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("cheio.xlsx"));
+    writeBytes(path, "good");
+    xlsx::Workbook book(path);
+    xlsx::Worksheet& sheet = book.AddWorksheet(QStringLiteral("Relatório"));
+    for (int row = 0; row < 2000; ++row) {
+        sheet.WriteText(
+            row, 0,
+            QStringLiteral("linha %1 com texto que não se repete %2").arg(row).arg(row * 7919));
+        sheet.WriteNumber(row, 1, row * 1.25);
+    }
+    {
+        testsupport::LimiteTamanhoArquivo limite(4096);
+        EXPECT_THROW(book.Close(), xlsx::XlsxError);
+    }
+    EXPECT_EQ(bytesOf(path), "good");
+    EXPECT_EQ(filesIn(dir.path()), "cheio.xlsx");
+}
+
+// Rows that compress well: the kit's own temporary files reach the limit long before the
+// packed workbook would.
+TEST(Workbook, FullDiskWhileRowsAreStreamedIsNotReportedAsSuccess) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("repetido.xlsx"));
+    writeBytes(path, "good");
+    {
+        testsupport::LimiteTamanhoArquivo limite(64 * 1024);
+        xlsx::Workbook book(path);
+        xlsx::Worksheet& sheet = book.AddWorksheet(QStringLiteral("Relatório"));
+        for (int row = 0; row < 20000; ++row) {
+            sheet.WriteText(row, 0, QStringLiteral("a mesma linha de texto"));
+            sheet.WriteNumber(row, 1, 1);
+        }
+        EXPECT_THROW(book.Close(), xlsx::XlsxError);
+    }
+    EXPECT_EQ(bytesOf(path), "good");
+    EXPECT_EQ(filesIn(dir.path()), "repetido.xlsx");
+}

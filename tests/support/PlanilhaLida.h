@@ -1,0 +1,31 @@
+#pragma once
+// A workbook read back by a real reader (openpyxl under the system Python, after a strict check
+// of the package: zip, well-formed parts, content types, relationships). A reader failure or a
+// package fault throws std::runtime_error with the reader's message.
+#include <QJsonValue>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+struct CelulaLida {
+    QString tipo;     // openpyxl's data type: "n" number, "s" text, "d" date
+    QJsonValue valor; // a date as ISO text ("2024-03-05T00:00:00")
+    QString formato;  // number format ("General", "mm-dd-yy" for built-in 14 ...)
+};
+
+struct FolhaLida {
+    QString nome;
+    QMap<QString, CelulaLida> celulas; // by coordinate ("A1"); empty unformatted cells absent
+    QMap<QString, double> larguras;    // column letter → width, only columns given a width
+};
+
+struct PlanilhaLida {
+    QList<FolhaLida> folhas;
+    QStringList nomes() const;
+};
+
+PlanilhaLida LePlanilha(const QString& path);
+
+} // namespace testsupport
