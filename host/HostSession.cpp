@@ -2,11 +2,14 @@
 
 #include "platform/config/Config.h"
 #include "platform/db/Connection.h"
+#include "platform/suitedb/engine/EngineConnection.h"
 #include "platform/suitedb/suite/DemoDatabase.h"
+#include "platform/suitedb/suite/SuiteConnection.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <stdexcept>
 
 namespace host {
 
@@ -86,6 +89,31 @@ bool ensureDemoDatabase(const QString& path) {
     options.rolePassword = rolePasswordForNewDatabase();
     suitedb::createDemoDatabase(path, options);
     return true;
+}
+
+QString chooseDatabase(const QString& given, bool* created) {
+    if (created) {
+        *created = false;
+    }
+    if (!given.isEmpty()) {
+        if (!QFileInfo::exists(given)) {
+            throw std::runtime_error(("no database file " + given).toStdString());
+        }
+        return given;
+    }
+    const QString path = defaultDemoDatabase();
+    const bool made = ensureDemoDatabase(path);
+    if (created) {
+        *created = made;
+    }
+    return path;
+}
+
+std::unique_ptr<suitedb::EngineConnection> openHostConnection(const HostOptions& options) {
+    auto connection =
+        suitedb::openSuiteDatabase(options.database, options.user, config::rolePassword());
+    setCompany(*connection, options.company);
+    return connection;
 }
 
 } // namespace host

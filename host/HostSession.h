@@ -2,11 +2,15 @@
 // What the host does on its own connection before it hands the connection to the module: the
 // current company and the session rows "*BDE*..." in quira.quira_session.
 #include <QString>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace db {
 class Connection;
+}
+namespace suitedb {
+class EngineConnection;
 }
 
 namespace host {
@@ -37,5 +41,14 @@ QString defaultDemoDatabase();
 // configured one; when none is configured a random one is generated and written to the
 // configuration file (owner-only). Returns true when it created the file.
 bool ensureDemoDatabase(const QString& path);
+
+// The database file the host opens: `given` when not empty (throws std::runtime_error when no
+// such file exists), else the default demo database, created on first use (`created` tells).
+QString chooseDatabase(const QString& given, bool* created = nullptr);
+
+// Opens options.database as options.user the way the host does before it hands the connection
+// over: the role QUIRA_USER enabled with the configured password, the NLS settings, and
+// options.company the current company.
+std::unique_ptr<suitedb::EngineConnection> openHostConnection(const HostOptions& options);
 
 } // namespace host

@@ -62,21 +62,13 @@ int main(int argc, char** argv) {
     options.language = *language;
     options.company = *company;
     try {
-        if (parser.isSet("db")) {
-            options.database = parser.value("db");
-            if (!QFileInfo::exists(options.database)) {
-                return fail("no database file " + options.database);
-            }
-        } else {
-            options.database = host::defaultDemoDatabase();
-            if (host::ensureDemoDatabase(options.database)) {
-                std::fprintf(stderr, "quira-host: created the demo database %s\n",
-                             qPrintable(options.database));
-            }
+        bool created = false;
+        options.database = host::chooseDatabase(parser.value("db"), &created);
+        if (created) {
+            std::fprintf(stderr, "quira-host: created the demo database %s\n",
+                         qPrintable(options.database));
         }
-        auto connection =
-            suitedb::openSuiteDatabase(options.database, options.user, config::rolePassword());
-        host::setCompany(*connection, options.company);
+        auto connection = host::openHostConnection(options);
         host::writeSessionRows(*connection, host::sessionParameters(options));
 
         TModuleHost module(TModuleHost::DefaultPath());

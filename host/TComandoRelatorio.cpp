@@ -1,0 +1,267 @@
+#include "host/TComandoRelatorio.h"
+
+#include "host/HostSession.h"
+#include "platform/db/Formatting.h"
+#include "platform/db/TDatabase.h"
+#include "platform/db/TQuery.h"
+#include "platform/report/PdfDevice.h"
+#include "platform/report/Report.h"
+#include "platform/suitedb/engine/EngineConnection.h"
+#include "reports/receivables/command/EArquivoFiltros.h"
+#include "reports/receivables/command/FiltrosArquivo.h"
+#include "reports/receivables/command/SeparacaoRelatorio.h"
+#include "reports/receivables/command/TPlanilhaRelatorio.h"
+#include "reports/receivables/command/ValidacaoFiltros.h"
+#include "reports/receivables/queries/EValidacaoRelatorio.h"
+#include "reports/receivables/run/TExecucaoRelatorio.h"
+
+#include <QCommandLineParser>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+const char* const programa = "quira-report";
+
+// The run's message for a detail without rows.
+const QString semDados = QStringLiteral("ATENÇÃO: Não há dados a serem impressos.");
+
+void mensagem(const QString& texto) {
+    std::fprintf(stderr, "%s: %s\n", programa, qPrintable(texto));
+}
+
+int falha(const QString& texto, int saida) {
+    mensagem(texto);
+    return saida;
+}
+
+bool terminal() {
+    return isatty(fileno(stderr)) == 1;
+}
+
+// The server's readable text for a failure; the raw message when the server gives none.
+QString legivel(const QString& bruta) {
+    try {
+        db::TQuery q(QStringLiteral("Data_Base"));
+        q.SQL().Add(QStringLiteral("select quira.pkg_erro.mensagem_erro(:1) mensagem from dual"));
+        q.ParamByName(QStringLiteral("1")).SetAsString(bruta);
+        q.Open();
+        const QString texto = q.FieldByName(QStringLiteral("mensagem")).AsString();
+        return texto.isEmpty() ? bruta : texto;
+    } catch (const std::exception&) {
+        return bruta;
+    }
+}
+
+// Produces the pages (showing their count on a terminal) and writes the PDF file.
+void gravaPdf(report::Report& relatorio, const QString& arquivo) {
+    const bool mostra = terminal();
+    const auto paginas = relatorio.produce([mostra](const report::PageList& lista) {
+        if (mostra) {
+            std::fprintf(stderr, "\r%s: %d página(s)", programa, lista.pageCount());
+            std::fflush(stderr);
+        }
+        return true;
+    });
+    if (mostra) {
+        std::fprintf(stderr, "\n");
+    }
+    report::PdfDevice::write(*paginas, arquivo, relatorio.layout().name);
+}
+
+struct Opcoes {
+    QString db;
+    QString usuario;
+    int empresa = 1;
+    QString pdf;
+    QString xlsx;
+    QString separa;
+    QString pasta;
+    QString gravaFiltros;
+    std::vector<int> faixas = TPlanilhaRelatorio::FaixasPadrao();
+    TFiltrosRelatorio filtros;
+};
+
+// Reads the command line. Returns the exit status of a command line that cannot run.
+std::optional<int> leArgumentos(const QStringList& argumentos, Opcoes& o) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Writes the receivables report without its window."));
+    parser.addHelpOption();
+    parser.addOption({"db", "Suite database file (default: the demo database).", "FILE"});
+    parser.addOption({"user", "Database user.", "NAME", "DEMO"});
+    parser.addOption({"company", "Current company code.", "N", "1"});
+    parser.addOption({"filters", "Saved filters (JSON) to start from.", "FILE"});
+    parser.addOption({"pdf", "Write the report as a PDF file.", "FILE"});
+    parser.addOption({"xlsx", "Write the report as a workbook.", "FILE"});
+    parser.addOption(
+        {"faixas", "Days-late limits of the workbook's buckets.", "N,N,...", "30,60,90,120"});
+    parser.addOption({"split", "One PDF per client or agent.", "cliente|agente"});
+    parser.addOption({"out-dir", "Folder of the split files.", "DIR"});
+    parser.addOption(
+        {"write-filters", "Write the filters to a file instead of running the report.", "FILE"});
+    const QStringList comValor = filtrosArquivo::OpcoesComValor();
+    const QStringList logicas = filtrosArquivo::OpcoesLogicas();
+    for (const QString& nome : comValor) {
+        parser.addOption({nome, QStringLiteral("Filter %1.").arg(nome), QStringLiteral("VALUE")});
+    }
+    for (const QString& nome : logicas) {
+        parser.addOption({nome, QStringLiteral("Tick %1.").arg(nome)});
+        parser.addOption({QStringLiteral("sem-") + nome, QStringLiteral("Untick %1.").arg(nome)});
+    }
+    if (!parser.parse(argumentos)) {
+        return falha(parser.errorText(), TComandoRelatorio::FiltrosInvalidos);
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fprintf(stdout, "%s", qPrintable(parser.helpText()));
+        return TComandoRelatorio::Escrito;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return falha(QStringLiteral("unexpected argument ") + parser.positionalArguments().front(),
+                     TComandoRelatorio::FiltrosInvalidos);
+    }
+    o.db = parser.value(QStringLiteral("db"));
+    o.usuario = parser.value(QStringLiteral("user"));
+    bool ok = false;
+    o.empresa = parser.value(QStringLiteral("company")).toInt(&ok);
+    if (!ok || o.empresa < 1) {
+        return falha(QStringLiteral("--company takes a positive whole number"),
+                     TComandoRelatorio::FiltrosInvalidos);
+    }
+    o.pdf = parser.value(QStringLiteral("pdf"));
+    o.xlsx = parser.value(QStringLiteral("xlsx"));
+    o.separa = parser.value(QStringLiteral("split"));
+    o.pasta = parser.value(QStringLiteral("out-dir"));
+    o.gravaFiltros = parser.value(QStringLiteral("write-filters"));
+
+    // The file first, then the options over it.
+    if (parser.isSet(QStringLiteral("filters"))) {
+        o.filtros = filtrosArquivo::Le(parser.value(QStringLiteral("filters")), o.filtros);
+    }
+    for (const QString& nome : comValor) {
+        if (parser.isSet(nome)) {
+            o.filtros = filtrosArquivo::AplicaOpcao(nome, parser.value(nome), o.filtros);
+        }
+    }
+    for (const QString& nome : logicas) {
+        for (const QString& forma : {nome, QStringLiteral("sem-") + nome}) {
+            if (parser.isSet(forma)) {
+                o.filtros = filtrosArquivo::AplicaOpcao(forma, QString(), o.filtros);
+            }
+        }
+    }
+    o.faixas = TPlanilhaRelatorio::LeFaixas(parser.value(QStringLiteral("faixas")));
+
+    const int saidas = int(!o.pdf.isEmpty()) + int(!o.xlsx.isEmpty()) + int(!o.separa.isEmpty());
+    if (!o.gravaFiltros.isEmpty()) {
+        if (saidas > 0) {
+            return falha(QStringLiteral("--write-filters writes the filters without running the "
+                                        "report: give no --pdf, --xlsx or --split with it"),
+                         TComandoRelatorio::FiltrosInvalidos);
+        }
+        return std::nullopt;
+    }
+    if (saidas != 1) {
+        return falha(QStringLiteral("give one of --pdf FILE, --xlsx FILE, --split cliente|agente "
+                                    "--out-dir DIR (or --write-filters FILE)"),
+                     TComandoRelatorio::FiltrosInvalidos);
+    }
+    if (!o.separa.isEmpty()) {
+        if (o.separa != QLatin1String("cliente") && o.separa != QLatin1String("agente")) {
+            return falha(QStringLiteral("--split takes cliente or agente"),
+                         TComandoRelatorio::FiltrosInvalidos);
+        }
+        if (o.pasta.isEmpty()) {
+            return falha(QStringLiteral("--split needs --out-dir DIR"),
+                         TComandoRelatorio::FiltrosInvalidos);
+        }
+    }
+    return std::nullopt;
+}
+
+int escreve(const Opcoes& o) {
+    TFiltrosRelatorio filtros = o.filtros;
+    validacaoFiltros::ValidaCodigos(filtros);
+    TExecucaoRelatorio execucao;
+    execucao.GuardaTextos(filtros.VisualizaRegioes);
+    if (!o.pdf.isEmpty()) {
+        gravaPdf(execucao.Prepara(filtros), o.pdf);
+    } else if (!o.xlsx.isEmpty()) {
+        execucao.Prepara(filtros);
+        const bool mostra = terminal();
+        TPlanilhaRelatorio::Grava(execucao, o.xlsx, o.faixas, [mostra](int linhas) {
+            if (mostra) {
+                std::fprintf(stderr, "\r%s: %d linha(s)", programa, linhas);
+                std::fflush(stderr);
+            }
+        });
+        if (mostra) {
+            std::fprintf(stderr, "\n");
+        }
+    } else {
+        const auto por = o.separa == QLatin1String("cliente") ? separacaoRelatorio::TPor::Cliente
+                                                              : separacaoRelatorio::TPor::Agente;
+        separacaoRelatorio::Separa(execucao, filtros, por, o.pasta, gravaPdf, mensagem);
+    }
+    return TComandoRelatorio::Escrito;
+}
+
+} // namespace
+
+int TComandoRelatorio::Executa(const QStringList& argumentos) {
+    Opcoes o;
+    try {
+        if (const auto saida = leArgumentos(argumentos, o)) {
+            return *saida;
+        }
+        if (!o.gravaFiltros.isEmpty()) {
+            filtrosArquivo::Grava(o.gravaFiltros, o.filtros);
+            return Escrito;
+        }
+    } catch (const EArquivoFiltros& e) {
+        return falha(e.Mensagem(), FiltrosInvalidos);
+    }
+
+    std::unique_ptr<suitedb::EngineConnection> conexao;
+    try {
+        host::HostOptions opcoes;
+        opcoes.user = o.usuario;
+        opcoes.company = o.empresa;
+        bool criado = false;
+        opcoes.database = host::chooseDatabase(o.db, &criado);
+        if (criado) {
+            mensagem(QStringLiteral("created the demo database ") + opcoes.database);
+        }
+        conexao = host::openHostConnection(opcoes);
+    } catch (const std::exception& e) {
+        return falha(QString::fromUtf8(e.what()), Falha);
+    }
+
+    // The report's dates as the module writes them.
+    db::formatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    db::formatSettings().DateSeparator = QLatin1Char('/');
+    db::TDatabase banco(QStringLiteral("Data_Base"));
+    banco.SetHandle(conexao.get());
+    struct Solta {
+        db::TDatabase& banco;
+        ~Solta() { banco.SetHandle(nullptr); }
+    } solta{banco};
+    try {
+        return escreve(o);
+    } catch (const EValidacaoRelatorio& e) {
+        if (e.Mensagem() == semDados) {
+            return falha(e.Mensagem(), SemDados);
+        }
+        QString filtro = validacaoFiltros::FiltroDoControle(e.Campo());
+        if (filtro.isEmpty()) {
+            filtro = e.Campo().isEmpty() ? QStringLiteral("periodo") : e.Campo();
+        }
+        return falha(QStringLiteral("filtro %1: %2").arg(filtro, e.Mensagem()), FiltrosInvalidos);
+    } catch (const EArquivoFiltros& e) {
+        return falha(e.Mensagem(), FiltrosInvalidos);
+    } catch (const std::exception& e) {
+        return falha(legivel(QString::fromUtf8(e.what())), Falha);
+    }
+}
