@@ -142,6 +142,18 @@ int TMessageService::MessageDlg(const QString& text, TMsgDlgType type,
     return record.result;
 }
 
+int TMessageService::MessageBox(const QString& text, const QString& caption, TMsgDlgType type,
+                                std::initializer_list<TMsgDlgBtn> buttons) {
+    const std::vector<TMsgDlgBtn> list(buttons);
+    TMessageRecord record{type, caption, text, {}, mrNone};
+    for (TMsgDlgBtn button : list) {
+        record.buttons << translate(buttonText(button));
+    }
+    record.result = responder_ ? responder_(record) : runBox(record, list);
+    messages_.push_back(record);
+    return record.result;
+}
+
 int TMessageService::runBox(const TMessageRecord& record, const std::vector<TMsgDlgBtn>& buttons) {
     QMessageBox box(iconFor(record.type), record.caption, record.text, QMessageBox::NoButton,
                     QApplication::activeWindow());

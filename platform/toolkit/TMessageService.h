@@ -56,6 +56,9 @@ public:
     int MessageDlg(const QString& text, TMsgDlgType type,
                    std::initializer_list<TMsgDlgBtn> buttons);
     int MessageDlg(const QString& text, TMsgDlgType type, const std::vector<TMsgDlgBtn>& buttons);
+    // A box with a caption of its own, shown as given (".:: Advertência ::.").
+    int MessageBox(const QString& text, const QString& caption, TMsgDlgType type,
+                   std::initializer_list<TMsgDlgBtn> buttons);
 
     // Shows `window` modally and returns its modal result: the dynamic property "modalResult"
     // (an int) when the window is hidden or closed, mrCancel when it has none.

@@ -8,12 +8,16 @@
 #include "platform/toolkit/TsiLangDispatcher.h"
 #include "platform/toolkit/controls/EnterNavigation.h"
 #include "platform/toolkit/controls/ExitHandling.h"
+#include "ui/framework/ExportacaoDados.h"
+#include "ui/framework/ServicosExportacao.h"
 #include "ui/framework/TF_Preview.h"
 #include "ui/framework/ToolbarStrip.h"
 
 #include <QPrintDialog>
 #include <QShowEvent>
 #include <memory>
+
+TF_Print_Form5* F_Print_Form5 = nullptr;
 
 namespace {
 
@@ -201,4 +205,33 @@ void TF_Print_Form5::B_ConfiguraClick(QObject*) {
 
 void TF_Print_Form5::Preview(QObject*, report::Report& Report) {
     PreviewWindow()(Report);
+}
+
+void TF_Print_Form5::exportar_relatorio(db::TQuery* Q_Registro, report::Report* ppRelatorio,
+                                        int NumeroTotalColunas) {
+    exportacao::ExportarRelatorio(Q_Registro, ppRelatorio, NumeroTotalColunas);
+}
+
+void TF_Print_Form5::exportar_excel2(db::TQuery& Q_Registro, const QString& caminho) {
+    exportacao::ExportarPlanilha(*this, Q_Registro, exportacao::TodosOsCampos(Q_Registro), caminho);
+}
+
+void TF_Print_Form5::exportar_excel_filtro_fields(db::TQuery& Q_Registro, const QString& pFields,
+                                                  const QString& caminho) {
+    exportacao::ExportarPlanilha(*this, Q_Registro,
+                                 exportacao::CamposSelecionados(Q_Registro, pFields), caminho);
+}
+
+void TF_Print_Form5::exportar_excel(db::TQuery& Q_Registro, const QString& caminho,
+                                    int NumeroTotalColunas) {
+    exportacao::ExportarExcel(Q_Registro, caminho, NumeroTotalColunas);
+}
+
+void TF_Print_Form5::exportar_csv_filtro_fields(db::TQuery& DataSet, const QString& caminho,
+                                                const QString& pJsonArrayStr) {
+    exportacao::ExportarCsv(DataSet, caminho, pJsonArrayStr);
+}
+
+void TF_Print_Form5::exportar_pdf(report::Report& ppRelatorio, const QString& caminho) {
+    exportacao::ExportarPdf(ppRelatorio, caminho);
 }

@@ -89,6 +89,20 @@ public:
     // The preview window Preview opens: a TF_Preview by default; tests replace it.
     static TPreviewWindow& PreviewWindow();
 
+    // Export services (ServicosExportacao: messages and failure rules; ExportacaoDados: files).
+    void exportar_relatorio(db::TQuery* Q_Registro, report::Report* ppRelatorio,
+                            int NumeroTotalColunas);
+    void exportar_excel2(db::TQuery& Q_Registro, const QString& caminho);
+    void exportar_excel_filtro_fields(db::TQuery& Q_Registro, const QString& pFields,
+                                      const QString& caminho);
+    void exportar_excel(db::TQuery& Q_Registro, const QString& caminho, int NumeroTotalColunas);
+    void exportar_csv_filtro_fields(db::TQuery& DataSet, const QString& caminho,
+                                    const QString& pJsonArrayStr);
+    void exportar_pdf(report::Report& ppRelatorio, const QString& caminho);
+    // The spreadsheet state kept between exports of this window: each workbook export appends
+    // one more empty worksheet.
+    int FolhasAnexadasXLS = 0;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -102,3 +116,6 @@ private:
     bool created_ = false;
     bool placed_ = false;
 };
+
+// The hidden report window of the export-target dialog.
+extern TF_Print_Form5* F_Print_Form5;
