@@ -3,7 +3,10 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <any>
 #include <sqlite3.h>
+#include <string>
+#include <unordered_map>
 
 namespace suitedb {
 
@@ -18,9 +21,13 @@ public:
     virtual sqlite3_stmt* cached(const char* sql) = 0;
     // Per-connection values the suite keeps (current company, enabled roles, NLS settings...).
     QHash<QString, QVariant>& values() { return values_; }
+    // Data a family of routines keeps between calls on this connection (a cache, for
+    // instance), empty until the family stores something; released with the connection.
+    std::any& routineData(const std::string& family) { return routineData_[family]; }
 
 private:
     QHash<QString, QVariant> values_;
+    std::unordered_map<std::string, std::any> routineData_;
 };
 
 } // namespace suitedb

@@ -37,10 +37,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace suitedb {
 
 namespace {
+
+// Hash of a (title, date) key.
+struct Hash {
+    std::size_t operator()(const std::pair<qint64, double>& key) const {
+        return std::hash<qint64>()(key.first) * 31 + std::hash<double>()(key.second);
+    }
+};
 
 const char* const kTitleSql =
     "SELECT VALOR, DATA_BAIXA, CODIGO_INDICE, DATA_VENCIMENTO, CODIGO_EMPRESA "
@@ -213,9 +221,69 @@ template <class Body> void withCheque(sqlite3_context* ctx, sqlite3_value** argv
     });
 }
 
+// Title amounts already worked out on this connection, by title and date. A report asks for the
+// same title at the same date many times (open value, received, updated value, fine, interest,
+// discount, in the detail and again in the summaries). The entries hold while the database file
+// stays the same: a commit of another connection (PRAGMA data_version, read through a statement
+// so that it joins the read transaction) or of this one (the pager's data version) empties the
+// memo first. Writes to session tables (the IN-list staging) touch neither, so they keep it.
+// Inside an open transaction this connection's writes are not committed yet: no memo there.
+class AmountMemo {
+public:
+    using Entries =
+        std::unordered_map<std::pair<qint64, double>, std::optional<TitleAmounts>, Hash>;
+
+    // The memo of the connection for the data as it is now; null inside a transaction.
+    static Entries* of(Session& session) {
+        sqlite3* db = session.handle();
+        if (!sqlite3_get_autocommit(db)) {
+            return nullptr;
+        }
+        std::any& slot = session.routineData("title amounts");
+        if (!slot.has_value()) {
+            slot = AmountMemo();
+        }
+        AmountMemo& memo = std::any_cast<AmountMemo&>(slot);
+        CachedQuery q(session, "PRAGMA main.data_version");
+        q.next();
+        unsigned int own = 0;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &own);
+        const std::pair<qint64, unsigned int> version{q.integer(0), own};
+        if (version != memo.version_ || memo.entries_.size() >= kMaxEntries) {
+            memo.entries_.clear();
+            memo.version_ = version;
+        }
+        return &memo.entries_;
+    }
+
+private:
+    static constexpr std::size_t kMaxEntries = 1 << 18;
+    std::pair<qint64, unsigned int> version_{-1, 0};
+    Entries entries_;
+};
+
+std::optional<TitleAmounts> computeTitleAmounts(Session& session, qint64 titleId, double date);
+
 } // namespace
 
 std::optional<TitleAmounts> titleAmounts(Session& session, qint64 titleId, double date) {
+    AmountMemo::Entries* entries = AmountMemo::of(session);
+    if (entries == nullptr) {
+        return computeTitleAmounts(session, titleId, date);
+    }
+    const std::pair<qint64, double> key{titleId, date};
+    const auto known = entries->find(key);
+    if (known != entries->end()) {
+        return known->second;
+    }
+    std::optional<TitleAmounts> amounts = computeTitleAmounts(session, titleId, date);
+    entries->emplace(key, amounts);
+    return amounts;
+}
+
+namespace {
+
+std::optional<TitleAmounts> computeTitleAmounts(Session& session, qint64 titleId, double date) {
     const double until = endOfDay(date);
     TitleAmounts amounts;
     std::optional<double> writeOff;
@@ -245,6 +313,8 @@ std::optional<TitleAmounts> titleAmounts(Session& session, qint64 titleId, doubl
             : std::max(0.0, roundCents(amounts.face - amounts.received - amounts.abatements));
     return amounts;
 }
+
+} // namespace
 
 std::optional<double> quotation(Session& session, int index, double date) {
     CachedQuery q(session, kQuotationSql);

@@ -39,15 +39,16 @@ TFiltrosRelatorio filtros(int situacao) {
     return f;
 }
 
-// The database of that size as "Data_Base" (one at a time).
-void base(qint64 titulos) {
+std::unique_ptr<testsupport::BaseSuite>& conexao() {
     static std::unique_ptr<testsupport::BaseSuite> suite;
-    static qint64 tamanho = 0;
-    if (tamanho != titulos) {
-        suite.reset();
-        suite = std::make_unique<testsupport::BaseSuite>(arquivoBase(titulos));
-        tamanho = titulos;
-    }
+    return suite;
+}
+
+// The database of that size as "Data_Base", on a new connection, so that no amount the suite's
+// routines worked out for an earlier iteration is reused.
+void base(qint64 titulos) {
+    conexao().reset();
+    conexao() = std::make_unique<testsupport::BaseSuite>(arquivoBase(titulos));
 }
 
 // Thread CPU time in seconds.
@@ -58,12 +59,14 @@ double cpu() {
 }
 
 void BM_PrepararEAbrirDetalhe(benchmark::State& state) {
-    base(state.range(1));
     const TFiltrosRelatorio f = filtros(int(state.range(0)));
-    TConsultasRelatorio c;
-    c.GuardaTextos(true);
     int linhas = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        base(state.range(1));
+        TConsultasRelatorio c;
+        c.GuardaTextos(true);
+        state.ResumeTiming();
         c.Preparar(f);
         c.AbrirRelatorio();
         linhas = c.Q_Relatorio.RecordCount();
@@ -93,14 +96,14 @@ std::vector<int> primeirasDosGrupos(db::TQuery& q) {
 // grouped pass (opened at the first group), 0 opens the per-group statement for each group.
 // The counter "primeiro_ms" is the CPU time until the first group's summary is there.
 void BM_ResumosDosGruposDeCliente(benchmark::State& state) {
-    base(state.range(1));
-    TConsultasRelatorio c;
-    c.GuardaTextos(true);
-    c.ResumosNumaPassagem = state.range(2) == 1;
     std::vector<int> primeiras;
     double primeiro = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        base(state.range(1));
+        TConsultasRelatorio c;
+        c.GuardaTextos(true);
+        c.ResumosNumaPassagem = state.range(2) == 1;
         c.Preparar(filtros(int(state.range(0))));
         c.AbrirRelatorio();
         primeiras = primeirasDosGrupos(c.Q_Relatorio);
@@ -129,4 +132,13 @@ BENCHMARK(BM_ResumosDosGruposDeCliente)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    conexao().reset(); // before the suite's registrations go
+    return 0;
+}

@@ -212,3 +212,25 @@ TEST_F(AmountRoutinesTest, RoutinesWorkPerRowOfAQuery) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AmountRoutinesTest, AmountsFollowChangesMadeBetweenCalls) {
+    // Asking twice for T1 on 12-15 reuses the amounts only while the data stays the same: a
+    // receipt written by another connection, or by this one, counts at the next call.
+    const auto open = [this] {
+        return call(kOpen, db::Variant::integer(1), db::Variant::dateTime(day(2026, 12, 15)))
+            .toDouble();
+    };
+    EXPECT_DOUBLE_EQ(open(), 600);
+    EXPECT_DOUBLE_EQ(open(), 600);
+    database.exec("INSERT INTO QUIRA_FIN__RECEBIMENTO_TITULO (SEQUENCIAL_RECEBIMENTO, "
+                  "SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO, VALOR_LIQUIDO) VALUES "
+                  "(90, 1, julianday('2026-12-10') - 2415018.5, 50, 50)");
+    EXPECT_DOUBLE_EQ(open(), 550) << "a receipt committed by another connection";
+    suitetest::run(*connection, "DELETE FROM QUIRA_FIN.RECEBIMENTO_TITULO "
+                                "WHERE SEQUENCIAL_RECEBIMENTO = 90");
+    EXPECT_DOUBLE_EQ(open(), 600) << "a receipt removed by this connection";
+}
+
+} // namespace
