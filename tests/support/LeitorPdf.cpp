@@ -1,4 +1,4 @@
-#include "tests/reports/receivables/run/LeitorPdf.h"
+#include "tests/support/LeitorPdf.h"
 
 #include <QProcess>
 #include <QRegularExpression>

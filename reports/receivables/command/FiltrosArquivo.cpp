@@ -72,8 +72,8 @@ Campo codigo(const char* nome, double TFiltrosRelatorio::*m) {
             [m](const TFiltrosRelatorio& f) { return QJsonValue(f.*m); },
             [m](TFiltrosRelatorio& f, const QJsonValue& v) { f.*m = v.toDouble(); }};
 }
-// Codes the filters keep as the box's text.
-Campo codigoTexto(const char* nome, QString TFiltrosRelatorio::*m) {
+// Codes the filters keep as the box's text; `zero` is the box's text for 0.
+Campo codigoTexto(const char* nome, QString TFiltrosRelatorio::*m, const QString& zero) {
     return {nome,
             Tipo::Codigo,
             {},
@@ -82,8 +82,9 @@ Campo codigoTexto(const char* nome, QString TFiltrosRelatorio::*m) {
                 const double valor = (f.*m).trimmed().toDouble(&ok);
                 return QJsonValue(ok ? valor : 0.0);
             },
-            [m](TFiltrosRelatorio& f, const QJsonValue& v) {
-                f.*m = QString::number(qint64(v.toDouble()));
+            [m, zero](TFiltrosRelatorio& f, const QJsonValue& v) {
+                const qint64 codigo = qint64(v.toDouble());
+                f.*m = codigo == 0 ? zero : QString::number(codigo);
             }};
 }
 Campo texto(const char* nome, QString TFiltrosRelatorio::*m) {
@@ -168,9 +169,9 @@ const std::vector<Campo>& campos() {
         codigo("especie-cobranca", &F::EspecieCobranca),
         codigo("indice", &F::Indice),
         codigo("banco", &F::Banco),
-        codigoTexto("tipo-baixa", &F::TipoBaixa),
+        codigoTexto("tipo-baixa", &F::TipoBaixa, QString()),
         codigo("objeto-custo", &F::ObjetoCusto),
-        codigoTexto("bordero", &F::Bordero),
+        codigoTexto("bordero", &F::Bordero, QStringLiteral("0")),
         logico("cheques-pre-datados", &F::ChequePre),
         logico("titulos-bordero", &F::TituloBordero),
         logico("abatimento", &F::ImprimirAbatimento),
@@ -413,6 +414,12 @@ TFiltrosRelatorio AplicaOpcao(const QString& nome, const QString& valor,
         const QStringList partes = valor.split(QLatin1Char(':'));
         if (partes.size() != 2) {
             falha(origem, QStringLiteral("deve ser INICIO:FIM, datas no formato AAAA-MM-DD"));
+        }
+        for (const QString& parte : partes) {
+            if (!DataDeTexto(parte)) {
+                falha(origem,
+                      QStringLiteral("\"%1\" não é uma data no formato AAAA-MM-DD").arg(parte));
+            }
         }
         TFiltrosRelatorio f = AplicaOpcao(QStringLiteral("data-inicial"), partes[0], filtros);
         return AplicaOpcao(QStringLiteral("data-final"), partes[1], f);

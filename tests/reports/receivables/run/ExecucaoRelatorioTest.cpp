@@ -11,7 +11,7 @@
 #include "reports/receivables/run/TExecucaoRelatorio.h"
 #include "reports/receivables/run/TManipuladoresBandas.h"
 #include "tests/reports/receivables/queries/BaseSuite.h"
-#include "tests/reports/receivables/run/LeitorPdf.h"
+#include "tests/support/LeitorPdf.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>

@@ -1,0 +1,280 @@
+// The saved filters format and the command's filter options: a full round trip, every way a
+// file or an option can be wrong (with the message naming the file and the key), and the
+// conversions of dates and memo lists.
+#include "reports/receivables/command/FiltrosArquivo.h"
+
+#include "platform/db/Formatting.h"
+#include "reports/receivables/command/EArquivoFiltros.h"
+#include "tests/support/TempDir.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace filtrosArquivo;
+
+// Every filter away from its default.
+TFiltrosRelatorio filtrosMudados() {
+    TFiltrosRelatorio f;
+    f.DataInicial = db::EncodeDate(2026, 1, 1);
+    f.DataFinal = db::EncodeDate(2026, 12, 31);
+    f.DataBase = db::EncodeDate(2026, 12, 15);
+    f.Periodo = 2;
+    f.Situacao = 1;
+    f.Quebra = 3;
+    f.EmpresaLocal = 4;
+    f.Empresas = QStringLiteral("1\n2");
+    f.Especies = QStringLiteral("901");
+    f.EspeciesDesc = QStringLiteral("902\n903");
+    f.OrigemAdiantamento = false;
+    f.OrigemContrato = true;
+    f.OrigemConversao = false;
+    f.OrigemDiversos = false;
+    f.OrigemFaturamento = false;
+    f.OrigemPrevisoes = true;
+    f.Regiao = 901;
+    f.Representante = 902;
+    f.ClienteMatriz = QStringLiteral("11111111000191");
+    f.Cliente = QStringLiteral("22222222000191");
+    f.TipoCliente = 3;
+    f.EspecieCobranca = 901;
+    f.Indice = 2;
+    f.Banco = 341;
+    f.TipoBaixa = QStringLiteral("901");
+    f.ObjetoCusto = 901;
+    f.Bordero = QStringLiteral("9001");
+    f.ChequePre = false;
+    f.TituloBordero = true;
+    f.ImprimirAbatimento = false;
+    f.TituloBaixaPerda = true;
+    f.ImprimirBaixaCancelamento = false;
+    f.ResumoIndices = false;
+    return f;
+}
+
+void esperaIguais(const TFiltrosRelatorio& a, const TFiltrosRelatorio& b) {
+    EXPECT_EQ(a.DataInicial, b.DataInicial);
+    EXPECT_EQ(a.DataFinal, b.DataFinal);
+    EXPECT_EQ(a.DataBase, b.DataBase);
+    EXPECT_EQ(a.Periodo, b.Periodo);
+    EXPECT_EQ(a.Situacao, b.Situacao);
+    EXPECT_EQ(a.Quebra, b.Quebra);
+    EXPECT_EQ(a.EmpresaLocal, b.EmpresaLocal);
+    EXPECT_EQ(a.Empresas, b.Empresas);
+    EXPECT_EQ(a.Especies, b.Especies);
+    EXPECT_EQ(a.EspeciesDesc, b.EspeciesDesc);
+    EXPECT_EQ(a.OrigemAdiantamento, b.OrigemAdiantamento);
+    EXPECT_EQ(a.OrigemContrato, b.OrigemContrato);
+    EXPECT_EQ(a.OrigemConversao, b.OrigemConversao);
+    EXPECT_EQ(a.OrigemDiversos, b.OrigemDiversos);
+    EXPECT_EQ(a.OrigemFaturamento, b.OrigemFaturamento);
+    EXPECT_EQ(a.OrigemPrevisoes, b.OrigemPrevisoes);
+    EXPECT_EQ(a.Regiao, b.Regiao);
+    EXPECT_EQ(a.Representante, b.Representante);
+    EXPECT_EQ(a.ClienteMatriz, b.ClienteMatriz);
+    EXPECT_EQ(a.Cliente, b.Cliente);
+    EXPECT_EQ(a.TipoCliente, b.TipoCliente);
+    EXPECT_EQ(a.EspecieCobranca, b.EspecieCobranca);
+    EXPECT_EQ(a.Indice, b.Indice);
+    EXPECT_EQ(a.Banco, b.Banco);
+    EXPECT_EQ(a.TipoBaixa, b.TipoBaixa);
+    EXPECT_EQ(a.ObjetoCusto, b.ObjetoCusto);
+    EXPECT_EQ(a.Bordero, b.Bordero);
+    EXPECT_EQ(a.ChequePre, b.ChequePre);
+    EXPECT_EQ(a.TituloBordero, b.TituloBordero);
+    EXPECT_EQ(a.ImprimirAbatimento, b.ImprimirAbatimento);
+    EXPECT_EQ(a.TituloBaixaPerda, b.TituloBaixaPerda);
+    EXPECT_EQ(a.ImprimirBaixaCancelamento, b.ImprimirBaixaCancelamento);
+    EXPECT_EQ(a.ResumoIndices, b.ResumoIndices);
+}
+
+class FiltrosArquivo : public testing::Test {
+protected:
+    QString escreve(const QByteArray& conteudo) {
+        const QString arquivo = dir_.file(QStringLiteral("filtros.json"));
+        QFile f(arquivo);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(conteudo);
+        return arquivo;
+    }
+    testsupport::TempDir dir_;
+};
+
+TEST_F(FiltrosArquivo, GravarELerDevolveCadaFiltro) {
+    const TFiltrosRelatorio mudados = filtrosMudados();
+    const QString arquivo = dir_.file(QStringLiteral("usuais.json"));
+    Grava(arquivo, mudados);
+    esperaIguais(Le(arquivo, TFiltrosRelatorio{}), mudados);
+
+    // Empty dates are written as null and read back empty.
+    TFiltrosRelatorio vazios;
+    vazios.DataBase.reset();
+    Grava(arquivo, vazios);
+    const TFiltrosRelatorio lidos = Le(arquivo, mudados);
+    EXPECT_FALSE(lidos.DataInicial);
+    EXPECT_FALSE(lidos.DataBase);
+    esperaIguais(lidos, vazios);
+}
+
+TEST_F(FiltrosArquivo, ChaveAusenteMantemOValorRecebido) {
+    const TFiltrosRelatorio mudados = filtrosMudados();
+    const TFiltrosRelatorio lidos = Le(escreve(R"({"versao": 1, "situacao": "todos"})"), mudados);
+    EXPECT_EQ(lidos.Situacao, 2);
+    EXPECT_EQ(lidos.Regiao, mudados.Regiao);
+    EXPECT_EQ(lidos.Empresas, mudados.Empresas);
+}
+
+TEST_F(FiltrosArquivo, ArquivoRuimDaMensagemComArquivoEChave) {
+    struct Caso {
+        const char* conteudo;
+        const char* trecho; // what the message must name
+    };
+    const Caso casos[] = {
+        {R"({"versao": 1, "regiao": 1)", "malformado, linha 1"},
+        {"{\"versao\": 1,\n \"regiao\" 1}", "linha 2"},
+        {"", "malformado"},
+        {"[1, 2]", "objeto JSON"},
+        {R"({"regiao": 1})", "\"versao\""},
+        {R"({"versao": 2})", "versão 2"},
+        {R"({"versao": "1"})", "\"versao\""},
+        {R"({"versao": 1, "regioes": 1})", "chave desconhecida \"regioes\""},
+        {R"({"versao": 1, "regiao": "901"})", "\"regiao\" deve ser um código"},
+        {R"({"versao": 1, "regiao": 1.5})", "\"regiao\" deve ser um código"},
+        {R"({"versao": 1, "agente": -2})", "\"agente\" deve ser um código"},
+        {R"({"versao": 1, "bordero": true})", "\"bordero\" deve ser um código"},
+        {R"({"versao": 1, "data-base": "15/12/2026"})", "\"data-base\" deve ser uma data"},
+        {R"({"versao": 1, "data-inicial": "2026-02-30"})", "\"data-inicial\" deve ser uma data"},
+        {R"({"versao": 1, "data-final": 20260101})", "\"data-final\" deve ser uma data"},
+        {R"({"versao": 1, "situacao": "abertos"})", "\"situacao\" deve ser um destes"},
+        {R"({"versao": 1, "quebra": 0})", "\"quebra\" deve ser um destes"},
+        {R"({"versao": 1, "empresa": "1,2"})", "\"empresa\" deve ser uma lista"},
+        {R"({"versao": 1, "especies": [901, "x"]})", "\"especies\" deve ser uma lista"},
+        {R"({"versao": 1, "origem": ["faturamento", "outra"]})", "\"origem\" deve ser uma lista"},
+        {R"({"versao": 1, "abatimento": "sim"})", "\"abatimento\" deve ser true ou false"},
+        {R"({"versao": 1, "cliente": 22222222000191})", "\"cliente\" deve ser um texto"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.conteudo);
+        const QString arquivo = escreve(caso.conteudo);
+        try {
+            Le(arquivo, TFiltrosRelatorio{});
+            ADD_FAILURE() << "read without complaint";
+        } catch (const EArquivoFiltros& e) {
+            EXPECT_TRUE(e.Mensagem().startsWith(arquivo)) << e.what();
+            EXPECT_TRUE(e.Mensagem().contains(QString::fromUtf8(caso.trecho))) << e.what();
+        }
+    }
+}
+
+TEST_F(FiltrosArquivo, ArquivoAusenteOuIlegivel) {
+    const QString ausente = dir_.file(QStringLiteral("nao-existe.json"));
+    EXPECT_THROW(Le(ausente, TFiltrosRelatorio{}), EArquivoFiltros);
+    EXPECT_THROW(Grava(dir_.file(QStringLiteral("pasta/que/falta/f.json")), TFiltrosRelatorio{}),
+                 EArquivoFiltros);
+}
+
+TEST_F(FiltrosArquivo, GravacaoFalhaNaoEstragaOArquivoAnterior) {
+    const QString arquivo = escreve(R"({"versao": 1, "regiao": 7})");
+    QFile(arquivo).setPermissions(QFileDevice::ReadOwner);
+    QFile pasta(dir_.path());
+    pasta.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    bool falhou = false;
+    try {
+        Grava(arquivo, filtrosMudados());
+    } catch (const EArquivoFiltros&) {
+        falhou = true;
+    }
+    pasta.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (falhou) {
+        EXPECT_EQ(Le(arquivo, TFiltrosRelatorio{}).Regiao, 7);
+    } else {
+        // Running as a user the permissions do not stop (root): the file was replaced whole.
+        EXPECT_EQ(Le(arquivo, TFiltrosRelatorio{}).Regiao, 901);
+    }
+}
+
+TEST(OpcoesFiltros, CadaFormaDeOpcao) {
+    TFiltrosRelatorio f;
+    f = AplicaOpcao(QStringLiteral("periodo"), QStringLiteral("2026-01-01:2026-01-31"), f);
+    EXPECT_EQ(f.DataInicial, db::EncodeDate(2026, 1, 1));
+    EXPECT_EQ(f.DataFinal, db::EncodeDate(2026, 1, 31));
+    f = AplicaOpcao(QStringLiteral("data-base"), QStringLiteral("2026-02-15"), f);
+    EXPECT_EQ(f.DataBase, db::EncodeDate(2026, 2, 15));
+    f = AplicaOpcao(QStringLiteral("empresa"), QStringLiteral("1, 2"), f);
+    EXPECT_EQ(f.Empresas, QStringLiteral("1\n2"));
+    f = AplicaOpcao(QStringLiteral("origem"), QStringLiteral("contrato,previsoes"), f);
+    EXPECT_FALSE(f.OrigemFaturamento);
+    EXPECT_TRUE(f.OrigemContrato);
+    EXPECT_TRUE(f.OrigemPrevisoes);
+    f = AplicaOpcao(QStringLiteral("origem"), QString(), f);
+    EXPECT_FALSE(f.OrigemContrato || f.OrigemPrevisoes || f.OrigemAdiantamento);
+    f = AplicaOpcao(QStringLiteral("quebra"), QStringLiteral("especie-cobranca"), f);
+    EXPECT_EQ(f.Quebra, 3);
+    f = AplicaOpcao(QStringLiteral("periodo-relativo"), QStringLiteral("baixa"), f);
+    EXPECT_EQ(f.Periodo, 1);
+    f = AplicaOpcao(QStringLiteral("sem-abatimento"), QString(), f);
+    EXPECT_FALSE(f.ImprimirAbatimento);
+    f = AplicaOpcao(QStringLiteral("abatimento"), QString(), f);
+    EXPECT_TRUE(f.ImprimirAbatimento);
+    f = AplicaOpcao(QStringLiteral("cliente"), QStringLiteral("11.111.111/0001-91"), f);
+    EXPECT_EQ(f.Cliente, QStringLiteral("11.111.111/0001-91"));
+    f = AplicaOpcao(QStringLiteral("tipo-baixa"), QStringLiteral("901"), f);
+    EXPECT_EQ(f.TipoBaixa, QStringLiteral("901"));
+    f = AplicaOpcao(QStringLiteral("data-base"), QString(), f);
+    EXPECT_FALSE(f.DataBase);
+}
+
+TEST(OpcoesFiltros, OpcaoRuimNomeiaAOpcao) {
+    struct Caso {
+        const char* nome;
+        const char* valor;
+    };
+    const Caso casos[] = {{"periodo", "2026-01-01"},   {"periodo", "2026-01-01:31/01/2026"},
+                          {"regiao", "norte"},         {"regiao", "-1"},
+                          {"empresa", "1,dois"},       {"situacao", "abertos"},
+                          {"sem-regiao", ""},          {"nada", "1"},
+                          {"origem", "faturamento,x"}, {"data-base", "2026-13-01"}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        try {
+            AplicaOpcao(QString::fromLatin1(caso.nome), QString::fromLatin1(caso.valor),
+                        TFiltrosRelatorio{});
+            ADD_FAILURE() << "accepted";
+        } catch (const EArquivoFiltros& e) {
+            EXPECT_TRUE(
+                e.Mensagem().startsWith(QStringLiteral("--") + QString::fromLatin1(caso.nome)))
+                << e.what();
+        }
+    }
+}
+
+TEST(OpcoesFiltros, CadaChaveDoArquivoEUmaOpcao) {
+    const QJsonObject json = ParaJson(TFiltrosRelatorio{});
+    const QStringList opcoes = OpcoesComValor() + OpcoesLogicas();
+    for (auto i = json.begin(); i != json.end(); ++i) {
+        if (i.key() != QLatin1String("versao")) {
+            EXPECT_TRUE(opcoes.contains(i.key())) << i.key().toStdString();
+        }
+    }
+}
+
+TEST(DatasEListas, ConversoesDoFormato) {
+    EXPECT_EQ(DataDeTexto(QStringLiteral("2026-01-01")), db::EncodeDate(2026, 1, 1));
+    EXPECT_EQ(DataDeTexto(QStringLiteral("1899-12-30")), 0.0);
+    EXPECT_EQ(TextoDeData(db::EncodeDate(2024, 2, 29) + 0.75), QStringLiteral("2024-02-29"));
+    for (const char* ruim : {"2026-1-01", "2026-02-29", "01/01/2026", " 2026-01-01", ""}) {
+        EXPECT_FALSE(DataDeTexto(QString::fromLatin1(ruim))) << ruim;
+    }
+    // Memo lines: blanks dropped, a line that is no number written as 0 (as the run stages it).
+    TFiltrosRelatorio f;
+    f.Empresas = QStringLiteral(" 1 \n\n abc\n3\n");
+    const QJsonObject json = ParaJson(f);
+    EXPECT_EQ(QJsonDocument(json.value(QStringLiteral("empresa")).toArray())
+                  .toJson(QJsonDocument::Compact),
+              QByteArray("[1,0,3]"));
+}
+
+} // namespace
