@@ -97,6 +97,8 @@ controls::TSpeedButton* AddToolbarButton(QWidget* toolBar, const QString& name,
     button->setIconSize(QSize(side, side));
     QPalette colours = button->palette();
     colours.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+    // A disabled button reads as such: grey caption (its glyph greys by itself).
+    colours.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(150, 150, 150));
     button->setPalette(colours);
     place(toolBar, button, left);
     return button;

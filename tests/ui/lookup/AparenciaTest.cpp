@@ -93,6 +93,13 @@ TEST_F(AparenciaPesquisaTest, ClientListShowsWholeRowsWithAnIndicator) {
         const QImage foto = Fotografa(janela, QStringLiteral("pesquisa-clientes"));
         EsperaLimpa(janela);
         EsperaGlifos(janela, QSize(65, 26));
+        // With no search text the search button is disabled and looks it: a grey caption.
+        ASSERT_FALSE(dialogo.B_Localiza->isEnabled());
+        auto legenda = [&](QWidget* botao) {
+            return QRect(botao->mapTo(janela, QPoint(0, 14)), QSize(botao->width(), 12));
+        };
+        EXPECT_EQ(Tinta(foto, legenda(dialogo.B_Localiza)), 0);
+        EXPECT_GT(Tinta(foto, legenda(dialogo.B_Cancela)), 15);
 
         // Tax numbers are never cut; names may end in an ellipsis only in the last column.
         const int colunas = grade->model()->columnCount();
