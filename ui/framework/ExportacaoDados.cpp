@@ -23,6 +23,8 @@ namespace exportacao {
 namespace {
 
 const QString kFolhaRelatorio = QStringLiteral("Relatório");
+// The spreadsheet program's default column width, in characters.
+constexpr double kLarguraPadrao = 8.43;
 
 // How a field's values become cells.
 enum class TipoCelula { Numero, Inteiro, Data, Texto };
@@ -129,20 +131,22 @@ void GravaPlanilhaAutomacao(db::TQuery& query, const QString& caminho, int numer
     }
     xlsx::Workbook livro(caminho);
     xlsx::Worksheet& folha = livro.AddWorksheet();
-    // The spreadsheet program's default column width, in characters.
-    std::vector<double> larguras(static_cast<std::size_t>(colunas), 8.43);
+    std::vector<double> larguras(static_cast<std::size_t>(colunas), kLarguraPadrao);
     query.First();
     for (int j = 1; !query.Eof(); ++j) {
+        // The header goes in with the first record (rows are streamed in order, so the whole
+        // header row is written before the record's values).
+        for (int i = 0; j == 1 && i < colunas; ++i) {
+            const QString titulo = query.Fields(i).DisplayLabel();
+            double& largura = larguras[static_cast<std::size_t>(i)];
+            if (largura < titulo.size()) {
+                largura = titulo.size() + 3;
+            }
+            folha.WriteText(0, i, titulo);
+        }
         for (int i = 0; i < colunas; ++i) {
             db::TField& campo = query.Fields(i);
             double& largura = larguras[static_cast<std::size_t>(i)];
-            if (j == 1) {
-                const QString titulo = campo.DisplayLabel();
-                if (largura < titulo.size()) {
-                    largura = titulo.size() + 3;
-                }
-                folha.WriteText(0, i, titulo);
-            }
             const QString texto = campo.AsString();
             if (!campo.IsNull() && largura < texto.size()) {
                 largura = texto.size() + 10;
@@ -159,7 +163,9 @@ void GravaPlanilhaAutomacao(db::TQuery& query, const QString& caminho, int numer
         query.Next();
     }
     for (int i = 0; i < colunas; ++i) {
-        folha.SetColumnWidth(i, larguras[static_cast<std::size_t>(i)]);
+        if (larguras[static_cast<std::size_t>(i)] != kLarguraPadrao) {
+            folha.SetColumnWidth(i, larguras[static_cast<std::size_t>(i)]);
+        }
     }
     livro.Close();
 }
