@@ -6,6 +6,7 @@
 #include "reports/receivables/queries/TextosRelatorio.h"
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -98,6 +99,13 @@ CondicaoQuebra chaveQuebra(int quebra) {
     default:
         return {"COB.ID_ESPECIE_COBRANCA", nullptr};
     }
+}
+
+// Processor time of the calling thread, in seconds.
+double tempoDeProcessador() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 } // namespace
@@ -224,6 +232,8 @@ void TConsultasRelatorio::atribuiTextos(const TFiltrosRelatorio& filtros) {
     Q_Relatorio.SQL().Clear();
     resumosPorQuebra_.Esquece();
     quebraNoTexto_ = false;
+    gruposAntesDaPassagem_ = 0;
+    tempoResumosQuebra_ = 0;
     QString resumoQuebras = SQL_ResumoQuebras;
     if (!filtros.ChequePre) {
         atribuiTexto(Q_Relatorio, vSQL);
@@ -481,9 +491,35 @@ bool TConsultasRelatorio::respondeNumaPassagem(double objeto) const {
     return objeto != 0 && (filtros_.ObjetoCusto == 0 || objeto == filtros_.ObjetoCusto);
 }
 
+// Whether this group is one of the first groups of a big detail, answered before the grouped pass.
+bool TConsultasRelatorio::adiaPassagem() {
+    if (resumosPorQuebra_.Carregado() || gruposAntesDaPassagem_ >= GruposAntesDaPassagem) {
+        return false;
+    }
+    // Rows beyond the limit are fetched only to count them; the cursor stays where it is.
+    const int limite = LinhasPassagemImediata;
+    if (!Q_Relatorio.AllFetched() && Q_Relatorio.FetchedCount() <= limite) {
+        Q_Relatorio.FetchMore(limite + 1 - Q_Relatorio.FetchedCount());
+    }
+    if (Q_Relatorio.FetchedCount() <= limite) {
+        return false;
+    }
+    ++gruposAntesDaPassagem_;
+    return true;
+}
+
 void TConsultasRelatorio::AbrirResumoQuebra() {
+    struct Soma { // also when the summary fails
+        double& total;
+        double inicio;
+        ~Soma() { total += tempoDeProcessador() - inicio; }
+    } soma{tempoResumosQuebra_, tempoDeProcessador()};
+    abreResumoQuebra();
+}
+
+void TConsultasRelatorio::abreResumoQuebra() {
     const double objeto = Q_Relatorio.FieldByName(QStringLiteral("COD_OBJ_CUSTO")).AsFloat();
-    if (!respondeNumaPassagem(objeto)) {
+    if (!respondeNumaPassagem(objeto) || adiaPassagem()) {
         abreResumoDoGrupo();
         resumosPorQuebra_.Copia(Q_ResumoRel);
         return;

@@ -70,13 +70,16 @@ public:
     void Q_AbatimentoBeforeOpen(db::TQuery& query);
 
     // The per-group index summary of the group (break key and cost object) of the current row
-    // of Q_Relatorio, readable through FonteResumoQuebra. The first call of a run opens the
-    // grouped form of Q_ResumoRel's text once and keeps every group's rows; each call then
-    // answers from them. Where that form cannot answer (break by collection kind with cheques,
-    // whose cheques belong to every group; a cost object other than the run's filter; cost
-    // object 0) and when ResumosNumaPassagem is false, Q_ResumoRel is restricted to the group
-    // and opened: the group conditions enter its text at the first such call of a run, later
-    // calls bind new values.
+    // of Q_Relatorio, readable through FonteResumoQuebra. One call of a run opens the grouped
+    // form of Q_ResumoRel's text once and keeps every group's rows; later calls answer from
+    // them. That pass costs in proportion to the report, so a detail of more than
+    // LinhasPassagemImediata rows answers its first GruposAntesDaPassagem groups (its first
+    // pages) with the per-group statement and runs the pass at the next group; a smaller one
+    // runs it at the first group. Where the grouped form cannot answer (break by collection
+    // kind with cheques, whose cheques belong to every group; a cost object other than the
+    // run's filter; cost object 0) and when ResumosNumaPassagem is false, Q_ResumoRel is
+    // restricted to the group and opened: the group conditions enter its text at the first
+    // such call of a run, later calls bind new values.
     void AbrirResumoQuebra();
     // What the per-group index summary of a report reads: the rows of the last
     // AbrirResumoQuebra, with the columns of Q_ResumoRel.
@@ -84,6 +87,11 @@ public:
     // Whether AbrirResumoQuebra answers from the grouped pass (the default) or opens the
     // per-group statement for every group.
     bool ResumosNumaPassagem = true;
+    int LinhasPassagemImediata = 10000;
+    int GruposAntesDaPassagem = 64;
+    // Processor time (seconds of this thread) the run spent in AbrirResumoQuebra so far; the
+    // run's benchmark reports it as a phase.
+    double TempoResumosQuebra() const { return tempoResumosQuebra_; }
     // The grouped pass of the run (its query and the groups it found).
     TResumosPorQuebra& ResumosPorQuebra() { return resumosPorQuebra_; }
 
@@ -102,10 +110,14 @@ private:
     void preparaResumo(db::TQuery& query, bool& pronta);
     double tipoCliente(const TFiltrosRelatorio& filtros) const;
     bool respondeNumaPassagem(double objeto) const;
+    bool adiaPassagem();
+    void abreResumoQuebra();
     void abreResumoDoGrupo();
 
     TResumosPorQuebra resumosPorQuebra_;
     bool quebraNoTexto_ = false;
+    int gruposAntesDaPassagem_ = 0; // groups of the run answered before the grouped pass
+    double tempoResumosQuebra_ = 0;
     TFiltrosRelatorio filtros_;
     double dataBase_ = 0;
     double tipoCliente_ = 0;

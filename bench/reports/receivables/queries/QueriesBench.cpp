@@ -10,6 +10,7 @@
 #include "tests/reports/receivables/queries/BaseSuite.h"
 
 #include <QDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
@@ -94,10 +95,11 @@ std::vector<int> primeirasDosGrupos(db::TQuery& q) {
 
 // Every group summary of a report broken by client: state.range(2) 1 answers them from the
 // grouped pass (opened at the first group), 0 opens the per-group statement for each group.
-// The counter "primeiro_ms" is the CPU time until the first group's summary is there.
+// The counter "primeira_pagina_ms" is the CPU time until the summaries of the first 30 groups (more
+// than a first page holds) are there.
 void BM_ResumosDosGruposDeCliente(benchmark::State& state) {
     std::vector<int> primeiras;
-    double primeiro = 0;
+    double primeiraPagina = 0;
     for (auto _ : state) {
         state.PauseTiming();
         base(state.range(1));
@@ -109,17 +111,17 @@ void BM_ResumosDosGruposDeCliente(benchmark::State& state) {
         primeiras = primeirasDosGrupos(c.Q_Relatorio);
         state.ResumeTiming();
         const double inicio = cpu();
-        for (int r : primeiras) {
-            c.Q_Relatorio.SetRecNo(r + 1);
+        for (std::size_t g = 0; g < primeiras.size(); ++g) {
+            c.Q_Relatorio.SetRecNo(primeiras[g] + 1);
             c.AbrirResumoQuebra();
             benchmark::DoNotOptimize(c.FonteResumoQuebra().recordCount());
-            if (r == primeiras.front()) {
-                primeiro = cpu() - inicio;
+            if (g + 1 == std::min<std::size_t>(30, primeiras.size())) {
+                primeiraPagina = cpu() - inicio;
             }
         }
     }
     state.counters["grupos"] = double(primeiras.size());
-    state.counters["primeiro_ms"] = primeiro * 1000;
+    state.counters["primeira_pagina_ms"] = primeiraPagina * 1000;
     state.counters["por_grupo_ms"] = benchmark::Counter(
         double(primeiras.size()) / 1000.0,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

@@ -7,6 +7,7 @@
 #include "tests/reports/receivables/queries/BaseSuite.h"
 #include "tests/support/TempDir.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -38,87 +39,116 @@ Resumo le(report::DataSource& fonte, const QStringList& nomes) {
 }
 
 // One demo database per test program, shared by its cases.
-class ResumoPorQuebra : public testing::TestWithParam<std::tuple<int, int, bool, bool>> {
+class DemoCompartilhada : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = std::make_unique<testsupport::TempDir>();
-        testsupport::BaseSuite::CriaDemo(arquivo(), 600);
+        if (!dir_) {
+            dir_ = std::make_unique<testsupport::TempDir>();
+            testsupport::BaseSuite::CriaDemo(arquivo(), 600);
+        }
     }
-    static void TearDownTestSuite() { dir_.reset(); }
     static QString arquivo() { return dir_->file(QStringLiteral("demo.db")); }
 
+    // Prepares a run, opens its detail and compares, for the first row of every group of the
+    // detail, the per-group statement with the answer of AbrirResumoQuebra as configured in
+    // `c`; `depois` runs after each group with the number of groups seen.
+    static void confereGrupos(TConsultasRelatorio& c, int quebra, int situacao, bool cheque,
+                              bool todas, const std::function<void(int)>& depois = {}) {
+        c.GuardaTextos(todas);
+        TFiltrosRelatorio f;
+        f.DataInicial = db::EncodeDate(2025, 6, 1);
+        f.DataFinal = db::EncodeDate(2026, 12, 31);
+        f.DataBase = db::EncodeDate(2026, 10, 31);
+        f.Situacao = situacao;
+        f.Quebra = quebra;
+        f.ChequePre = cheque;
+        f.VisualizaRegioes = todas;
+        f.TituloBordero = true;
+        f.OrigemContrato = true;
+        f.OrigemPrevisoes = true;
+        c.Preparar(f);
+        ASSERT_TRUE(c.AbrirRelatorio());
+
+        db::TQuery& q = c.Q_Relatorio;
+        const int chave = q.FieldByName(QString::fromLatin1(colunaQuebra(quebra))).Index();
+        const int objeto = q.FieldByName(QStringLiteral("COD_OBJ_CUSTO")).Index();
+        std::set<std::pair<QString, QString>> vistos;
+        int grupos = 0;
+        int comLinhas = 0;
+        for (int r = 0; r < q.RecordCount(); ++r) {
+            if (!vistos.insert({q.Value(r, chave).toString(), q.Value(r, objeto).toString()})
+                     .second) {
+                continue;
+            }
+            ++grupos;
+            q.SetRecNo(r + 1);
+            const bool numaPassagem = c.ResumosNumaPassagem;
+            c.ResumosNumaPassagem = false;
+            c.AbrirResumoQuebra();
+            const QStringList nomes = c.Q_ResumoRel.FieldNames();
+            const Resumo porGrupo = le(c.FonteResumoQuebra(), nomes);
+            c.ResumosNumaPassagem = numaPassagem;
+            c.AbrirResumoQuebra();
+            const Resumo resposta = le(c.FonteResumoQuebra(), nomes);
+
+            SCOPED_TRACE("group " + q.Value(r, chave).toString().toStdString() + " cost object " +
+                         q.Value(r, objeto).toString().toStdString());
+            ASSERT_EQ(resposta.colunas, porGrupo.colunas);
+            ASSERT_EQ(resposta.linhas.size(), porGrupo.linhas.size());
+            comLinhas += porGrupo.linhas.empty() ? 0 : 1;
+            for (std::size_t l = 0; l < porGrupo.linhas.size(); ++l) {
+                for (int col = 0; col < porGrupo.colunas.size(); ++col) {
+                    EXPECT_EQ(resposta.linhas[l][col], porGrupo.linhas[l][col])
+                        << "row " << l << " column " << col << ": "
+                        << resposta.linhas[l][col].toString().toStdString() << " against "
+                        << porGrupo.linhas[l][col].toString().toStdString();
+                }
+            }
+            if (depois) {
+                depois(grupos);
+            }
+        }
+        EXPECT_GT(grupos, quebra == 3 ? 2 : 10);
+        EXPECT_GT(comLinhas, 0);
+    }
+
     static std::unique_ptr<testsupport::TempDir> dir_;
+
+private:
+    // The columns that identify a group of the detail for each grouping.
+    static const char* colunaQuebra(int quebra) {
+        static const char* colunas[] = {"CODIGO_CLIENTE", "DATA_VENCIMENTO", "CODIGO_REPRESENTANTE",
+                                        "ID_ESPECIE_COBRANCA"};
+        return colunas[quebra];
+    }
 };
 
-std::unique_ptr<testsupport::TempDir> ResumoPorQuebra::dir_;
+std::unique_ptr<testsupport::TempDir> DemoCompartilhada::dir_;
 
-// The columns that identify a group of the detail for each grouping.
-const char* colunaQuebra(int quebra) {
-    static const char* colunas[] = {"CODIGO_CLIENTE", "DATA_VENCIMENTO", "CODIGO_REPRESENTANTE",
-                                    "ID_ESPECIE_COBRANCA"};
-    return colunas[quebra];
-}
+class ResumoPorQuebra : public DemoCompartilhada,
+                        public testing::WithParamInterface<std::tuple<int, int, bool, bool>> {};
 
 TEST_P(ResumoPorQuebra, IgualAoResumoDeCadaGrupo) {
     const auto [quebra, situacao, cheque, todas] = GetParam();
     testsupport::BaseSuite base(arquivo(),
                                 todas ? QStringLiteral("DEMO") : QStringLiteral("REGIONAL"));
     TConsultasRelatorio c;
-    c.GuardaTextos(todas);
-    TFiltrosRelatorio f;
-    f.DataInicial = db::EncodeDate(2025, 6, 1);
-    f.DataFinal = db::EncodeDate(2026, 12, 31);
-    f.DataBase = db::EncodeDate(2026, 10, 31);
-    f.Situacao = situacao;
-    f.Quebra = quebra;
-    f.ChequePre = cheque;
-    f.VisualizaRegioes = todas;
-    f.TituloBordero = true;
-    f.OrigemContrato = true;
-    f.OrigemPrevisoes = true;
-    c.Preparar(f);
-    ASSERT_TRUE(c.AbrirRelatorio());
+    confereGrupos(c, quebra, situacao, cheque, todas);
+    // A detail of this size runs the grouped pass at its first group (none for the break by
+    // collection kind with cheques).
+    EXPECT_EQ(c.ResumosPorQuebra().Carregado(), !(quebra == 3 && cheque));
+}
 
-    db::TQuery& q = c.Q_Relatorio;
-    const int chave = q.FieldByName(QString::fromLatin1(colunaQuebra(quebra))).Index();
-    const int objeto = q.FieldByName(QStringLiteral("COD_OBJ_CUSTO")).Index();
-    std::set<std::pair<QString, QString>> vistos;
-    int grupos = 0;
-    int comLinhas = 0;
-    for (int r = 0; r < q.RecordCount(); ++r) {
-        if (!vistos.insert({q.Value(r, chave).toString(), q.Value(r, objeto).toString()}).second) {
-            continue;
-        }
-        ++grupos;
-        q.SetRecNo(r + 1);
-        c.ResumosNumaPassagem = false;
-        c.AbrirResumoQuebra();
-        const QStringList nomes = c.Q_ResumoRel.FieldNames();
-        const Resumo porGrupo = le(c.FonteResumoQuebra(), nomes);
-        c.ResumosNumaPassagem = true;
-        c.AbrirResumoQuebra();
-        const Resumo numaPassagem = le(c.FonteResumoQuebra(), nomes);
-
-        SCOPED_TRACE("group " + q.Value(r, chave).toString().toStdString() + " cost object " +
-                     q.Value(r, objeto).toString().toStdString());
-        ASSERT_EQ(numaPassagem.colunas, porGrupo.colunas);
-        ASSERT_EQ(numaPassagem.linhas.size(), porGrupo.linhas.size());
-        comLinhas += porGrupo.linhas.empty() ? 0 : 1;
-        for (std::size_t l = 0; l < porGrupo.linhas.size(); ++l) {
-            for (int col = 0; col < porGrupo.colunas.size(); ++col) {
-                EXPECT_EQ(numaPassagem.linhas[l][col], porGrupo.linhas[l][col])
-                    << "row " << l << " column " << col << ": "
-                    << numaPassagem.linhas[l][col].toString().toStdString() << " against "
-                    << porGrupo.linhas[l][col].toString().toStdString();
-            }
-        }
-    }
-    EXPECT_GT(grupos, quebra == 3 ? 2 : 10);
-    EXPECT_GT(comLinhas, 0);
-    // The grouped pass ran at most once in the run.
-    if (!(quebra == 3 && cheque)) {
-        EXPECT_TRUE(c.ResumosPorQuebra().Carregado());
-    }
+// A big detail answers its first groups with the per-group statement and runs the grouped pass
+// at the group after them; a run that asks fewer groups never runs it.
+TEST_F(DemoCompartilhada, DetalheGrandeAdiaAPassagem) {
+    testsupport::BaseSuite base(arquivo());
+    TConsultasRelatorio c;
+    c.LinhasPassagemImediata = 0;
+    c.GruposAntesDaPassagem = 5;
+    confereGrupos(c, 0, 2, true, true, [&c](int grupos) {
+        EXPECT_EQ(c.ResumosPorQuebra().Carregado(), grupos > 5) << grupos;
+    });
 }
 
 std::string nomeCaso(const testing::TestParamInfo<ResumoPorQuebra::ParamType>& info) {
