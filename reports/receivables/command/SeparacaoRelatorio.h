@@ -11,9 +11,10 @@
 //
 // The index "indice.csv" (UTF-8, comma separated, texts quoted with doubled quotes, '.'
 // decimals): arquivo, documento (tax number or agent code), nome, indice, total_aberto; one line
-// per file and index of its titles, the open total being the report's "Pendente" sum of that
-// index. Clients without a tax number and titles without an agent cannot be selected by a
-// filter: they are left out and named through `aviso`.
+// per file and index of its titles, the open total being the sum of the "Pendente" amounts of
+// that index, each title counted once (the detail repeats it on the title's settlement rows).
+// Clients without a tax number and titles without an agent cannot be selected by a filter: they are
+// left out and named through `aviso`.
 #include "reports/receivables/queries/TFiltrosRelatorio.h"
 
 #include <QString>

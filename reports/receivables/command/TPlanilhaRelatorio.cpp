@@ -101,13 +101,15 @@ Quebra quebraDe(int quebra) {
     }
 }
 
-// The detail columns: cost object, break value and index first (what a row belongs to), then
-// the columns of the report's detail band. The client grouping shows the agent, the others the
-// client, as the layouts do.
+// The detail columns: the sum rows' label ("SubTotal", "Total Geral"; empty on detail rows, so
+// the autofilter can leave the sums out), cost object, break value and index (what a row
+// belongs to), then the columns of the report's detail band. The client grouping shows the
+// agent, the others the client, as the layouts do.
 std::vector<Coluna> colunas(int quebra) {
     const Quebra q = quebraDe(quebra);
     const bool porCliente = quebra == 0;
     return {
+        {QStringLiteral("Totalização"), QString(), Tipo::Texto, 12},
         {QStringLiteral("Objeto de Custo"), QStringLiteral("DESC_OBJ_CUSTO"), Tipo::Texto, 22},
         {q.titulo, q.exibido, quebra == 1 ? Tipo::Data : Tipo::Texto, 30},
         {QStringLiteral("Índice"), QStringLiteral("CODIGO_INDICE"), Tipo::Inteiro, 7},
@@ -139,6 +141,11 @@ std::vector<Coluna> colunas(int quebra) {
         {QStringLiteral("Atr."), QStringLiteral("DIAS_ATRASO"), Tipo::Inteiro, 6},
     };
 }
+
+constexpr int colunaObjeto = 1;
+constexpr int colunaQuebra = 2;
+constexpr int colunaIndice = 3;
+constexpr int primeiraDeDados = 1; // columns read from the detail query start here
 
 // One break group: its cost object and break value as shown, and per index the sums and the
 // open amounts by bucket (the last entry of `faixas` is their total).
@@ -287,10 +294,11 @@ private:
             relatorio_.nivel(linha_, 0);
             relatorio_.texto(linha_, 0, rotulo, formatos_->negrito);
             if (grupo) {
-                escreveValor(relatorio_, linha_, 1, grupo->quebra, colunas_[1].tipo, *formatos_,
-                             true);
+                relatorio_.texto(linha_, colunaObjeto, grupo->objetoCusto, formatos_->negrito);
+                escreveValor(relatorio_, linha_, colunaQuebra, grupo->quebra,
+                             colunas_[colunaQuebra].tipo, *formatos_, true);
             }
-            relatorio_.numero(linha_, 2, double(indice), formatos_->inteiroNegrito);
+            relatorio_.numero(linha_, colunaIndice, double(indice), formatos_->inteiroNegrito);
             for (int s = 0; s < quantosSomados; ++s) {
                 relatorio_.numero(linha_, colunaSomada_[s], porIndice.somas[s],
                                   formatos_->de(colunas_[colunaSomada_[s]].tipo, true));
@@ -312,7 +320,7 @@ private:
         QStringList titulos;
         std::vector<double> larguras;
         for (const Coluna& c : colunas_) {
-            campos.push_back(q.FieldByName(c.campo).Index());
+            campos.push_back(c.campo.isEmpty() ? -1 : q.FieldByName(c.campo).Index());
             titulos << c.titulo;
             larguras.push_back(c.largura);
         }
@@ -328,6 +336,7 @@ private:
         const int campoIndice = q.FieldByName(QStringLiteral("CODIGO_INDICE")).Index();
         const int campoAtraso = q.FieldByName(QStringLiteral("ATRASO")).Index();
         const int campoPendente = q.FieldByName(QStringLiteral("VALOR_PENDENTE")).Index();
+        const int campoLinhaDoTitulo = q.FieldByName(QStringLiteral("QTD_TITULO")).Index();
         cabecalho(relatorio_, titulos, larguras);
         linha_ = 1;
 
@@ -340,15 +349,26 @@ private:
             const db::Variant& quebra = q.Fields(campoQuebra).AsVariant();
             if (grupos_.empty() || !(objeto == objetoAtual) || !(quebra == quebraAtual)) {
                 fechaGrupo();
-                grupos_.push_back(
-                    {q.Fields(campos[0]).AsString(), q.Fields(campos[1]).AsVariant(), {}});
+                grupos_.push_back({q.Fields(campos[colunaObjeto]).AsString(),
+                                   q.Fields(campos[colunaQuebra]).AsVariant(),
+                                   {}});
                 objetoAtual = objeto;
                 quebraAtual = quebra;
             }
+            // The detail repeats a title's open amount on each of its settlement rows; like
+            // the face value, it counts on the title's first row only, so that the sums are
+            // the open amounts of the index summaries.
+            const bool primeiraDoTitulo = q.Fields(campoLinhaDoTitulo).AsInteger() <= 1;
+            const auto valorDe = [&](int campo) {
+                const db::Variant& v = q.Fields(campo).AsVariant();
+                return campo == campoPendente && !primeiraDoTitulo && !v.isNull()
+                           ? db::Variant::number(0)
+                           : v;
+            };
             relatorio_.nivel(linha_, 1);
-            for (std::size_t c = 0; c < colunas_.size(); ++c) {
-                escreveValor(relatorio_, linha_, int(c), q.Fields(campos[c]).AsVariant(),
-                             colunas_[c].tipo, *formatos_);
+            for (std::size_t c = primeiraDeDados; c < colunas_.size(); ++c) {
+                escreveValor(relatorio_, linha_, int(c), valorDe(campos[c]), colunas_[c].tipo,
+                             *formatos_);
             }
             ++linha_;
 
@@ -356,11 +376,11 @@ private:
             PorIndice& doGrupo = grupos_.back().indices[indice];
             PorIndice& total = geral[indice];
             for (int s = 0; s < quantosSomados; ++s) {
-                const double v = q.Fields(campos[colunaSomada_[s]]).AsFloat();
+                const double v = valorDe(campos[colunaSomada_[s]]).toDouble();
                 doGrupo.somas[s] += v;
                 total.somas[s] += v;
             }
-            const double pendente = q.Fields(campoPendente).AsFloat();
+            const double pendente = valorDe(campoPendente).toDouble();
             if (pendente != 0) {
                 doGrupo.faixas.resize(faixas_.size() + 3, 0.0);
                 const std::size_t f = faixaDe(q.Fields(campoAtraso).AsFloat(), faixas_);
@@ -453,7 +473,7 @@ private:
             const bool total = g == nullptr;
             if (g) {
                 atraso_.texto(linha, 0, g->objetoCusto);
-                escreveValor(atraso_, linha, 1, g->quebra, colunas_[1].tipo, *formatos_);
+                escreveValor(atraso_, linha, 1, g->quebra, colunas_[colunaQuebra].tipo, *formatos_);
             } else {
                 atraso_.texto(linha, 0, QStringLiteral("Total Geral"), formatos_->negrito);
             }

@@ -5,9 +5,10 @@
 // Sheets:
 // - "Relatório": a frozen heading row with an autofilter, one row per detail row (typed cells
 //   with the report's display formats; a title's identifying columns repeated on each of its
-//   rows), the rows of each break group (cost object and break value) one outline level deep,
-//   then one "SubTotal" row per index found in the group, and at the end one "Total Geral" row
-//   per index: amounts of different indexes are never added together.
+//   rows; its open amount, like its face value, on its first row only, where the detail
+//   repeats it on every settlement row), the rows of each break group (cost object and break value)
+//   one outline level deep, then one "SubTotal" row per index found in the group, and at the end
+//   one "Total Geral" row per index: amounts of different indexes are never added together.
 // - "Resumo de Índices": the general index summary of the run and the quotations of the
 //   indexes on the base date.
 // - "Faixas de Atraso": the open amount ("Pendente") of each break group and index in buckets

@@ -1,0 +1,500 @@
+// quira-report run as a program on fixture suite databases: exit statuses with their messages,
+// options over a filters file, the PDF against the window's run, a restricted user's report,
+// the workbook read back with openpyxl and the split into one PDF per client.
+#include "platform/db/Formatting.h"
+#include "platform/db/TQuery.h"
+#include "platform/report/Report.h"
+#include "reports/receivables/command/FiltrosArquivo.h"
+#include "reports/receivables/run/TExecucaoRelatorio.h"
+#include "tests/reports/receivables/queries/BaseSuite.h"
+#include "tests/support/LeitorPdf.h"
+#include "tests/support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+#include <map>
+#include <tuple>
+
+namespace {
+
+struct Saida {
+    int status = -1;
+    QString erros;
+};
+
+// January 2026, base date 15/02/2026, open and settled titles, no post-dated cheques.
+const QStringList filtrosJaneiro = {
+    "--periodo", "2026-01-01:2026-01-31",    "--data-base", "2026-02-15", "--situacao",
+    "todos",     "--sem-cheques-pre-datados"};
+
+class ComandoRelatorio : public testing::Test {
+protected:
+    void SetUp() override { testsupport::BaseSuite::CriaCasos(base_); }
+
+    Saida roda(const QStringList& argumentos, const QString& base = {}) {
+        QProcess p;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("QUIRA_ROLE_PASSWORD"),
+                        testsupport::BaseSuite::SenhaPapel());
+        ambiente.insert(QStringLiteral("QUIRA_CONFIG"), dir_.file(QStringLiteral("quira.conf")));
+        ambiente.remove(QStringLiteral("QUIRA_DEMO_DB"));
+        p.setProcessEnvironment(ambiente);
+        p.start(QStringLiteral(QUIRA_REPORT_PATH),
+                QStringList{QStringLiteral("--db"), base.isEmpty() ? base_ : base} + argumentos);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    // The workbook as the test's reader sees it.
+    QJsonObject planilha(const QString& arquivo) {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QUIRA_LE_RELATORIO), arquivo});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    }
+
+    testsupport::TempDir dir_;
+    QString base_ = dir_.file(QStringLiteral("casos.db"));
+};
+
+QJsonObject folha(const QJsonObject& planilha, const QString& nome) {
+    for (const QJsonValue& f : planilha.value(QStringLiteral("sheets")).toArray()) {
+        if (f.toObject().value(QStringLiteral("name")).toString() == nome) {
+            return f.toObject();
+        }
+    }
+    ADD_FAILURE() << "no sheet " << nome.toStdString();
+    return {};
+}
+
+int coluna(const QJsonArray& cabecalho, const QString& titulo) {
+    for (int i = 0; i < cabecalho.size(); ++i) {
+        if (cabecalho[i].toString() == titulo) {
+            return i;
+        }
+    }
+    ADD_FAILURE() << "no column " << titulo.toStdString();
+    return 0;
+}
+
+TEST_F(ComandoRelatorio, CadaStatusDeSaidaComSuaMensagem) {
+    const QString pdf = dir_.file(QStringLiteral("r.pdf"));
+    const QString filtrosRuins = dir_.file(QStringLiteral("ruins.json"));
+    {
+        QFile f(filtrosRuins);
+        f.open(QIODevice::WriteOnly);
+        f.write(R"({"versao": 1, "quebra": "regiao"})");
+    }
+    const QString naoSuite = dir_.file(QStringLiteral("nao-suite.db"));
+    {
+        QFile f(naoSuite);
+        f.open(QIODevice::WriteOnly);
+        f.write("isto nao e um banco");
+    }
+    struct Caso {
+        QStringList argumentos;
+        int status;
+        QString mensagem;
+        QString base;
+    };
+    const QStringList janeiroPdf = filtrosJaneiro + QStringList{"--pdf", pdf};
+    const std::vector<Caso> casos = {
+        {janeiroPdf, 0, {}, {}},
+        {{"--pdf", pdf},
+         2,
+         "filtro periodo: A data inicial e a final não pode estar em branco!",
+         {}},
+        {{"--periodo", "2026-02-01:2026-01-01", "--pdf", pdf},
+         2,
+         "filtro periodo: A data inici al não pode ser maior que a final!",
+         {}},
+        {janeiroPdf + QStringList{"--origem="},
+         2,
+         "filtro origem: É necessário informar ao menos uma Origem de título",
+         {}},
+        {janeiroPdf + QStringList{"--especies", "901", "--especies-desconsiderar", "901,902"},
+         2,
+         "filtro especies: Existem espécies de título iguais",
+         {}},
+        {janeiroPdf + QStringList{"--agente", "999"}, 2, "filtro agente: Agente inexistente !", {}},
+        {janeiroPdf + QStringList{"--indice", "77"}, 2, "filtro indice: Índice inválido !", {}},
+        {janeiroPdf + QStringList{"--objeto-custo", "77"},
+         2,
+         "filtro objeto-custo: Objeto de Custo Inválido",
+         {}},
+        {janeiroPdf + QStringList{"--bordero", "77"},
+         2,
+         "filtro bordero: Bôrdero não encontrado. Por favor Verifique!",
+         {}},
+        {janeiroPdf + QStringList{"--situacao", "pendentes", "--tipo-baixa", "901"},
+         2,
+         "filtro tipo-baixa",
+         {}},
+        {janeiroPdf + QStringList{"--matriz", "22222222"},
+         2,
+         "filtro matriz: Este CNPJ não pertence a uma matriz!",
+         {}},
+        {janeiroPdf + QStringList{"--filters", filtrosRuins},
+         2,
+         filtrosRuins + ": \"quebra\" deve ser um destes textos",
+         {}},
+        {janeiroPdf + QStringList{"--regiao", "norte"}, 2, "--regiao: deve ser um código", {}},
+        {janeiroPdf + QStringList{"--colunas", "5"}, 2, "colunas", {}},
+        {filtrosJaneiro, 2, "--pdf", {}},
+        {filtrosJaneiro + QStringList{"--split", "regiao", "--out-dir", dir_.path()},
+         2,
+         "--split",
+         {}},
+        {{"--periodo", "2030-01-01:2030-01-31", "--pdf", pdf},
+         3,
+         "ATENÇÃO: Não há dados a serem impressos.",
+         {}},
+        {janeiroPdf, 1, "no database file", dir_.file(QStringLiteral("falta.db"))},
+        {janeiroPdf, 1, "quira-report: ", naoSuite},
+        {filtrosJaneiro + QStringList{"--pdf", dir_.file(QStringLiteral("sem/pasta/r.pdf"))},
+         1,
+         "quira-report: ",
+         {}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.argumentos.join(' ').toStdString() + " " + caso.base.toStdString());
+        QFile::remove(pdf);
+        const Saida s = roda(caso.argumentos, caso.base);
+        EXPECT_EQ(s.status, caso.status) << s.erros.toStdString();
+        EXPECT_TRUE(s.erros.contains(caso.mensagem)) << s.erros.toStdString();
+        // Only a successful run leaves a report behind.
+        EXPECT_EQ(QFile::exists(pdf), caso.status == 0);
+    }
+}
+
+// The same filters through the window's run in this process: the PDF text must be the same.
+class ComandoComoJanela : public ComandoRelatorio {
+protected:
+    QString textoDaJanela(TFiltrosRelatorio filtros) {
+        testsupport::BaseSuite suite(base_);
+        TExecucaoRelatorio execucao;
+        execucao.GuardaTextos(true);
+        filtros.VisualizaRegioes = true;
+        const QString arquivo = dir_.file(QStringLiteral("janela.pdf"));
+        execucao.GeraPdf(execucao.Prepara(filtros), arquivo);
+        return testsupport::MascaraEmissao(testsupport::TextoPdf(arquivo));
+    }
+};
+
+TEST_F(ComandoComoJanela, OpcoesSobrepoemOArquivoEOPdfEOMesmoDaJanela) {
+    // A saved file grouped by agent with open titles only; the options then ask for the client
+    // grouping and every title.
+    const QString arquivo = dir_.file(QStringLiteral("usuais.json"));
+    const Saida gravado =
+        roda(filtrosJaneiro + QStringList{"--quebra", "agente", "--situacao", "pendentes",
+                                          "--write-filters", arquivo});
+    ASSERT_EQ(gravado.status, 0) << gravado.erros.toStdString();
+    const TFiltrosRelatorio lidos = filtrosArquivo::Le(arquivo, TFiltrosRelatorio{});
+    EXPECT_EQ(lidos.Quebra, 2);
+    EXPECT_EQ(lidos.Situacao, 0);
+    EXPECT_FALSE(lidos.ChequePre);
+    EXPECT_EQ(lidos.DataBase, db::EncodeDate(2026, 2, 15));
+
+    struct Caso {
+        int quebra;
+        const char* opcao;
+    };
+    const Caso casos[] = {
+        {0, "cliente"}, {1, "vencimento"}, {2, "agente"}, {3, "especie-cobranca"}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.opcao);
+        const QString pdf = dir_.file(QStringLiteral("comando.pdf"));
+        const Saida s = roda(
+            {"--filters", arquivo, "--quebra", caso.opcao, "--situacao", "todos", "--pdf", pdf});
+        ASSERT_EQ(s.status, 0) << s.erros.toStdString();
+        TFiltrosRelatorio janela = lidos;
+        janela.Quebra = caso.quebra;
+        janela.Situacao = 2;
+        const QString esperado = textoDaJanela(janela);
+        EXPECT_TRUE(esperado.contains(QStringLiteral("Liquidados")));
+        EXPECT_EQ(testsupport::MascaraEmissao(testsupport::TextoPdf(pdf)).toStdString(),
+                  esperado.toStdString());
+    }
+}
+
+TEST_F(ComandoRelatorio, PlanilhaComGruposSubtotaisPorIndiceEFaixas) {
+    const QString xlsx = dir_.file(QStringLiteral("r.xlsx"));
+    const Saida s = roda(filtrosJaneiro + QStringList{"--xlsx", xlsx, "--faixas", "10,30"});
+    ASSERT_EQ(s.status, 0) << s.erros.toStdString();
+    const QJsonObject lida = planilha(xlsx);
+    QStringList nomes;
+    for (const QJsonValue& f : lida.value(QStringLiteral("sheets")).toArray()) {
+        nomes << f.toObject().value(QStringLiteral("name")).toString();
+    }
+    EXPECT_EQ(nomes, (QStringList{"Relatório", "Resumo de Índices", "Faixas de Atraso"}));
+
+    const QJsonObject relatorio = folha(lida, QStringLiteral("Relatório"));
+    const QJsonArray linhas = relatorio.value(QStringLiteral("rows")).toArray();
+    ASSERT_GT(linhas.size(), 3);
+    EXPECT_EQ(relatorio.value(QStringLiteral("freeze")).toString(), QStringLiteral("A2"));
+    EXPECT_EQ(relatorio.value(QStringLiteral("filter")).toString(),
+              QStringLiteral("A1:AC%1").arg(linhas.size()));
+    const QJsonArray cabecalho = linhas[0].toObject().value(QStringLiteral("values")).toArray();
+    const int cObjeto = coluna(cabecalho, QStringLiteral("Objeto de Custo"));
+    const int cGrupo = coluna(cabecalho, QStringLiteral("Cliente"));
+    const int cIndice = coluna(cabecalho, QStringLiteral("Índice"));
+    const int cChave = coluna(cabecalho, QStringLiteral("Chave"));
+    const int cEmissao = coluna(cabecalho, QStringLiteral("Emissão"));
+    const int cValor = coluna(cabecalho, QStringLiteral("Valor"));
+    const int cPendente = coluna(cabecalho, QStringLiteral("Pendente"));
+    const int cAbatimento = coluna(cabecalho, QStringLiteral("Abatimento"));
+
+    // Walk the groups: detail rows at level 1, then one SubTotal per index at level 0 holding
+    // the sums of that index's rows; the face values checked against the database.
+    testsupport::BaseSuite suite(base_);
+    const auto somaFace = [](const QSet<qint64>& chaves) {
+        QStringList lista;
+        for (qint64 c : chaves) {
+            lista << QString::number(c);
+        }
+        db::TQuery q(QStringLiteral("Data_Base"));
+        q.SQL().SetText(QStringLiteral("SELECT SUM(VALOR) FROM QUIRA_FIN.TITULO_RECEBER WHERE "
+                                       "SEQUENCIAL_TITULO_RECEBER IN (%1)")
+                            .arg(lista.join(',')));
+        q.Open();
+        return q.Fields(0).AsFloat();
+    };
+    // The open amount of each title at the base date, by the suite's own routine.
+    const auto somaAberta = [](const QSet<qint64>& chaves) {
+        double soma = 0;
+        for (qint64 c : chaves) {
+            db::TQuery q(QStringLiteral("Data_Base"));
+            q.SQL().SetText(QStringLiteral(
+                "SELECT QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(:titulo, :base) FROM DUAL"));
+            q.ParamByName(QStringLiteral("titulo")).SetAsFloat(double(c));
+            q.ParamByName(QStringLiteral("base")).SetAsDateTime(db::EncodeDate(2026, 2, 15));
+            q.Open();
+            soma += q.Fields(0).AsFloat();
+        }
+        return soma;
+    };
+    struct PorIndice {
+        double valor = 0, pendente = 0;
+        QSet<qint64> chaves;
+    };
+    std::map<qint64, PorIndice> grupo;
+    std::map<std::tuple<QString, QString, qint64>, double> pendentePorGrupo;
+    std::map<qint64, double> geral;
+    QSet<qint64> indices;
+    int subtotais = 0, totais = 0;
+    bool emSubtotais = false;
+    for (int i = 1; i < linhas.size(); ++i) {
+        const QJsonObject linha = linhas[i].toObject();
+        const QJsonArray v = linha.value(QStringLiteral("values")).toArray();
+        const QString rotulo = v[0].toString();
+        const qint64 indice = qint64(v[cIndice].toDouble());
+        SCOPED_TRACE(i + 1);
+        if (rotulo == QLatin1String("SubTotal") || rotulo == QLatin1String("Total Geral")) {
+            EXPECT_EQ(linha.value(QStringLiteral("level")).toInt(), 0);
+            if (rotulo == QLatin1String("Total Geral")) {
+                ++totais;
+                EXPECT_NEAR(v[cPendente].toDouble(), geral[indice], 0.005);
+                continue;
+            }
+            ++subtotais;
+            emSubtotais = true;
+            ASSERT_TRUE(grupo.count(indice)) << "a SubTotal for an index the group lacks";
+            const PorIndice& p = grupo[indice];
+            EXPECT_NEAR(v[cValor].toDouble(), p.valor, 0.005);
+            EXPECT_NEAR(v[cValor].toDouble(), somaFace(p.chaves), 0.005);
+            EXPECT_NEAR(v[cPendente].toDouble(), p.pendente, 0.005);
+            EXPECT_EQ(linha.value(QStringLiteral("formats")).toArray()[cValor].toString(),
+                      QStringLiteral("#,##0.00"));
+            EXPECT_NEAR(v[cPendente].toDouble(), somaAberta(p.chaves), 0.005);
+            pendentePorGrupo[{v[cObjeto].toString(), v[cGrupo].toString(), indice}] =
+                v[cPendente].toDouble();
+            grupo.erase(indice);
+            continue;
+        }
+        if (emSubtotais) {
+            EXPECT_TRUE(grupo.empty()) << "an index of the group without its SubTotal";
+            grupo.clear();
+            emSubtotais = false;
+        }
+        EXPECT_EQ(linha.value(QStringLiteral("level")).toInt(), 1);
+        const QJsonArray tipos = linha.value(QStringLiteral("types")).toArray();
+        const QJsonArray formatos = linha.value(QStringLiteral("formats")).toArray();
+        EXPECT_EQ(tipos[cEmissao].toString(), QStringLiteral("d"));
+        EXPECT_EQ(formatos[cEmissao].toString(), QStringLiteral("dd/mm/yyyy"));
+        EXPECT_EQ(tipos[cValor].toString(), QStringLiteral("n"));
+        EXPECT_EQ(formatos[cAbatimento].toString(), QStringLiteral("#,##0.00;-#,##0.00"));
+        PorIndice& p = grupo[indice];
+        p.valor += v[cValor].toDouble();
+        p.pendente += v[cPendente].toDouble();
+        p.chaves.insert(qint64(v[cChave].toDouble()));
+        geral[indice] += v[cPendente].toDouble();
+        indices.insert(indice);
+    }
+    EXPECT_GE(indices.size(), 2) << "the fixture should hold titles in two indexes";
+    EXPECT_GE(subtotais, 3);
+    EXPECT_EQ(totais, indices.size());
+
+    // Buckets: "A vencer", 1-10, 11-30, above 30, then the total, which is the group's open
+    // amount in that index.
+    const QJsonArray faixas =
+        folha(lida, QStringLiteral("Faixas de Atraso")).value(QStringLiteral("rows")).toArray();
+    ASSERT_GT(faixas.size(), 1);
+    const QJsonArray titulos = faixas[0].toObject().value(QStringLiteral("values")).toArray();
+    EXPECT_EQ(titulos.size(), 8);
+    EXPECT_EQ(titulos[5].toString(), QStringLiteral("11 a 30"));
+    int conferidos = 0;
+    for (int i = 1; i < faixas.size(); ++i) {
+        const QJsonArray v = faixas[i].toObject().value(QStringLiteral("values")).toArray();
+        double soma = 0;
+        for (int c = 3; c < 7; ++c) {
+            soma += v[c].toDouble();
+        }
+        EXPECT_NEAR(soma, v[7].toDouble(), 0.005);
+        if (v[0].toString() != QLatin1String("Total Geral")) {
+            const auto p =
+                pendentePorGrupo.find({v[0].toString(), v[1].toString(), qint64(v[2].toDouble())});
+            if (p != pendentePorGrupo.end()) {
+                EXPECT_NEAR(v[7].toDouble(), p->second, 0.005);
+                ++conferidos;
+            }
+        }
+    }
+    EXPECT_GT(conferidos, 0);
+
+    const QJsonArray resumo =
+        folha(lida, QStringLiteral("Resumo de Índices")).value(QStringLiteral("rows")).toArray();
+    int linhasIndice = 0;
+    for (int i = 1; i < resumo.size(); ++i) {
+        const QJsonArray v = resumo[i].toObject().value(QStringLiteral("values")).toArray();
+        if (!v.isEmpty() && v[0].isDouble()) {
+            ++linhasIndice;
+            EXPECT_NEAR(v[4].toDouble(), geral[qint64(v[0].toDouble())], 0.005);
+        }
+    }
+    EXPECT_EQ(linhasIndice, indices.size());
+}
+
+// The client codes of the break headers ("Cliente: 9001 - Alfa Comercio") of a report's text.
+QStringList codigosDosClientes(const QString& texto) {
+    QStringList codigos;
+    const QRegularExpression cabecalho(QStringLiteral("^Cliente: (\\d+) - "),
+                                       QRegularExpression::MultilineOption);
+    for (auto it = cabecalho.globalMatch(texto); it.hasNext();) {
+        codigos << it.next().captured(1);
+    }
+    return codigos;
+}
+
+TEST_F(ComandoRelatorio, SeparaUmPdfPorClienteComIndice) {
+    const QString pasta = dir_.file(QStringLiteral("extratos"));
+    const Saida s = roda(filtrosJaneiro + QStringList{"--split", "cliente", "--out-dir", pasta});
+    ASSERT_EQ(s.status, 0) << s.erros.toStdString();
+    QFile indice(QDir(pasta).filePath(QStringLiteral("indice.csv")));
+    ASSERT_TRUE(indice.open(QIODevice::ReadOnly));
+    const QStringList linhas =
+        QString::fromUtf8(indice.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(linhas.size(), 3);
+    EXPECT_EQ(linhas[0], QStringLiteral("arquivo,cnpj,cliente,indice,total_aberto"));
+    const QRegularExpression forma(QStringLiteral(
+        "^\"([A-Za-z0-9_-]+\\.pdf)\",\"(\\d+)\",\"([^\"]*)\",(\\d+),(-?\\d+\\.\\d\\d)$"));
+    QSet<QString> arquivos;
+    for (int i = 1; i < linhas.size(); ++i) {
+        const auto m = forma.match(linhas[i]);
+        ASSERT_TRUE(m.hasMatch()) << linhas[i].toStdString();
+        const QString arquivo = m.captured(1);
+        EXPECT_TRUE(arquivo.startsWith(m.captured(2) + QLatin1Char('-')));
+        arquivos.insert(arquivo);
+        // Each statement holds its own client only: every break header names it.
+        const QString texto = testsupport::TextoPdf(QDir(pasta).filePath(arquivo));
+        const QStringList codigos = codigosDosClientes(texto);
+        ASSERT_FALSE(codigos.isEmpty()) << arquivo.toStdString();
+        EXPECT_EQ(codigos.count(codigos.front()), codigos.size()) << arquivo.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Cliente: ") + codigos.front() +
+                                   QStringLiteral(" - ") + m.captured(3)))
+            << arquivo.toStdString();
+    }
+    // One file per client of the whole report; nothing else in the folder.
+    const QStringList pdfs = QDir(pasta).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    EXPECT_EQ(pdfs.size(), arquivos.size());
+    const QString todos = dir_.file(QStringLiteral("todos.pdf"));
+    ASSERT_EQ(roda(filtrosJaneiro + QStringList{"--pdf", todos}).status, 0);
+    const QStringList codigos = codigosDosClientes(testsupport::TextoPdf(todos));
+    EXPECT_EQ(QSet<QString>(codigos.begin(), codigos.end()).size(), arquivos.size());
+}
+
+// A demo database where REGIONAL sees two regions only.
+class ComandoRestrito : public ComandoRelatorio {
+protected:
+    void SetUp() override { testsupport::BaseSuite::CriaDemo(demo_, 400); }
+    QString demo_ = dir_.file(QStringLiteral("demo.db"));
+};
+
+TEST_F(ComandoRestrito, UsuarioRestritoSoVeSuasRegioes) {
+    const QStringList filtros = {"--periodo", "2020-01-01:2030-12-31", "--situacao", "todos",
+                                 "--sem-cheques-pre-datados"};
+    std::map<QString, QSet<qint64>> chaves;
+    for (const char* usuario : {"DEMO", "REGIONAL"}) {
+        const QString xlsx = dir_.file(QStringLiteral("%1.xlsx").arg(usuario));
+        const Saida s = roda(filtros + QStringList{"--user", usuario, "--xlsx", xlsx}, demo_);
+        ASSERT_EQ(s.status, 0) << usuario << s.erros.toStdString();
+        const QJsonArray linhas = folha(planilha(xlsx), QStringLiteral("Relatório"))
+                                      .value(QStringLiteral("rows"))
+                                      .toArray();
+        const int cChave = coluna(linhas[0].toObject().value(QStringLiteral("values")).toArray(),
+                                  QStringLiteral("Chave"));
+        for (int i = 1; i < linhas.size(); ++i) {
+            const QJsonValue c =
+                linhas[i].toObject().value(QStringLiteral("values")).toArray()[cChave];
+            if (c.isDouble()) {
+                chaves[QString::fromLatin1(usuario)].insert(qint64(c.toDouble()));
+            }
+        }
+    }
+    testsupport::BaseSuite suite(demo_);
+    db::TQuery q(QStringLiteral("Data_Base"));
+    q.SQL().SetText(QStringLiteral(
+        "SELECT T.SEQUENCIAL_TITULO_RECEBER FROM QUIRA_FIN.TITULO_RECEBER T, QUIRA_FIN.CLIENTE C "
+        "WHERE C.CODIGO_CLIENTE = T.CODIGO_CLIENTE AND C.SEQUENCIAL_REGIAO_VENDA IN "
+        "(SELECT SEQUENCIAL_REGIAO_VENDA FROM QUIRA_FIN.REGIAO_USUARIO WHERE USUARIO = "
+        "'REGIONAL')"));
+    q.Open();
+    QSet<qint64> dasRegioes;
+    for (q.First(); !q.Eof(); q.Next()) {
+        dasRegioes.insert(q.Fields(0).AsInteger());
+    }
+    const QSet<qint64>& regional = chaves[QStringLiteral("REGIONAL")];
+    const QSet<qint64>& demo = chaves[QStringLiteral("DEMO")];
+    ASSERT_FALSE(regional.isEmpty());
+    EXPECT_TRUE(regional.isEmpty() || QSet<qint64>(regional).subtract(dasRegioes).isEmpty());
+    EXPECT_FALSE(QSet<qint64>(demo).subtract(dasRegioes).isEmpty())
+        << "the unrestricted report should reach other regions";
+
+    // A client of another region named in the options is refused with the window's message.
+    db::TQuery fora(QStringLiteral("Data_Base"));
+    fora.SQL().SetText(
+        QStringLiteral("SELECT MIN(CGC) FROM QUIRA_FIN.CLIENTE WHERE CGC IS NOT NULL AND "
+                       "NVL(SEQUENCIAL_REGIAO_VENDA, 0) NOT IN "
+                       "(SELECT SEQUENCIAL_REGIAO_VENDA FROM QUIRA_FIN.REGIAO_USUARIO WHERE "
+                       "USUARIO = 'REGIONAL')"));
+    fora.Open();
+    const QString cgc = fora.Fields(0).AsString();
+    ASSERT_FALSE(cgc.isEmpty());
+    const Saida s = roda(filtros + QStringList{"--user", "REGIONAL", "--cliente", cgc, "--pdf",
+                                               dir_.file(QStringLiteral("fora.pdf"))},
+                         demo_);
+    EXPECT_EQ(s.status, 2);
+    EXPECT_TRUE(s.erros.contains(
+        QStringLiteral("filtro cliente: Cliente não cadastrado para este agente!")))
+        << s.erros.toStdString();
+}
+
+} // namespace
