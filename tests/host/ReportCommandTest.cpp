@@ -226,6 +226,22 @@ TEST_F(ComandoComoJanela, OpcoesSobrepoemOArquivoEOPdfEOMesmoDaJanela) {
     }
 }
 
+// The open amount at 15/02/2026 of the titles `chaves`, by the suite's own routine (on
+// "Data_Base", which the caller has opened).
+double somaAberta(const QSet<qint64>& chaves) {
+    double soma = 0;
+    for (qint64 c : chaves) {
+        db::TQuery q(QStringLiteral("Data_Base"));
+        q.SQL().SetText(QStringLiteral(
+            "SELECT QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(:titulo, :base) FROM DUAL"));
+        q.ParamByName(QStringLiteral("titulo")).SetAsFloat(double(c));
+        q.ParamByName(QStringLiteral("base")).SetAsDateTime(db::EncodeDate(2026, 2, 15));
+        q.Open();
+        soma += q.Fields(0).AsFloat();
+    }
+    return soma;
+}
+
 TEST_F(ComandoRelatorio, PlanilhaComGruposSubtotaisPorIndiceEFaixas) {
     const QString xlsx = dir_.file(QStringLiteral("r.xlsx"));
     const Saida s = roda(filtrosJaneiro + QStringList{"--xlsx", xlsx, "--faixas", "10,30"});
@@ -267,20 +283,6 @@ TEST_F(ComandoRelatorio, PlanilhaComGruposSubtotaisPorIndiceEFaixas) {
                             .arg(lista.join(',')));
         q.Open();
         return q.Fields(0).AsFloat();
-    };
-    // The open amount of each title at the base date, by the suite's own routine.
-    const auto somaAberta = [](const QSet<qint64>& chaves) {
-        double soma = 0;
-        for (qint64 c : chaves) {
-            db::TQuery q(QStringLiteral("Data_Base"));
-            q.SQL().SetText(QStringLiteral(
-                "SELECT QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(:titulo, :base) FROM DUAL"));
-            q.ParamByName(QStringLiteral("titulo")).SetAsFloat(double(c));
-            q.ParamByName(QStringLiteral("base")).SetAsDateTime(db::EncodeDate(2026, 2, 15));
-            q.Open();
-            soma += q.Fields(0).AsFloat();
-        }
-        return soma;
     };
     struct PorIndice {
         double valor = 0, pendente = 0;
@@ -406,6 +408,26 @@ TEST_F(ComandoRelatorio, SeparaUmPdfPorClienteComIndice) {
     EXPECT_EQ(linhas[0], QStringLiteral("arquivo,cnpj,cliente,indice,total_aberto"));
     const QRegularExpression forma(QStringLiteral(
         "^\"([A-Za-z0-9_-]+\\.pdf)\",\"(\\d+)\",\"([^\"]*)\",(\\d+),(-?\\d+\\.\\d\\d)$"));
+    // The title keys of each client and index, from the workbook of the whole report.
+    const QString xlsx = dir_.file(QStringLiteral("todos.xlsx"));
+    ASSERT_EQ(roda(filtrosJaneiro + QStringList{"--xlsx", xlsx}).status, 0);
+    const QJsonArray detalhe =
+        folha(planilha(xlsx), QStringLiteral("Relatório")).value(QStringLiteral("rows")).toArray();
+    const QJsonArray cabecalho = detalhe[0].toObject().value(QStringLiteral("values")).toArray();
+    const int cCliente = coluna(cabecalho, QStringLiteral("Cliente"));
+    const int cIndice = coluna(cabecalho, QStringLiteral("Índice"));
+    const int cChave = coluna(cabecalho, QStringLiteral("Chave"));
+    std::map<std::pair<QString, qint64>, QSet<qint64>> chavesDe;
+    for (int i = 1; i < detalhe.size(); ++i) {
+        const QJsonArray v = detalhe[i].toObject().value(QStringLiteral("values")).toArray();
+        if (v[cChave].isDouble()) {
+            // "Alfa Comercio - 9001": the name as the index file writes it.
+            const QString nome = v[cCliente].toString().section(QStringLiteral(" - "), 0, 0);
+            chavesDe[{nome, qint64(v[cIndice].toDouble())}].insert(qint64(v[cChave].toDouble()));
+        }
+    }
+    testsupport::BaseSuite suite(base_);
+
     QSet<QString> arquivos;
     for (int i = 1; i < linhas.size(); ++i) {
         const auto m = forma.match(linhas[i]);
@@ -413,6 +435,11 @@ TEST_F(ComandoRelatorio, SeparaUmPdfPorClienteComIndice) {
         const QString arquivo = m.captured(1);
         EXPECT_TRUE(arquivo.startsWith(m.captured(2) + QLatin1Char('-')));
         arquivos.insert(arquivo);
+        // The open total: the titles of that client and index in the whole report's workbook,
+        // valued by the suite's routine.
+        EXPECT_NEAR(m.captured(5).toDouble(),
+                    somaAberta(chavesDe[{m.captured(3), m.captured(4).toLongLong()}]), 0.005)
+            << linhas[i].toStdString();
         // Each statement holds its own client only: every break header names it.
         const QString texto = testsupport::TextoPdf(QDir(pasta).filePath(arquivo));
         const QStringList codigos = codigosDosClientes(texto);
