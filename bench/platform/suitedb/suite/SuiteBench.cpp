@@ -31,17 +31,20 @@ void BM_GenerateDemoDatabase(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateDemoDatabase)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// VALOR_ABERTO of every title of a 20,000-title database at one base date, in one statement.
+// VALOR_ABERTO of every title of a 20,000-title database at one base date, in one statement;
+// each iteration on a new connection, whose routines have worked out no amount yet.
 void BM_ValorAbertoOverAllTitles(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath("values.db");
     suitedb::createDemoDatabase(path, options(state.range(0)));
-    auto connection = suitedb::openSuiteDatabase(path, "DEMO", kPassword);
-    auto statement = connection->prepare(
-        "SELECT SUM(QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, ?)) "
-        "FROM QUIRA_FIN.TITULO_RECEBER T");
     const db::Variant date = db::Variant::date(QDate(2026, 12, 15));
     for (auto _ : state) {
+        state.PauseTiming();
+        auto connection = suitedb::openSuiteDatabase(path, "DEMO", kPassword);
+        auto statement = connection->prepare(
+            "SELECT SUM(QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, ?)) "
+            "FROM QUIRA_FIN.TITULO_RECEBER T");
+        state.ResumeTiming();
         auto cursor = statement->execute({date});
         std::vector<db::Variant> row;
         cursor->fetch(row);

@@ -9,7 +9,6 @@
 #include "reports/receivables/queries/TConsultasRelatorio.h"
 #include "tests/reports/receivables/queries/BaseSuite.h"
 
-#include <QDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -18,16 +17,6 @@
 #include <set>
 
 namespace {
-
-QString arquivoBase(qint64 titulos) {
-    const QString pasta = qEnvironmentVariableIsSet("QUIRA_BENCH_DIR")
-                              ? qEnvironmentVariable("QUIRA_BENCH_DIR")
-                              : QDir::tempPath();
-    const QString arquivo =
-        QDir(pasta).filePath(QStringLiteral("quira-bench-queries-%1.db").arg(titulos));
-    testsupport::BaseSuite::CriaDemo(arquivo, titulos);
-    return arquivo;
-}
 
 TFiltrosRelatorio filtros(int situacao) {
     TFiltrosRelatorio f;
@@ -49,7 +38,8 @@ std::unique_ptr<testsupport::BaseSuite>& conexao() {
 // routines worked out for an earlier iteration is reused.
 void base(qint64 titulos) {
     conexao().reset();
-    conexao() = std::make_unique<testsupport::BaseSuite>(arquivoBase(titulos));
+    conexao() =
+        std::make_unique<testsupport::BaseSuite>(testsupport::BaseSuite::DemoDeBenchmark(titulos));
 }
 
 // Thread CPU time in seconds.

@@ -4,6 +4,7 @@
 #include "platform/suitedb/suite/DemoDatabase.h"
 #include "platform/suitedb/suite/SuiteRoutines.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -26,6 +27,16 @@ void BaseSuite::CriaDemo(const QString& arquivo, qint64 titulos) {
     opcoes.seed = 7;
     opcoes.rolePassword = SenhaPapel();
     suitedb::createDemoDatabase(arquivo, opcoes);
+}
+
+QString BaseSuite::DemoDeBenchmark(qint64 titulos) {
+    const QString pasta = qEnvironmentVariableIsSet("QUIRA_BENCH_DIR")
+                              ? qEnvironmentVariable("QUIRA_BENCH_DIR")
+                              : QDir::tempPath();
+    const QString arquivo =
+        QDir(pasta).filePath(QStringLiteral("quira-bench-queries-%1.db").arg(titulos));
+    CriaDemo(arquivo, titulos);
+    return arquivo;
 }
 
 void BaseSuite::CriaCasos(const QString& arquivo) {

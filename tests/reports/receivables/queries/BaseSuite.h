@@ -13,6 +13,9 @@ class BaseSuite {
 public:
     // Creates the demo database `arquivo` (unless it exists) with `titulos` titles.
     static void CriaDemo(const QString& arquivo, qint64 titulos);
+    // The demo database of `titulos` titles the benchmarks share, in QUIRA_BENCH_DIR or the
+    // temporary folder; created on first use and kept for later runs.
+    static QString DemoDeBenchmark(qint64 titulos);
     // Creates `arquivo` with the named cases of CasosRelatorio.sql in place of the demo titles.
     static void CriaCasos(const QString& arquivo);
     // Opens `arquivo` as `usuario`, enables the role and adopts the connection as "Data_Base".
