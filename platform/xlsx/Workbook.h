@@ -48,6 +48,9 @@ public:
     // keeps its former content.
     void Close();
     const QString& Path() const { return file_.Target(); }
+    // The kit's workbook, for what this class does not wrap (custom number formats, bold);
+    // null once closed.
+    lxw_workbook* Native() { return book_; }
 
 private:
     ReplacementFile file_;

@@ -22,6 +22,9 @@ public:
     Worksheet& operator=(const Worksheet&) = delete;
 
     const QString& Name() const { return name_; }
+    // The kit's worksheet, for what this class does not wrap (formatted text, outline levels,
+    // frozen panes, autofilter).
+    lxw_worksheet* Native() { return sheet_; }
 
     void WriteText(int row, int col, const QString& text);
     void WriteText(int row, int col, const QByteArray& utf8);

@@ -2,13 +2,13 @@
 
 #include "data/U_Funcoes_Library.h"
 #include "platform/db/TQuery.h"
+#include "platform/xlsx/Workbook.h"
+#include "platform/xlsx/XlsxError.h"
 #include "reports/receivables/PesquisasFiltro.h"
 #include "reports/receivables/command/EArquivoFiltros.h"
 #include "reports/receivables/queries/TextosRelatorio.h"
 #include "reports/receivables/run/TExecucaoRelatorio.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <array>
 #include <map>
 #include <memory>
@@ -17,17 +17,11 @@
 
 namespace {
 
-// ----------------------------------------------------------------------- the kit, owned once
-
-struct FechaPasta {
-    void operator()(lxw_workbook* pasta) const { workbook_close(pasta); }
-};
-using Pasta = std::unique_ptr<lxw_workbook, FechaPasta>;
-
 [[noreturn]] void falhaKit(const QString& arquivo, lxw_error erro) {
-    throw std::runtime_error(QStringLiteral("Planilha %1: %2")
-                                 .arg(arquivo, QString::fromUtf8(lxw_strerror(erro)))
-                                 .toStdString());
+    throw xlsx::XlsxError(QStringLiteral("Planilha %1: %2")
+                              .arg(arquivo, QString::fromUtf8(lxw_strerror(erro)))
+                              .toStdString(),
+                          erro);
 }
 
 // The kit's write calls, checked: a refused write is a failure, never a silent gap.
@@ -239,19 +233,11 @@ std::size_t faixaDe(double diasAtraso, const std::vector<int>& faixas) {
 
 class Escritor {
 public:
-    Escritor(TExecucaoRelatorio& execucao, const QString& arquivo, const QString& temporario,
-             const std::vector<int>& faixas)
+    Escritor(TExecucaoRelatorio& execucao, const QString& arquivo, const std::vector<int>& faixas)
         : execucao_(execucao), arquivo_(arquivo), faixas_(faixas),
           quebra_(quebraDe(execucao.Consultas().Filtros().Quebra)),
-          colunas_(colunas(execucao.Consultas().Filtros().Quebra)) {
-        lxw_workbook_options opcoes{};
-        opcoes.constant_memory = LXW_TRUE;
-        const QByteArray nome = QFile::encodeName(temporario);
-        pasta_.reset(workbook_new_opt(nome.constData(), &opcoes));
-        if (!pasta_) {
-            falhaKit(arquivo_, LXW_ERROR_CREATING_TMPFILE);
-        }
-        formatos_ = std::make_unique<Formatos>(pasta_.get());
+          colunas_(colunas(execucao.Consultas().Filtros().Quebra)), pasta_(arquivo) {
+        formatos_ = std::make_unique<Formatos>(pasta_.Native());
         relatorio_ = folha("Relatório");
         resumo_ = folha("Resumo de Índices");
         atraso_ = folha("Faixas de Atraso");
@@ -261,20 +247,12 @@ public:
         detalhe(progresso);
         resumoDeIndices();
         faixasDeAtraso();
-        lxw_workbook* pasta = pasta_.release();
-        const lxw_error erro = workbook_close(pasta);
-        if (erro != LXW_NO_ERROR) {
-            falhaKit(arquivo_, erro);
-        }
+        pasta_.Close();
     }
 
 private:
     Folha folha(const char* nome) {
-        lxw_worksheet* f = workbook_add_worksheet(pasta_.get(), nome);
-        if (!f) {
-            falhaKit(arquivo_, LXW_ERROR_MEMORY_MALLOC_FAILED);
-        }
-        return Folha(f, arquivo_);
+        return Folha(pasta_.AddWorksheet(QString::fromUtf8(nome)).Native(), arquivo_);
     }
 
     void cabecalho(Folha& f, const QStringList& titulos, const std::vector<double>& larguras) {
@@ -510,7 +488,7 @@ private:
     std::vector<int> faixas_;
     Quebra quebra_;
     std::vector<Coluna> colunas_;
-    Pasta pasta_;
+    xlsx::Workbook pasta_;
     std::unique_ptr<Formatos> formatos_;
     Folha relatorio_{nullptr, {}};
     Folha resumo_{nullptr, {}};
@@ -549,19 +527,5 @@ std::vector<QString> TPlanilhaRelatorio::TitulosFaixas(const std::vector<int>& f
 
 void TPlanilhaRelatorio::Grava(TExecucaoRelatorio& execucao, const QString& arquivo,
                                const std::vector<int>& faixas, const Progresso& progresso) {
-    const QFileInfo destino(arquivo);
-    const QString temporario = destino.absolutePath() + QStringLiteral("/.") + destino.fileName() +
-                               QStringLiteral(".parte");
-    QFile::remove(temporario);
-    struct Remove {
-        QString arquivo;
-        ~Remove() { QFile::remove(arquivo); }
-    } remove{temporario};
-    Escritor(execucao, arquivo, temporario, faixas).escreve(progresso);
-    QFile::remove(arquivo);
-    if (!QFile::rename(temporario, arquivo)) {
-        throw std::runtime_error(QStringLiteral("Planilha %1: não foi possível gravar o arquivo")
-                                     .arg(arquivo)
-                                     .toStdString());
-    }
+    Escritor(execucao, arquivo, faixas).escreve(progresso);
 }

@@ -14,8 +14,8 @@
 // - "Faixas de Atraso": the open amount ("Pendente") of each break group and index in buckets
 //   of days late at the base date: not yet due, then one bucket per limit ("1 a 30", ...) and
 //   one above the last limit, and their total.
-// The workbook is written in constant-memory mode into a temporary file beside the target and
-// renamed into place when complete.
+// The workbook (platform/xlsx, constant-memory mode) is written beside the target and renamed
+// into place when complete: a failure leaves the target as it was.
 #include <QString>
 #include <functional>
 #include <vector>
@@ -35,7 +35,7 @@ public:
     // Called every 1,000 detail rows with the rows written so far.
     using Progresso = std::function<void(int linhas)>;
 
-    // Writes the workbook of the run. Throws std::runtime_error when the file cannot be written;
+    // Writes the workbook of the run. Throws xlsx::XlsxError when the file cannot be written;
     // database failures propagate.
     static void Grava(TExecucaoRelatorio& execucao, const QString& arquivo,
                       const std::vector<int>& faixas = FaixasPadrao(),
