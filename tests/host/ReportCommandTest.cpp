@@ -162,7 +162,7 @@ TEST_F(ComandoRelatorio, CadaStatusDeSaidaComSuaMensagem) {
         {janeiroPdf, 1, "quira-report: ", naoSuite},
         {filtrosJaneiro + QStringList{"--xlsx", dir_.file(QStringLiteral("sem/pasta/r.xlsx"))},
          1,
-         "quira-report: Planilha ",
+         "r.xlsx",
          {}},
         {filtrosJaneiro + QStringList{"--pdf", dir_.file(QStringLiteral("sem/pasta/r.pdf"))},
          1,
