@@ -34,7 +34,12 @@ public:
     // per table; empty when there is no such table.
     const std::vector<std::pair<QString, db::FieldType>>& tableColumns(const QString& table);
     // Forget what was read of the schema (after DDL).
-    void schemaChanged() { tables_.clear(); }
+    void schemaChanged() {
+        tables_.clear();
+        ++schemaGeneration_;
+    }
+    // Changes with every schemaChanged: what was worked out from the schema before is stale.
+    quint64 schemaGeneration() const { return schemaGeneration_; }
 
     // Session-private tables known on this connection (SQLite names, upper case).
     QSet<QString>& sessionTables() { return sessionTables_; }
@@ -44,6 +49,7 @@ private:
     std::unordered_set<sqlite3_stmt*> live_;
     QHash<QString, std::vector<std::pair<QString, db::FieldType>>> tables_;
     QSet<QString> sessionTables_;
+    quint64 schemaGeneration_ = 0;
 };
 
 } // namespace suitedb

@@ -222,13 +222,18 @@ std::vector<db::ColumnInfo> EngineStatement::resultColumns(const std::vector<db:
         paramTypes.push_back(v.isNull() ? db::FieldType::Unknown : v.fieldType());
     }
     EngineHandle* handle = handle_.get();
-    const ResultShape shape(
-        translation_->tokens,
-        [handle](const QString& table) -> const std::vector<std::pair<QString, db::FieldType>>& {
-            return handle->tableColumns(table);
-        },
-        std::move(paramTypes));
-    const std::vector<ResultShape::Column> shaped = shape.columns();
+    if (!shape_ || shape_->parameterTypes != paramTypes ||
+        shape_->schemaGeneration != handle->schemaGeneration()) {
+        const ResultShape shape(
+            translation_->tokens,
+            [handle](
+                const QString& table) -> const std::vector<std::pair<QString, db::FieldType>>& {
+                return handle->tableColumns(table);
+            },
+            paramTypes);
+        shape_ = ShapeKnown{std::move(paramTypes), handle->schemaGeneration(), shape.columns()};
+    }
+    const std::vector<ResultShape::Column>& shaped = shape_->columns;
     const bool itemsMatch = shaped.size() == size_t(count);
     std::vector<db::ColumnInfo> columns(count);
     for (int i = 0; i < count; ++i) {

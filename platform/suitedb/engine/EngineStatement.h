@@ -3,8 +3,10 @@
 // statements are prepared once and re-executed with new values.
 #include "platform/db/Connection.h"
 #include "platform/suitedb/engine/OracleTranslator.h"
+#include "platform/suitedb/engine/ResultShape.h"
 
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 namespace suitedb {
@@ -41,6 +43,14 @@ private:
     std::shared_ptr<const Translation> translation_;
     std::vector<sqlite3_stmt*> stmts_;
     std::shared_ptr<quint64> execution_;
+    // The result shape of the last execution and what it depended on: the statement reopened
+    // with values of the same types on the same schema has the same shape.
+    struct ShapeKnown {
+        std::vector<db::FieldType> parameterTypes;
+        quint64 schemaGeneration = 0;
+        std::vector<ResultShape::Column> columns;
+    };
+    std::optional<ShapeKnown> shape_;
 };
 
 } // namespace suitedb

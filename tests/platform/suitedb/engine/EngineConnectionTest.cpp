@@ -306,6 +306,25 @@ TEST(EngineStatements, PreparedOnceAndReExecutedWithNewValues) {
     expectOracleError(1001, [&] { second->fetch(row); });
 }
 
+TEST(EngineStatements, ReExecutedStatementTypesItsColumnsByTheValuesOfEachExecution) {
+    testsupport::TempDir dir;
+    auto c = create(dir.file(QStringLiteral("shape.db")));
+    auto statement = c->prepare(QStringLiteral("select ? v, nvl(?, 0) w from dual"));
+    const auto types = [&statement](const db::Variant& a, const db::Variant& b) {
+        auto cursor = statement->execute({a, b});
+        return std::pair{cursor->columns()[0].type, cursor->columns()[1].type};
+    };
+    const db::Variant dia = db::Variant::dateTime(46000);
+    EXPECT_EQ(types(dia, db::Variant::number(1)),
+              std::pair(db::FieldType::DateTime, db::FieldType::Float));
+    EXPECT_EQ(types(dia, db::Variant::number(2)),
+              std::pair(db::FieldType::DateTime, db::FieldType::Float));
+    EXPECT_EQ(types(db::Variant::text(QStringLiteral("x")), dia),
+              std::pair(db::FieldType::String, db::FieldType::DateTime));
+    EXPECT_EQ(types(dia, db::Variant::number(3)),
+              std::pair(db::FieldType::DateTime, db::FieldType::Float));
+}
+
 TEST(SessionTables, RowsArePrivateToTheirConnectionAndVanishWithIt) {
     testsupport::TempDir dir;
     const QString file = dir.file(QStringLiteral("staging.db"));
