@@ -462,6 +462,34 @@ TEST_F(ComandoRelatorio, SeparaUmPdfPorClienteComIndice) {
     EXPECT_EQ(QSet<QString>(codigos.begin(), codigos.end()).size(), arquivos.size());
 }
 
+TEST_F(ComandoRelatorio, SeparaUmPdfPorAgente) {
+    const QString pasta = dir_.file(QStringLiteral("agentes"));
+    const Saida s = roda(filtrosJaneiro + QStringList{"--split", "agente", "--out-dir", pasta});
+    ASSERT_EQ(s.status, 0) << s.erros.toStdString();
+    QFile indice(QDir(pasta).filePath(QStringLiteral("indice.csv")));
+    ASSERT_TRUE(indice.open(QIODevice::ReadOnly));
+    const QStringList linhas =
+        QString::fromUtf8(indice.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(linhas.isEmpty());
+    EXPECT_EQ(linhas[0], QStringLiteral("arquivo,codigo,agente,indice,total_aberto"));
+    // The fixture's two agents, each in a file of its own that names no other agent.
+    const QStringList agentes = {QStringLiteral("Agente Um"), QStringLiteral("Agente Dois")};
+    for (const QString& agente : agentes) {
+        const QString codigo = agente == agentes[0] ? QStringLiteral("901") : QStringLiteral("902");
+        const QString arquivo =
+            QStringLiteral("%1-%2.pdf").arg(codigo, QString(agente).replace(' ', '_'));
+        SCOPED_TRACE(arquivo.toStdString());
+        EXPECT_TRUE(linhas.filter(QLatin1Char('"') + arquivo + QLatin1Char('"')).size() >= 1);
+        const QString texto = testsupport::TextoPdf(QDir(pasta).filePath(arquivo));
+        EXPECT_TRUE(texto.contains(QStringLiteral("Agente: ") + agente));
+        for (const QString& outro : agentes) {
+            if (outro != agente) {
+                EXPECT_FALSE(texto.contains(outro));
+            }
+        }
+    }
+}
+
 // A demo database where REGIONAL sees two regions only.
 class ComandoRestrito : public ComandoRelatorio {
 protected:
