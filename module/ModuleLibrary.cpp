@@ -125,7 +125,6 @@ void DBSync(db::Connection* handle) {
 void Ex_F_RTituloReceberAberto(bool modal) {
     exigeCarregado();
     F_RTituloReceberAberto = Application->CreateForm<TF_RTituloReceberAberto>();
-    F_RTituloReceberAberto->AfterConstruction();
     if (!modal) {
         F_RTituloReceberAberto->show();
         return;

@@ -5,6 +5,7 @@
 #include "platform/suitedb/suite/SuiteConnection.h"
 #include "tests/support/TempDir.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QProcess>
 #include <QTimer>
@@ -85,7 +86,7 @@ TEST_F(HostTest, ModuleLoadedAsTheHostDoesConsumesTheRowsAndAppliesTheLanguage) 
         module.Ex_F_RTituloReceberAberto(0, false);
         QWidget* report = reportWindow();
         ASSERT_NE(report, nullptr);
-        EXPECT_EQ(report->windowTitle(), "Report");
+        EXPECT_EQ(report->findChild<QAbstractButton*>("B_Visualiza")->text(), "&View");
         report->close();
 
         // Modal: the real server clock agrees with this machine's, so the window is shown

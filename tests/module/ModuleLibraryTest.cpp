@@ -50,7 +50,22 @@ protected:
             shown << QString::fromLatin1(w->metaObject()->className());
             return int(toolkit::mrOk);
         });
+        // What the report window reads when it is shown: its company lists and the user's
+        // region permission.
+        host.on("quira.permissao_empresa", [](const auto&) {
+            testsupport::FakeResult lista;
+            lista.columns = {{"CODIGO_EMPRESA", db::FieldType::Integer},
+                             {"RAZAO_SOCIAL", db::FieldType::String}};
+            lista.rows = {{Variant::integer(0), Variant::text("< Todas >")}};
+            return lista;
+        });
+        host.on("VISUALIZAR_REGIOES", [](const auto&) {
+            return FakeConnection::value("VISUALIZAR_REGIOES", db::FieldType::Integer,
+                                         Variant::integer(1));
+        });
     }
+    // The report window's preview caption follows the module's language.
+    static QString previewCaption() { return F_RTituloReceberAberto->B_Visualiza->text(); }
     void TearDown() override {
         modulo::DefineRelogioLocal(nullptr);
         modulo::DescarregaModulo();
@@ -92,7 +107,7 @@ TEST_F(ModuleLibraryTest, DBSyncTakesTheSessionParametersAndTheLanguage) {
               (QStringList{"DEFAULT COMPANY=12", "LANGUAGE=3"}));
     EXPECT_TRUE(host.session.empty());
     modulo::Ex_F_RTituloReceberAberto(false);
-    EXPECT_EQ(F_RTituloReceberAberto->windowTitle(), "Report");
+    EXPECT_EQ(previewCaption(), "&View");
 }
 
 TEST_F(ModuleLibraryTest, LanguageParameterThatIsNoIntegerMeansPortuguese) {
@@ -101,15 +116,15 @@ TEST_F(ModuleLibraryTest, LanguageParameterThatIsNoIntegerMeansPortuguese) {
         int language;
         QString title;
     };
-    for (const Case& c : {Case{{{"*BDE*LANGUAGE", "2", 1}}, 2, "Reporte"},
-                          Case{{{"*BDE*LANGUAGE", "abc", 1}}, 1, "Relatorio"},
-                          Case{{{"*BDE*LANGUAGE", "2.5", 1}}, 1, "Relatorio"},
-                          Case{{{"*BDE*DEFAULT COMPANY", "4", 1}}, 1, "Relatorio"}}) {
+    for (const Case& c : {Case{{{"*BDE*LANGUAGE", "2", 1}}, 2, "&Ver"},
+                          Case{{{"*BDE*LANGUAGE", "abc", 1}}, 1, "&Visualiza"},
+                          Case{{{"*BDE*LANGUAGE", "2.5", 1}}, 1, "&Visualiza"},
+                          Case{{{"*BDE*DEFAULT COMPANY", "4", 1}}, 1, "&Visualiza"}}) {
         host.session = c.rows;
         modulo::DBSync(&host);
         EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), c.language);
         modulo::Ex_F_RTituloReceberAberto(false);
-        EXPECT_EQ(F_RTituloReceberAberto->windowTitle(), c.title);
+        EXPECT_EQ(previewCaption(), c.title);
     }
 }
 
@@ -118,12 +133,12 @@ TEST_F(ModuleLibraryTest, SecondDBSyncAfterTheRowsWereConsumedEmptiesTheParamete
     modulo::DBSync(&host);
     modulo::Ex_F_RTituloReceberAberto(false);
     TF_RTituloReceberAberto* first = F_RTituloReceberAberto;
-    EXPECT_EQ(first->windowTitle(), "Report");
+    EXPECT_EQ(first->B_Visualiza->text(), "&View");
     FakeConnection other;
     modulo::DBSync(&other);
     EXPECT_TRUE(DataModule_Library->Database1->Params().isEmpty());
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), 1);
-    EXPECT_EQ(first->windowTitle(), "Relatorio");
+    EXPECT_EQ(first->B_Visualiza->text(), "&Visualiza");
     EXPECT_EQ(DataModule_Library->Database1->Handle(), &other);
     EXPECT_EQ(host.closeCalls, 0);
     EXPECT_TRUE(host.isOpen());
@@ -196,7 +211,9 @@ TEST_F(ModuleLibraryTest, ModelessWindowSkipsTheClockCheckAndOnlyHidesOnClose) {
     QPointer<TF_RTituloReceberAberto> first = F_RTituloReceberAberto;
     EXPECT_TRUE(first->isVisible());
     EXPECT_TRUE(service().messages().empty());
-    EXPECT_TRUE(host.calls.empty()) << "no clock query";
+    for (const FakeConnection::Call& call : host.calls) {
+        EXPECT_FALSE(call.sql.contains("SYSDATE")) << "no clock query";
+    }
     first->close();
     EXPECT_FALSE(first.isNull());
     modulo::Ex_F_RTituloReceberAberto(false);
@@ -210,6 +227,8 @@ TEST_F(ModuleLibraryTest, ModelessWindowSkipsTheClockCheckAndOnlyHidesOnClose) {
 
 TEST_F(ModuleLibraryTest, FailureInAHandlerOfAShownWindowGoesToTheErrorWindowAndTheWindowStays) {
     modulo::Ex_F_RTituloReceberAberto(false);
+    // Without a database the window could not read its company lists when shown.
+    service().clearRecords();
     auto* button = new QPushButton("Falha", F_RTituloReceberAberto);
     button->show();
     toolkit::ConnectHandler(button, &QPushButton::clicked, button,

@@ -3,6 +3,7 @@
 #include "module/ModuleExports.h"
 #include "tests/data/FakeConnection.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QProcess>
 #include <QWidget>
@@ -51,6 +52,18 @@ TEST(ModuleLoadTest, DynamicSymbolTableDefinesExactlyTheThreeEntryPoints) {
 TEST(ModuleLoadTest, HostSequenceConsumesTheSessionRowsAndAppliesTheLanguage) {
     testsupport::FakeConnection host;
     host.session = {{"*BDE*LANGUAGE", "2", 1}, {"*BDE*DEFAULT COMPANY", "3", 2}};
+    // What the report window reads when it is shown: its company lists and the permission.
+    host.on("quira.permissao_empresa", [](const auto&) {
+        testsupport::FakeResult lista;
+        lista.columns = {{"CODIGO_EMPRESA", db::FieldType::Integer},
+                         {"RAZAO_SOCIAL", db::FieldType::String}};
+        lista.rows = {{db::Variant::integer(0), db::Variant::text("< Todas >")}};
+        return lista;
+    });
+    host.on("VISUALIZAR_REGIOES", [](const auto&) {
+        return testsupport::FakeConnection::value("VISUALIZAR_REGIOES", db::FieldType::Integer,
+                                                  db::Variant::integer(1));
+    });
 
     void* library = dlopen(QUIRA_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
@@ -69,7 +82,7 @@ TEST(ModuleLoadTest, HostSequenceConsumesTheSessionRowsAndAppliesTheLanguage) {
     QWidget* report = reportWindow();
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(report->isVisible());
-    EXPECT_EQ(report->windowTitle(), "Reporte");
+    EXPECT_EQ(report->findChild<QAbstractButton*>("B_Visualiza")->text(), "&Ver");
 
     libExit();
     EXPECT_EQ(moduleWidgets(),
