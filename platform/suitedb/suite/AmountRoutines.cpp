@@ -129,12 +129,67 @@ double abatements(Session& session, qint64 titleId, double until, int company) {
     return sum;
 }
 
+// Title amounts already worked out on this connection, by title and date, and the companies'
+// rates. A report asks for the same title at the same date many times (open value, received,
+// updated value, fine, interest, discount, in the detail and again in the summaries). The entries
+// hold while the database file stays the same: the pager's data version changes with every commit,
+// of this connection or of another one (seen once a read transaction starts, so one is started
+// first when none is open). Writes to session tables (the IN-list staging) leave it, so they keep
+// the memo. Inside an open transaction this connection's writes are not committed yet: no memo.
+class AmountMemo {
+public:
+    using Entries =
+        std::unordered_map<std::pair<qint64, double>, std::optional<TitleAmounts>, Hash>;
+
+    // The memo of the connection for the data as it is now; null inside a transaction.
+    static AmountMemo* of(Session& session) {
+        sqlite3* db = session.handle();
+        if (!sqlite3_get_autocommit(db)) {
+            return nullptr;
+        }
+        std::any& slot = session.routineData("title amounts");
+        if (!slot.has_value()) {
+            slot = AmountMemo();
+        }
+        AmountMemo& memo = std::any_cast<AmountMemo&>(slot);
+        if (sqlite3_txn_state(db, "main") == SQLITE_TXN_NONE) {
+            CachedQuery q(session, "PRAGMA main.data_version");
+            q.next();
+        }
+        unsigned int version = 0;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+        if (version != memo.version_ || memo.entries.size() >= kMaxEntries) {
+            memo.entries.clear();
+            memo.rates.clear();
+            memo.version_ = version;
+        }
+        return &memo;
+    }
+
+    Entries entries;
+    std::unordered_map<int, Rates> rates;
+
+private:
+    static constexpr std::size_t kMaxEntries = 1 << 18;
+    std::optional<unsigned int> version_;
+};
+
 Rates companyRates(Session& session, int company) {
+    AmountMemo* memo = AmountMemo::of(session);
+    if (memo != nullptr) {
+        const auto known = memo->rates.find(company);
+        if (known != memo->rates.end()) {
+            return known->second;
+        }
+    }
     CachedQuery q(session, kRatesSql);
     q.bind(1, qint64(company));
     Rates rates;
     if (q.next()) {
         rates = {q.number(0), q.number(1), q.number(2), q.number(3)};
+    }
+    if (memo != nullptr) {
+        memo->rates.emplace(company, rates);
     }
     return rates;
 }
@@ -221,56 +276,16 @@ template <class Body> void withCheque(sqlite3_context* ctx, sqlite3_value** argv
     });
 }
 
-// Title amounts already worked out on this connection, by title and date. A report asks for the
-// same title at the same date many times (open value, received, updated value, fine, interest,
-// discount, in the detail and again in the summaries). The entries hold while the database file
-// stays the same: a commit of another connection (PRAGMA data_version, read through a statement
-// so that it joins the read transaction) or of this one (the pager's data version) empties the
-// memo first. Writes to session tables (the IN-list staging) touch neither, so they keep it.
-// Inside an open transaction this connection's writes are not committed yet: no memo there.
-class AmountMemo {
-public:
-    using Entries =
-        std::unordered_map<std::pair<qint64, double>, std::optional<TitleAmounts>, Hash>;
-
-    // The memo of the connection for the data as it is now; null inside a transaction.
-    static Entries* of(Session& session) {
-        sqlite3* db = session.handle();
-        if (!sqlite3_get_autocommit(db)) {
-            return nullptr;
-        }
-        std::any& slot = session.routineData("title amounts");
-        if (!slot.has_value()) {
-            slot = AmountMemo();
-        }
-        AmountMemo& memo = std::any_cast<AmountMemo&>(slot);
-        CachedQuery q(session, "PRAGMA main.data_version");
-        q.next();
-        unsigned int own = 0;
-        sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &own);
-        const std::pair<qint64, unsigned int> version{q.integer(0), own};
-        if (version != memo.version_ || memo.entries_.size() >= kMaxEntries) {
-            memo.entries_.clear();
-            memo.version_ = version;
-        }
-        return &memo.entries_;
-    }
-
-private:
-    static constexpr std::size_t kMaxEntries = 1 << 18;
-    std::pair<qint64, unsigned int> version_{-1, 0};
-    Entries entries_;
-};
-
 std::optional<TitleAmounts> computeTitleAmounts(Session& session, qint64 titleId, double date);
 
 } // namespace
 
 std::optional<TitleAmounts> titleAmounts(Session& session, qint64 titleId, double date) {
-    AmountMemo::Entries* entries = AmountMemo::of(session);
-    if (entries == nullptr) {
+    AmountMemo* memo = AmountMemo::of(session);
+    if (memo == nullptr) {
         return computeTitleAmounts(session, titleId, date);
     }
+    AmountMemo::Entries* entries = &memo->entries;
     const std::pair<qint64, double> key{titleId, date};
     const auto known = entries->find(key);
     if (known != entries->end()) {
