@@ -13,7 +13,7 @@ constexpr int kLargura = 676;
 constexpr int kAltura = 665;
 constexpr int kMargem = 8;
 constexpr int kAlturaCaixa = 21;
-constexpr int kAlturaMemo = 40;
+constexpr int kAlturaMemo = 46;
 constexpr int kBotao = 22;
 const QColor kMarinho(0, 0, 128);
 
