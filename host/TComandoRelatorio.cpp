@@ -216,12 +216,16 @@ int TComandoRelatorio::Executa(const QStringList& argumentos) {
         if (const auto saida = leArgumentos(argumentos, o)) {
             return *saida;
         }
-        if (!o.gravaFiltros.isEmpty()) {
-            filtrosArquivo::Grava(o.gravaFiltros, o.filtros);
-            return Escrito;
-        }
     } catch (const EArquivoFiltros& e) {
         return falha(e.Mensagem(), FiltrosInvalidos);
+    }
+    if (!o.gravaFiltros.isEmpty()) {
+        try {
+            filtrosArquivo::Grava(o.gravaFiltros, o.filtros);
+            return Escrito;
+        } catch (const EArquivoFiltros& e) {
+            return falha(e.Mensagem(), Falha); // the filters are good; the file is not
+        }
     }
 
     std::unique_ptr<suitedb::EngineConnection> conexao;
