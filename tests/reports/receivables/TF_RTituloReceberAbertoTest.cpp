@@ -92,6 +92,22 @@ TEST(JanelaFiltrosAbertura, ShowingSetsTodayTheBordereauAndTheCompanyListsAndKee
     EXPECT_TRUE(t.Falhas().isEmpty());
 }
 
+TEST(JanelaFiltrosAbertura, ShowingAgainResetsOnlyBaseDateBordereauAndCompanies) {
+    JanelaFiltros t;
+    TF_RTituloReceberAberto* j = t.janela;
+    t.DigitaESai(j->NumEdit2, QStringLiteral("10"));
+    t.DigitaESai(j->NumEdtBordero, QStringLiteral("100"));
+    j->AdrockDateTimeEdit3->SetDate(QDate(2020, 5, 6));
+    j->DBLookupComboBox2->SetKeyValue(db::Variant::integer(3));
+    j->hide();
+    testsupport::ShowActive(j);
+    EXPECT_EQ(j->NumEdit2->Value(), 10);
+    EXPECT_EQ(j->Label8->text(), QStringLiteral("Agente Norte"));
+    EXPECT_EQ(j->NumEdtBordero->text(), QStringLiteral("0"));
+    EXPECT_EQ(j->AdrockDateTimeEdit3->Date(), QDate::currentDate());
+    EXPECT_EQ(j->DBLookupComboBox2->KeyValue().toInteger(), 0);
+}
+
 TEST(JanelaFiltrosAbertura, TabOrderFollowsTheFilters) {
     JanelaFiltros t;
     TF_RTituloReceberAberto* j = t.janela;
