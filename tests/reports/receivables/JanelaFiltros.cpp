@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -88,7 +89,7 @@ QStringList JanelaFiltros::Falhas() const {
 void JanelaFiltros::Ativa() {
     if (!janela->isActiveWindow()) {
         janela->activateWindow();
-        QTest::qWaitForWindowActive(janela);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(janela));
     }
 }
 
