@@ -143,6 +143,14 @@ db::Variant Paginator::fieldValue(const Frame& frame, const QString& pipeline, c
                                .arg(field, frame.layout->name, pipelineName)
                                .toStdString());
     }
+    if (!source->isActive()) {
+        // A source closed under the production (its connection went away): say so instead of
+        // reporting its fields missing.
+        throw EReportError(
+            QStringLiteral("A conexão com o banco de dados foi encerrada durante a impressão do "
+                           "relatório.")
+                .toStdString());
+    }
     const int index = source->fieldIndex(field);
     if (index < 0) {
         throw EReportError(QStringLiteral("Field %1 not found in pipeline %2")

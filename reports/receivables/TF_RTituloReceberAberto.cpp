@@ -6,8 +6,10 @@
 #include "platform/toolkit/EAbort.h"
 #include "platform/toolkit/Handlers.h"
 #include "platform/toolkit/TMessageService.h"
+#include "reports/receivables/queries/EValidacaoRelatorio.h"
 #include "reports/receivables/queries/TConsultasRelatorio.h"
 #include "reports/receivables/queries/TextosRelatorio.h"
+#include "reports/receivables/run/TExecucaoRelatorio.h"
 #include "ui/lookup/TF_PesquisaGlobal5.h"
 
 #include <QDate>
@@ -73,7 +75,8 @@ TF_RTituloReceberAberto::TF_RTituloReceberAberto(QWidget* parent,
         lista(this, "Q_EmpresaLocal", TextoRelatorio(QStringLiteral("Q_EmpresaLocal")));
     Q_PermissaoUsuario =
         lista(this, "Q_PermissaoUsuario", TextoRelatorio(QStringLiteral("Q_PermissaoUsuario")));
-    Consultas = new TConsultasRelatorio(this);
+    Execucao = new TExecucaoRelatorio(this);
+    Consultas = &Execucao->Consultas();
     for (auto [caixa, consulta] :
          {std::pair{DBLookupComboBox1, Q_Empresa}, std::pair{DBLookupComboBox2, Q_EmpresaLocal}}) {
         caixa->SetKeyField(QStringLiteral("CODIGO_EMPRESA"));
@@ -207,6 +210,26 @@ void TF_RTituloReceberAberto::FormShow(QObject* Sender) {
 
 void TF_RTituloReceberAberto::B_VisualizaClick(QObject* Sender) {
     TCF_RTituloReceberAberto::B_VisualizaClick(Sender);
+    // The descriptions of the collection kind and the bank follow the typed codes before the
+    // headers copy them.
+    NumEdit5Exit(Sender);
+    NumEdit6Exit(Sender);
+    report::Report* relatorio = nullptr;
+    try {
+        relatorio = &Execucao->Prepara(Filtros());
+    } catch (const EValidacaoRelatorio& e) {
+        toolkit::MessageDlg(e.Mensagem(), toolkit::TMsgDlgType::mtWarning,
+                            {toolkit::TMsgDlgBtn::mbOK});
+        if (QWidget* campo = findChild<QWidget*>(e.Campo()); campo && !e.Campo().isEmpty()) {
+            campo->setFocus();
+        }
+        toolkit::Abort();
+    }
+    if (Sender == B_Imprime) {
+        Execucao->Imprime(*relatorio, impressora_);
+    } else {
+        Preview(Sender, *relatorio);
+    }
 }
 
 // ---------------------------------------------------------------------------------- lookups

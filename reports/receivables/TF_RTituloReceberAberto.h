@@ -1,8 +1,8 @@
 #pragma once
 // The receivables report window: the filter controls wired to their lookups, checks and side
 // effects; the company lists and the region permission; the filters read and written as plain
-// data (Filtros, AplicaFiltros). Preview and print go through B_VisualizaClick, which the run
-// fills in.
+// data (Filtros, AplicaFiltros). Preview and print go through B_VisualizaClick, which hands the
+// filters to the report run and shows or prints the layout it chooses.
 //
 // Region permission: VISUALIZAR_REGIOES of the current user, re-read before every lookup or check
 // that depends on it; 1 sees every region, anything else (no row, null) only the user's regions.
@@ -14,7 +14,9 @@
 
 #include <QString>
 
+class QPrinter;
 class TConsultasRelatorio;
+class TExecucaoRelatorio;
 
 class TF_RTituloReceberAberto : public TCF_RTituloReceberAberto {
     Q_OBJECT
@@ -26,10 +28,10 @@ public:
     db::TQuery* Q_Empresa;
     db::TQuery* Q_EmpresaLocal;
     db::TQuery* Q_PermissaoUsuario;
-    // The run's queries; the window saves their texts for the user's permission when shown.
+    // The report run: its eight layouts and band handlers, and its queries, whose texts the
+    // window saves for the user's permission when shown.
+    TExecucaoRelatorio* Execucao;
     TConsultasRelatorio* Consultas;
-    // Title of the last printed row; only the run and its band handlers use it.
-    double v_sequencial_titulo = 0;
 
     // The filters as plain data: values, description texts, print options, and the region
     // permission read now from the database.
@@ -38,8 +40,12 @@ public:
     void AplicaFiltros(const TFiltrosRelatorio& filtros);
 
     void FormShow(QObject* Sender) override;
-    // Preview and print (told apart by the sender); the report run fills it in.
+    // Preview and print, told apart by the sender: the run with the window's filters, then the
+    // preview window or the printer. A filter that stops the run shows its warning, focuses its
+    // control and ends silently.
     void B_VisualizaClick(QObject* Sender) override;
+    // The printer "Imprime" prints on (not owned); without one the default printer is used.
+    void DefineImpressora(QPrinter* impressora) { impressora_ = impressora; }
 
     void b_regiaoClick(QObject* Sender);
     void b_representanteClick(QObject* Sender);
@@ -82,6 +88,8 @@ private:
     // Opens the search dialog; null when cancelled.
     db::Variant pesquisa(const pesquisasFiltro::TPesquisa& p);
     void ligaEventos();
+
+    QPrinter* impressora_ = nullptr;
 };
 
 // The most recently created report window.

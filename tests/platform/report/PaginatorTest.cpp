@@ -672,6 +672,23 @@ TEST_F(PaginatorTest, FailuresWhilePrintingCloseEveryPipelineAndPropagate) {
     EXPECT_FALSE(source->isActive());
     EXPECT_FALSE(other.isActive());
     EXPECT_FALSE(report->isProducing());
+
+    // The body's source closed under the production (its connection went away): the failure
+    // says so rather than naming a field as missing.
+    calls = 0;
+    report->bindHandler("Falha", [&] {
+        if (++calls == 40) {
+            source->close();
+        }
+    });
+    try {
+        report->produce();
+        FAIL() << "expected EReportError";
+    } catch (const EReportError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("foi encerrada durante a impressão"));
+        EXPECT_THAT(e.what(), testing::Not(HasSubstr("not found")));
+    }
+    EXPECT_FALSE(report->isProducing());
 }
 
 TEST_F(PaginatorTest, CancellingStopsAfterThePageAndLeavesNoQueryOpen) {

@@ -1,0 +1,225 @@
+// The receivables report from its window: the user fills in the filters, presses Imprime or
+// Visualiza, and gets the same report the run produces for those filters; the run's warnings
+// reach the user with the focus where they say; a database failure while the pages are produced
+// reaches the error handling and the next run works.
+#include "platform/db/TDatabase.h"
+#include "platform/report/PageView.h"
+#include "platform/report/Report.h"
+#include "platform/toolkit/TMessageService.h"
+#include "reports/receivables/TF_RTituloReceberAberto.h"
+#include "reports/receivables/run/TExecucaoRelatorio.h"
+#include "tests/reports/receivables/queries/BaseSuite.h"
+#include "tests/support/LeitorPdf.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/framework/FormTestSupport.h"
+#include "ui/framework/TF_Preview.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class RelatorioPelaJanela : public testing::Test {
+protected:
+    void SetUp() override {
+        arquivo_ = pasta_.file(QStringLiteral("casos.db"));
+        testsupport::BaseSuite::CriaCasos(arquivo_);
+        abre(QStringLiteral("DEMO"));
+    }
+
+    void TearDown() override {
+        janela_.reset();
+        base_.reset();
+        toolkit::TMessageService::instance().reset();
+    }
+
+    void abre(const QString& usuario) {
+        janela_.reset();
+        base_.reset();
+        base_ = std::make_unique<testsupport::BaseSuite>(arquivo_, usuario);
+        toolkit::TMessageService::instance().setResponder([this](const toolkit::TMessageRecord& m) {
+            avisos_ << m.text;
+            return int(toolkit::mrOk);
+        });
+        janela_.reset(TF_Print_Form5::Create<TF_RTituloReceberAberto>());
+        testsupport::ShowActive(janela_.get());
+        impressora_.setOutputFormat(QPrinter::PdfFormat);
+        janela_->DefineImpressora(&impressora_);
+    }
+
+    // Clicks into a date box and types its digits, as a user does.
+    void digitaData(QWidget* caixa, const char* digitos) {
+        QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(4, caixa->height() / 2));
+        QTest::keyClick(caixa, Qt::Key_End);
+        QTest::keyClick(caixa, Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClick(caixa, Qt::Key_Delete);
+        QTest::keyClicks(caixa, QString::fromLatin1(digitos));
+        QTest::keyClick(caixa, Qt::Key_Tab);
+    }
+
+    // January 2026, base date 15/02/2026, both situations.
+    void preencheJaneiro() {
+        digitaData(janela_->AdrockDateTimeEdit1, "01012026");
+        digitaData(janela_->AdrockDateTimeEdit2, "31012026");
+        digitaData(janela_->AdrockDateTimeEdit3, "15022026");
+        QRadioButton* todos = janela_->rgSituacao->Button(2);
+        QTest::mouseClick(todos, Qt::LeftButton, {}, QPoint(6, todos->height() / 2));
+        ASSERT_EQ(janela_->rgSituacao->ItemIndex(), 2);
+    }
+
+    // Presses Imprime with the printer writing `pdf`; the PDF's text with the print time masked.
+    QString imprime(const QString& pdf) {
+        impressora_.setOutputFileName(pdf);
+        QTest::mouseClick(janela_->B_Imprime, Qt::LeftButton);
+        QApplication::processEvents();
+        return QFile::exists(pdf) ? testsupport::MascaraEmissao(testsupport::TextoPdf(pdf))
+                                  : QString();
+    }
+
+    // The same filters through the run alone, written by its own PDF device.
+    QString pelaExecucao(const TFiltrosRelatorio& filtros, QString* layout = nullptr) {
+        TExecucaoRelatorio execucao;
+        execucao.GuardaTextos(filtros.VisualizaRegioes);
+        report::Report& r = execucao.Prepara(filtros);
+        if (layout) {
+            *layout = r.layout().name;
+        }
+        const QString pdf = pasta_.file(QStringLiteral("execucao.pdf"));
+        execucao.GeraPdf(r, pdf);
+        return testsupport::MascaraEmissao(testsupport::TextoPdf(pdf));
+    }
+
+    testsupport::TempDir pasta_;
+    QString arquivo_;
+    testsupport::RecordingApplication app_;
+    std::unique_ptr<testsupport::BaseSuite> base_;
+    std::unique_ptr<TF_RTituloReceberAberto> janela_;
+    QPrinter impressora_;
+    QStringList avisos_;
+};
+
+TEST_F(RelatorioPelaJanela, ImprimeGivesTheRunsReportForTheFiltersTyped) {
+    for (const char* usuario : {"DEMO", "REGIONAL"}) {
+        SCOPED_TRACE(usuario);
+        abre(QString::fromLatin1(usuario));
+        preencheJaneiro();
+        const QString pdf = pasta_.file(QStringLiteral("janela-%1.pdf").arg(usuario));
+        const QString texto = imprime(pdf);
+        ASSERT_FALSE(texto.isEmpty()) << avisos_.join('|').toStdString()
+                                      << (app_.failures.empty() ? "" : app_.failures.back());
+        EXPECT_TRUE(avisos_.isEmpty()) << avisos_.join('|').toStdString();
+        EXPECT_TRUE(app_.failures.empty());
+        EXPECT_TRUE(texto.contains(QStringLiteral("Títulos Receber")));
+        EXPECT_TRUE(texto.contains(
+            QStringLiteral("Período Vencimento: 01/01/2026 a 31/01/2026 - Data Base: 15/02/2026")));
+        const testsupport::InfoPdf info = testsupport::LeInfoPdf(pdf);
+        EXPECT_GT(info.largura, info.altura) << "A4 landscape";
+
+        const TFiltrosRelatorio filtros = janela_->Filtros();
+        EXPECT_EQ(filtros.VisualizaRegioes, QLatin1String(usuario) == QLatin1String("DEMO"));
+        // The printer and the PDF device lay the text out at other resolutions: the words, in
+        // order, are the same.
+        EXPECT_EQ(texto.simplified(), pelaExecucao(filtros).simplified());
+    }
+}
+
+TEST_F(RelatorioPelaJanela, VisualizaOpensThePreviewOnPageOneOfTheLayoutPrintingChooses) {
+    preencheJaneiro();
+    QString layoutVisto;
+    int paginas = 0;
+    QString status;
+    toolkit::TMessageService::instance().setModalResponder([&](QWidget* w) {
+        auto* preview = qobject_cast<TF_Preview*>(w);
+        if (!preview) {
+            return int(toolkit::mrCancel);
+        }
+        preview->Generate();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!preview->ppViewer1->isGenerating(), 20000); }();
+        paginas = preview->ppViewer1->pageCount();
+        status = preview->L_Status->text();
+        for (const QString& nome : TExecucaoRelatorio::NomesLayouts()) {
+            if (janela_->Execucao->Relatorio(nome).viewer() == preview->ppViewer1) {
+                layoutVisto = nome;
+            }
+        }
+        return int(toolkit::mrCancel);
+    });
+    QTest::mouseClick(janela_->B_Visualiza, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(avisos_.isEmpty()) << avisos_.join('|').toStdString();
+    EXPECT_TRUE(app_.failures.empty());
+    EXPECT_GT(paginas, 0);
+    EXPECT_EQ(status, QStringLiteral("Página 1 de %1").arg(paginas));
+
+    QString layoutImpresso;
+    pelaExecucao(janela_->Filtros(), &layoutImpresso);
+    EXPECT_EQ(layoutVisto, layoutImpresso);
+    EXPECT_EQ(F_Preview, nullptr) << "the preview window is released when it closes";
+}
+
+TEST_F(RelatorioPelaJanela, AWarningOfTheRunStopsItAndFocusesItsControl) {
+    // No period: the warning, nothing printed.
+    const QString semPeriodo = pasta_.file(QStringLiteral("sem-periodo.pdf"));
+    EXPECT_TRUE(imprime(semPeriodo).isEmpty());
+    EXPECT_EQ(avisos_,
+              QStringList{QStringLiteral("A data inicial e a final não pode estar em branco!")});
+
+    // No origin ticked: the warning, and the focus on the first origin box.
+    preencheJaneiro();
+    for (QCheckBox* origem : {janela_->chkOrigemAdiantamento, janela_->chkOrigemConversao,
+                              janela_->chkOrigemDiversos, janela_->chkOrigemFaturamento}) {
+        QTest::mouseClick(origem, Qt::LeftButton, {}, QPoint(6, origem->height() / 2));
+        ASSERT_FALSE(origem->isChecked());
+    }
+    avisos_.clear();
+    EXPECT_TRUE(imprime(pasta_.file(QStringLiteral("sem-origem.pdf"))).isEmpty());
+    EXPECT_EQ(avisos_, QStringList{QStringLiteral("É necessário informar ao menos uma Origem de "
+                                                  "título, por vafor verifique.")});
+    EXPECT_EQ(QApplication::focusWidget(), janela_->chkOrigemAdiantamento);
+
+    // A period without titles.
+    QTest::mouseClick(janela_->chkOrigemFaturamento, Qt::LeftButton, {},
+                      QPoint(6, janela_->chkOrigemFaturamento->height() / 2));
+    digitaData(janela_->AdrockDateTimeEdit1, "01012030");
+    digitaData(janela_->AdrockDateTimeEdit2, "31012030");
+    avisos_.clear();
+    EXPECT_TRUE(imprime(pasta_.file(QStringLiteral("vazio.pdf"))).isEmpty());
+    EXPECT_EQ(avisos_, QStringList{QStringLiteral("ATENÇÃO: Não há dados a serem impressos.")});
+    EXPECT_TRUE(app_.failures.empty());
+}
+
+TEST_F(RelatorioPelaJanela,
+       ADatabaseFailureWhilePrintingReachesTheErrorHandlingAndTheNextRunWorks) {
+    preencheJaneiro();
+    // The connection goes away when the second page starts (once).
+    db::TDatabase* banco = db::TDatabase::FindDatabase(QStringLiteral("Data_Base"));
+    ASSERT_NE(banco, nullptr);
+    report::Report& cliente = janela_->Execucao->Relatorio(QStringLiteral("ppRelatorioCliente"));
+    int paginas = 0;
+    cliente.bindHandler(QStringLiteral("ppHeaderBand1BeforePrint"), [&] {
+        if (++paginas == 2) {
+            banco->SetHandle(nullptr);
+        }
+    });
+    EXPECT_TRUE(imprime(pasta_.file(QStringLiteral("falha.pdf"))).isEmpty());
+    ASSERT_EQ(app_.failures.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(app_.failures.front()),
+              QStringLiteral("A conexão com o banco de dados foi encerrada durante a impressão do "
+                             "relatório."));
+    EXPECT_TRUE(janela_->isVisible());
+    ASSERT_GE(paginas, 2);
+
+    // The connection is back: the same window prints the report.
+    banco->SetHandle(&base_->Conexao());
+    app_.failures.clear();
+    EXPECT_TRUE(imprime(pasta_.file(QStringLiteral("depois.pdf")))
+                    .contains(QStringLiteral("Resumo Geral")));
+    EXPECT_TRUE(app_.failures.empty());
+}
+
+} // namespace
