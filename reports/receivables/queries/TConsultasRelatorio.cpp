@@ -508,6 +508,13 @@ bool TConsultasRelatorio::adiaPassagem() {
     return true;
 }
 
+db::TField& TConsultasRelatorio::campoQuebra() {
+    static const char* const campos[] = {"codigo_cliente", "DATA_VENCIMENTO",
+                                         "CODIGO_REPRESENTANTE", "ID_ESPECIE_COBRANCA"};
+    const int quebra = filtros_.Quebra >= 0 && filtros_.Quebra <= 2 ? filtros_.Quebra : 3;
+    return Q_Relatorio.FieldByName(QString::fromLatin1(campos[quebra]));
+}
+
 void TConsultasRelatorio::AbrirResumoQuebra() {
     struct Soma { // also when the summary fails
         double& total;
@@ -527,21 +534,9 @@ void TConsultasRelatorio::abreResumoQuebra() {
     if (!resumosPorQuebra_.Carregado()) {
         resumosPorQuebra_.Carrega();
     }
-    double chave = 0;
-    switch (filtros_.Quebra) {
-    case 0:
-        chave = Q_Relatorio.FieldByName(QStringLiteral("codigo_cliente")).AsFloat();
-        break;
-    case 1: // the day, as TRUNC(:PARAMETRO_QUEBRA)
-        chave = std::floor(Q_Relatorio.FieldByName(QStringLiteral("DATA_VENCIMENTO")).AsDateTime());
-        break;
-    case 2:
-        chave = Q_Relatorio.FieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).AsFloat();
-        break;
-    default:
-        chave = Q_Relatorio.FieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).AsFloat();
-        break;
-    }
+    const db::TField& campo = campoQuebra();
+    // For the due date, the day the group condition's TRUNC(:PARAMETRO_QUEBRA) gives.
+    const double chave = filtros_.Quebra == 1 ? std::floor(campo.AsDateTime()) : campo.AsFloat();
     resumosPorQuebra_.Seleciona(chave, objeto);
 }
 
@@ -556,21 +551,10 @@ void TConsultasRelatorio::abreResumoDoGrupo() {
         quebraNoTexto_ = true;
     }
     db::TParam& quebra = Q_ResumoRel.ParamByName(QStringLiteral("PARAMETRO_QUEBRA"));
-    switch (filtros_.Quebra) {
-    case 0:
-        quebra.SetAsFloat(Q_Relatorio.FieldByName(QStringLiteral("codigo_cliente")).AsFloat());
-        break;
-    case 1:
-        quebra.SetAsDateTime(
-            Q_Relatorio.FieldByName(QStringLiteral("DATA_VENCIMENTO")).AsDateTime());
-        break;
-    case 2:
-        quebra.SetAsFloat(
-            Q_Relatorio.FieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).AsFloat());
-        break;
-    default:
-        quebra.SetAsFloat(Q_Relatorio.FieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).AsFloat());
-        break;
+    if (filtros_.Quebra == 1) {
+        quebra.SetAsDateTime(campoQuebra().AsDateTime());
+    } else {
+        quebra.SetAsFloat(campoQuebra().AsFloat());
     }
     Q_ResumoRel.ParamByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))
         .SetAsFloat(Q_Relatorio.FieldByName(QStringLiteral("COD_OBJ_CUSTO")).AsFloat());

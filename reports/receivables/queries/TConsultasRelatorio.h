@@ -112,6 +112,8 @@ private:
     bool respondeNumaPassagem(double objeto) const;
     bool adiaPassagem();
     void abreResumoQuebra();
+    // The field of Q_Relatorio that identifies the current row's group for the grouping.
+    db::TField& campoQuebra();
     void abreResumoDoGrupo();
 
     TResumosPorQuebra resumosPorQuebra_;
