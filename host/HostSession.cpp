@@ -44,10 +44,15 @@ QString rolePasswordForNewDatabase() {
 } // namespace
 
 std::vector<std::pair<QString, QString>> sessionParameters(const HostOptions& options) {
-    return {{QStringLiteral("SERVER NAME"), options.database},
-            {QStringLiteral("USER NAME"), options.user},
-            {QStringLiteral("DEFAULT COMPANY"), QString::number(options.company)},
-            {QStringLiteral("LANGUAGE"), QString::number(options.language)}};
+    std::vector<std::pair<QString, QString>> parameters = {
+        {QStringLiteral("SERVER NAME"), options.database},
+        {QStringLiteral("USER NAME"), options.user},
+        {QStringLiteral("DEFAULT COMPANY"), QString::number(options.company)},
+        {QStringLiteral("LANGUAGE"), QString::number(options.language)}};
+    if (!options.filters.isEmpty()) {
+        parameters.emplace_back(QStringLiteral("FILTERS FILE"), options.filters);
+    }
+    return parameters;
 }
 
 void setCompany(db::Connection& connection, int company) {

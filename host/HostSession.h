@@ -21,10 +21,11 @@ struct HostOptions {
     int language = 1; // 1 Portuguese, 2 Spanish, 3 English
     int company = 1;
     bool modeless = false;
+    QString filters; // saved filters file the report window opens with (absolute path), or empty
 };
 
 // The session parameters the host passes, in order: SERVER NAME, USER NAME, DEFAULT COMPANY,
-// LANGUAGE. Passwords are never among them.
+// LANGUAGE, and FILTERS FILE when a filters file is given. Passwords are never among them.
 std::vector<std::pair<QString, QString>> sessionParameters(const HostOptions& options);
 
 // Makes `company` the session's current company.

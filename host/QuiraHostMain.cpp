@@ -1,4 +1,4 @@
-// quira-host [--db FILE] [--user NAME] [--language N] [--company N] [--modeless]
+// quira-host [--db FILE] [--user NAME] [--language N] [--company N] [--modeless] [--filters FILE]
 // Plays the suite's host: opens the suite database as the user (role enabled, NLS settings,
 // current company), leaves the session rows for the module, loads the module library and calls
 // DBSync, Ex_F_RTituloReceberAberto and LibExit in that order. Without --db it uses the demo
@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     parser.addOption({"language", "1 Portuguese, 2 Spanish, 3 English.", "N", "1"});
     parser.addOption({"company", "Current company code.", "N", "1"});
     parser.addOption({"modeless", "Show the report window modelessly."});
+    parser.addOption({"filters", "Saved filters (JSON) the report window opens with.", "FILE"});
     if (!parser.parse(app.arguments())) {
         return fail(parser.errorText(), 2);
     }
@@ -61,6 +62,13 @@ int main(int argc, char** argv) {
     }
     options.language = *language;
     options.company = *company;
+    if (parser.isSet("filters")) {
+        const QFileInfo filters(parser.value("filters"));
+        if (!filters.isFile()) {
+            return fail("no filters file " + parser.value("filters"), 2);
+        }
+        options.filters = filters.absoluteFilePath();
+    }
     try {
         bool created = false;
         options.database = host::chooseDatabase(parser.value("db"), &created);

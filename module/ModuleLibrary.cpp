@@ -5,9 +5,11 @@
 #include "platform/db/Formatting.h"
 #include "platform/suitedb/engine/OracleDriver.h"
 #include "platform/suitedb/suite/SuiteRoutines.h"
+#include "platform/toolkit/Handlers.h"
 #include "platform/toolkit/TApplication.h"
 #include "platform/toolkit/TMessageService.h"
 #include "reports/receivables/TF_RTituloReceberAberto.h"
+#include "reports/receivables/command/TAcoesFiltros.h"
 #include "ui/errors/TF_Erro.h"
 #include "ui/lookup/TF_PesquisaGlobal.h"
 #include "ui/lookup/TF_PesquisaGlobal2.h"
@@ -16,6 +18,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QTimer>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -46,6 +49,19 @@ void exigeCarregado() {
     CarregaModulo();
     if (!Application) {
         throw std::runtime_error("The module needs the host's QApplication");
+    }
+}
+
+// The saved-filters and workbook actions of a report window; the filters file the host named
+// (session parameter FILTERS FILE) is opened once the window has been shown.
+void acrescentaAcoes(TF_RTituloReceberAberto* janela) {
+    auto* acoes = new TAcoesFiltros(janela);
+    const QString arquivo =
+        DataModule_Library->Database1->ParamValue(QStringLiteral("FILTERS FILE"));
+    if (!arquivo.isEmpty()) {
+        QTimer::singleShot(0, acoes, [acoes, arquivo] {
+            toolkit::RunHandler(acoes, [&] { acoes->AbreArquivo(arquivo); });
+        });
     }
 }
 
@@ -125,6 +141,7 @@ void DBSync(db::Connection* handle) {
 void Ex_F_RTituloReceberAberto(bool modal) {
     exigeCarregado();
     F_RTituloReceberAberto = Application->CreateForm<TF_RTituloReceberAberto>();
+    acrescentaAcoes(F_RTituloReceberAberto);
     if (!modal) {
         F_RTituloReceberAberto->show();
         return;

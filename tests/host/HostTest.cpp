@@ -7,7 +7,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QGroupBox>
 #include <QProcess>
+#include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
@@ -58,7 +62,7 @@ protected:
 
 TEST_F(HostTest, SessionRowsCarryTheParametersInOrderWithoutSecrets) {
     auto connection = suitedb::openSuiteDatabase(database, "DEMO", senha);
-    host::HostOptions options{database, "DEMO", 3, 2, false};
+    host::HostOptions options{database, "DEMO", 3, 2, false, {}};
     host::writeSessionRows(*connection, host::sessionParameters(options));
     host::writeSessionRows(*connection, host::sessionParameters(options));
     const auto session = rows(
@@ -76,7 +80,7 @@ TEST_F(HostTest, SessionRowsCarryTheParametersInOrderWithoutSecrets) {
 TEST_F(HostTest, ModuleLoadedAsTheHostDoesConsumesTheRowsAndAppliesTheLanguage) {
     auto connection = suitedb::openSuiteDatabase(database, "DEMO", senha);
     host::setCompany(*connection, 2);
-    host::writeSessionRows(*connection, host::sessionParameters({database, "DEMO", 3, 2, false}));
+    host::writeSessionRows(*connection, host::sessionParameters({database, "DEMO", 3, 2, false, {}}));
     {
         TModuleHost module(QUIRA_MODULE_PATH);
         QCoreApplication::processEvents();
@@ -109,6 +113,43 @@ TEST_F(HostTest, ModuleLoadedAsTheHostDoesConsumesTheRowsAndAppliesTheLanguage) 
     const auto empresa = rows(*connection, "SELECT QUIRA.PKG_QUIRA.GET_EMPRESA EMPRESA FROM DUAL");
     ASSERT_EQ(empresa.size(), 1u);
     EXPECT_EQ(empresa[0][0].toInteger(), 2);
+}
+
+TEST_F(HostTest, TheReportWindowOpensWithTheHostsFiltersFileAndItsActions) {
+    const QString filters = dir.file("usuais.json");
+    {
+        QFile file(filters);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"versao": 1, "situacao": "todos", "quebra": "agente",
+                       "data-inicial": "2026-01-01", "data-final": "2026-01-31"})");
+    }
+    host::HostOptions options{database, "DEMO", 1, 1, true, filters};
+    const auto parameters = host::sessionParameters(options);
+    ASSERT_EQ(parameters.size(), 5u);
+    EXPECT_EQ(parameters.back(), std::make_pair(QString("FILTERS FILE"), filters));
+    auto connection = suitedb::openSuiteDatabase(database, "DEMO", senha);
+    host::writeSessionRows(*connection, parameters);
+    {
+        TModuleHost module(QUIRA_MODULE_PATH);
+        QCoreApplication::processEvents();
+        module.DBSync(0, connection.get(), 0);
+        module.Ex_F_RTituloReceberAberto(0, false);
+        QWidget* report = reportWindow();
+        ASSERT_NE(report, nullptr);
+        // The file is opened once the window has been shown (showing resets the base date and
+        // the bordereau), as "Abrir filtros…" opens it.
+        QGroupBox* grouping = report->findChild<QGroupBox*>("rgQuebra");
+        ASSERT_NE(grouping, nullptr);
+        const QList<QRadioButton*> items = grouping->findChildren<QRadioButton*>();
+        ASSERT_EQ(items.size(), 4);
+        QTRY_VERIFY(items[2]->isChecked());
+        QAbstractButton* workbook = report->findChild<QAbstractButton*>("B_Planilha");
+        ASSERT_NE(workbook, nullptr);
+        EXPECT_TRUE(workbook->isVisible());
+        EXPECT_NE(report->findChild<QAbstractButton*>("B_Filtros"), nullptr);
+        report->close();
+        module.LibExit();
+    }
 }
 
 TEST_F(HostTest, LoadingAMissingLibraryNamesIt) {
@@ -151,7 +192,8 @@ TEST_F(HostTest, CommandLineErrorsAreReportedWithoutStartingTheModule) {
                           Case{{"--company", "x"}, 2, "--company a positive whole number"},
                           Case{{"--db", dir.file("missing.db")}, 1, "no database file"},
                           Case{{"--db", database, "--user", "NOBODY"}, 1, "ORA-01017"},
-                          Case{{"extra"}, 2, "unexpected argument extra"}}) {
+                          Case{{"extra"}, 2, "unexpected argument extra"},
+                          Case{{"--filters", dir.file("missing.json")}, 2, "no filters file"}}) {
         QProcess process;
         process.start(QUIRA_HOST_PATH, c.arguments);
         ASSERT_TRUE(process.waitForFinished(60000));
