@@ -3,6 +3,7 @@
 #include "platform/toolkit/Handlers.h"
 #include "platform/toolkit/TCursorGuard.h"
 #include "platform/toolkit/TMessageService.h"
+#include "platform/toolkit/TsiLang.h"
 #include "platform/toolkit/controls/TSpeedButton.h"
 #include "platform/xlsx/XlsxError.h"
 #include "reports/receivables/TF_RTituloReceberAberto.h"
@@ -66,6 +67,20 @@ TAcoesFiltros::TAcoesFiltros(TF_RTituloReceberAberto* janela) : QObject(janela),
         a->setShortcutContext(Qt::WindowShortcut);
         janela->addAction(a);
     }
+    // The tool bar follows the host's language, as the window's own buttons do.
+    toolkit::TsiLang& tabela = *janela->siLang_F_Print_Form5;
+    tabela.AddProperty(B_Planilha, "text", {"&Planilha", "&Planilla", "&Spreadsheet"});
+    tabela.AddProperty(B_Planilha, "toolTip",
+                       {"Gravar o relatório em uma planilha", "Grabar el informe en una planilla",
+                        "Save the report as a spreadsheet"});
+    tabela.AddProperty(B_Filtros, "text", {"&Filtros", "&Filtros", "&Filters"});
+    tabela.AddProperty(
+        B_Filtros, "toolTip",
+        {"Abrir ou salvar os filtros", "Abrir o guardar los filtros", "Open or save the filters"});
+    tabela.AddProperty(AbrirFiltros, "text", {"Abrir filtros…", "Abrir filtros…", "Open filters…"});
+    tabela.AddProperty(SalvarFiltros, "text",
+                       {"Salvar filtros…", "Guardar filtros…", "Save filters…"});
+    tabela.setActiveLanguage(tabela.ActiveLanguage());
     B_Filtros->setMenu(MenuFiltros);
     B_Filtros->setPopupMode(QToolButton::InstantPopup);
     toolkit::ConnectHandler(AbrirFiltros, &QAction::triggered, this,

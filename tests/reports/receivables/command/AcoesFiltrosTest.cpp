@@ -4,14 +4,15 @@
 // restricted user cannot bring another region's code in through a file.
 #include "platform/db/Formatting.h"
 #include "platform/toolkit/TMessageService.h"
+#include "platform/toolkit/TsiLang.h"
 #include "reports/receivables/command/FiltrosArquivo.h"
 #include "reports/receivables/command/TAcoesFiltros.h"
 #include "tests/reports/receivables/JanelaFiltros.h"
 #include "tests/support/TempDir.h"
 
 #include <QFile>
-#include <QMenu>
 #include <QJsonDocument>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -201,6 +202,14 @@ TEST_F(AcoesFiltros, PlanilhaAoLadoDeVisualizaEImprime) {
     EXPECT_EQ(acoes->B_Planilha->geometry().top(), j->B_Imprime->geometry().top());
     EXPECT_GT(acoes->B_Planilha->geometry().left(), j->B_Imprime->geometry().left());
     EXPECT_GE(acoes->B_Planilha->geometry().left(), j->B_Imprime->geometry().right());
+
+    // The new buttons follow the window's language.
+    j->siLang_F_Print_Form5->setActiveLanguage(3);
+    EXPECT_EQ(acoes->B_Planilha->text(), QStringLiteral("&Spreadsheet"));
+    EXPECT_EQ(acoes->SalvarFiltros->text(), QStringLiteral("Save filters…"));
+    j->siLang_F_Print_Form5->setActiveLanguage(1);
+    EXPECT_EQ(acoes->B_Planilha->text(), QStringLiteral("&Planilha"));
+    EXPECT_EQ(acoes->AbrirFiltros->text(), QStringLiteral("Abrir filtros…"));
 
     // The fixture registry holds no titles: the run's message, and no file.
     t.DigitaESai(j->AdrockDateTimeEdit1, QStringLiteral("01012026"));
