@@ -13,8 +13,10 @@ namespace validacaoFiltros {
 // stop the window throws EValidacaoRelatorio with the window's message; its field is the name
 // of the filter (the key of the saved filters file: "regiao", "agente", "matriz", "cliente",
 // ...). Unlike the window, a bordereau that does not exist and a settlement kind given for open
-// titles are refused instead of being reset to 0: a report run unattended must not silently
-// drop a filter. Database failures propagate.
+// titles are refused instead of being reset to 0 (a report run unattended must not silently
+// drop a filter), an unknown client type is refused before the run instead of failing inside
+// it, and a local company the user may not see (which the window's list does not offer) is
+// refused. Database failures propagate.
 void ValidaCodigos(TFiltrosRelatorio& filtros);
 
 // The filter name of a control the run names when it stops ("chkOrigemAdiantamento" ->
