@@ -5,6 +5,7 @@
 #include "JanelaFiltros.h"
 #include "platform/db/DatabaseError.h"
 #include "reports/receivables/TF_RTituloReceberAberto.h"
+#include "tests/support/TempDir.h"
 #include "tests/ui/lookup/SuiteDialogos.h"
 #include "ui/lookup/TF_PesquisaGlobal5.h"
 
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -68,6 +70,13 @@ bool MensagemDaJanela(const QString& texto) {
         "Bôrdero não encontrado. Por favor Verifique!",
         "Objeto de Custo Inválido",
         "Índice inválido !",
+        // The report run's warnings (Visualiza and Imprime are pressed too).
+        "A data inicial e a final não pode estar em branco!",
+        "A data inici al não pode ser maior que a final!",
+        "É necessário informar ao menos uma Origem de título, por vafor verifique.",
+        "Existem espécies de título iguais informadas nos campos \"Espécies\" e \"Espécies a "
+        "Desconsiderar\", por vafor verifique.",
+        "ATENÇÃO: Não há dados a serem impressos.",
     };
     static const QRegularExpression data(QStringLiteral("^'[0-9_/]*' não é uma data válida$"));
     return proprias.contains(texto) || data.match(texto).hasMatch();
@@ -78,6 +87,12 @@ class JanelaFiltrosMacaco : public ::testing::TestWithParam<const char*> {};
 TEST_P(JanelaFiltrosMacaco, RandomUseLeavesTheWindowAliveAndTheDatabaseIntact) {
     testsupport::JanelaFiltros t{QLatin1String(GetParam())};
     TF_RTituloReceberAberto* j = t.janela;
+    // Imprime writes into a file of the test's own.
+    testsupport::TempDir pasta;
+    QPrinter impressora;
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    impressora.setOutputFileName(pasta.file(QStringLiteral("impresso.pdf")));
+    j->DefineImpressora(&impressora);
     const auto contagensAntes = testsupport::BaseFiltros::Contagens(t.base.Arquivo());
     std::mt19937 sorte(20261215u);
     auto sorteia = [&](int n) { return static_cast<int>(sorte() % static_cast<unsigned>(n)); };
