@@ -262,3 +262,18 @@ void InsereClausulaIn(int chave, const db::Variant& valor) {
     query->ParamByName("DADOS").SetAsString(textoDoValor(valor));
     query->ExecSQL();
 }
+
+QString RetornaMensagemErro(const QString& mensagem) {
+    try {
+        db::TQuery query(QStringLiteral("Data_Base"));
+        query.SQL().Add(
+            QStringLiteral("select quira.pkg_erro.mensagem_erro(:1) mensagem from dual"));
+        query.ParamByName(QStringLiteral("1")).SetAsString(mensagem);
+        query.Open();
+        const QString texto = query.FieldByName(QStringLiteral("mensagem")).AsString();
+        return texto.isEmpty() ? mensagem : texto;
+    } catch (const std::exception&) {
+        // Without the server's text the raw message is still better than losing the failure.
+        return mensagem;
+    }
+}

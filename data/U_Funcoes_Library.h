@@ -38,6 +38,9 @@ db::Variant RetornaValorCampo(const QString& tabela, const QString& campo,
 db::Variant RetornaEmpresaAtual();
 // The database server's date and time (day number).
 double RetornaDataHoraServidor();
+// The text the suite's server gives a user for a raw failure message; the raw message itself
+// when the server cannot be asked (no database, a failing routine) or gives no text.
+QString RetornaMensagemErro(const QString& mensagem);
 
 // Empties the staging list `chave` of QUIRA.CLAUSULA_IN.
 void LimpaClausulaIn(int chave);

@@ -1,5 +1,6 @@
 #include "host/TComandoRelatorio.h"
 
+#include "data/U_Funcoes_Library.h"
 #include "host/HostSession.h"
 #include "platform/db/Formatting.h"
 #include "platform/db/TDatabase.h"
@@ -39,20 +40,6 @@ int falha(const QString& texto, int saida) {
 
 bool terminal() {
     return isatty(fileno(stderr)) == 1;
-}
-
-// The server's readable text for a failure; the raw message when the server gives none.
-QString legivel(const QString& bruta) {
-    try {
-        db::TQuery q(QStringLiteral("Data_Base"));
-        q.SQL().Add(QStringLiteral("select quira.pkg_erro.mensagem_erro(:1) mensagem from dual"));
-        q.ParamByName(QStringLiteral("1")).SetAsString(bruta);
-        q.Open();
-        const QString texto = q.FieldByName(QStringLiteral("mensagem")).AsString();
-        return texto.isEmpty() ? bruta : texto;
-    } catch (const std::exception&) {
-        return bruta;
-    }
 }
 
 // Produces the pages (showing their count on a terminal) and writes the PDF file.
@@ -266,6 +253,6 @@ int TComandoRelatorio::Executa(const QStringList& argumentos) {
     } catch (const EArquivoFiltros& e) {
         return falha(e.Mensagem(), FiltrosInvalidos);
     } catch (const std::exception& e) {
-        return falha(legivel(QString::fromUtf8(e.what())), Falha);
+        return falha(RetornaMensagemErro(QString::fromUtf8(e.what())), Falha);
     }
 }

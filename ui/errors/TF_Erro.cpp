@@ -1,5 +1,6 @@
 #include "ui/errors/TF_Erro.h"
 
+#include "data/U_Funcoes_Library.h"
 #include "platform/db/TQuery.h"
 #include "platform/toolkit/Handlers.h"
 #include "platform/toolkit/TApplication.h"
@@ -170,7 +171,7 @@ void TF_Erro::Translate(QObject*, const std::exception& E) {
         return;
     }
     sMensagemTecnica = mensagem;
-    QString legivel = MensagemLegivel(mensagem);
+    QString legivel = RetornaMensagemErro(mensagem);
     legivel.replace(kCrLf, QStringLiteral("\n"));
     Memo1->setPlainText(legivel);
     if (isVisible()) {
@@ -180,21 +181,6 @@ void TF_Erro::Translate(QObject*, const std::exception& E) {
     CenterOnScreen(this);
     setProperty("modalResult", QVariant());
     toolkit::TMessageService::instance().ShowModal(this);
-}
-
-QString TF_Erro::MensagemLegivel(const QString& mensagem) {
-    try {
-        db::TQuery query(QStringLiteral("Data_Base"));
-        query.SQL().Add(
-            QStringLiteral("select quira.pkg_erro.mensagem_erro(:1) mensagem from dual"));
-        query.ParamByName(QStringLiteral("1")).SetAsString(mensagem);
-        query.Open();
-        return query.FieldByName(QStringLiteral("mensagem")).AsString();
-    } catch (const std::exception&) {
-        // Without the server's text (no database, a failing routine) the raw message is still
-        // better than losing the failure.
-        return mensagem;
-    }
 }
 
 void TF_Erro::MostraInconsistencias() {

@@ -42,7 +42,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString MensagemLegivel(const QString& mensagem);
     void MostraInconsistencias();
 };
 
