@@ -221,8 +221,22 @@ void TManipuladoresBandas::GroupFooterQuebraBeforePrint() {
 }
 
 void TManipuladoresBandas::GroupFooterTituloBeforePrint() {
-    bool mostra = consultas_.Filtros().ImprimirAbatimento &&
-                  consultas_.Q_Relatorio.FieldByName(QStringLiteral("ABATIMENTO")).AsFloat() > 0;
+    // The title's abatement is carried by one of its rows, not always the last one: look at
+    // every row of the title up to the current one.
+    db::TQuery& q = consultas_.Q_Relatorio;
+    const int titulo = q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).Index();
+    const int tipoDoc = q.FieldByName(QStringLiteral("TIPO_DOC")).Index();
+    const int abatimento = q.FieldByName(QStringLiteral("ABATIMENTO")).Index();
+    const int atual = q.RecNo() - 1;
+    bool temAbatimento = false;
+    for (int r = atual; r >= 0 && !temAbatimento; --r) {
+        if (q.Value(r, titulo) != q.Value(atual, titulo) ||
+            q.Value(r, tipoDoc) != q.Value(atual, tipoDoc)) {
+            break;
+        }
+        temAbatimento = q.Value(r, abatimento).toDouble() > 0;
+    }
+    bool mostra = consultas_.Filtros().ImprimirAbatimento && temAbatimento;
     if (mostra) {
         consultas_.Q_Abatimento.Close();
         consultas_.Q_Abatimento.Open();

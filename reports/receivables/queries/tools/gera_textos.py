@@ -149,7 +149,9 @@ class Texto:
         self.permissao = permissao
         self.cheque = cheque
         # detail texts
-        self.forma_base = kw.get("forma_base", False)       # open value computed in layer 3
+        # credit limit in layer 4; situation, days late and running total on the title's own
+        # open value, which every row of the title reads
+        self.forma_base = kw.get("forma_base", False)
         self.teste_aberto = kw.get("teste_aberto", "positivo")  # or "exclusao"
         self.atualizado_recebimento = kw.get("atualizado_recebimento", True)
         self.tipos_fatura = kw.get("tipos_fatura", "'D', 'F', 'N', 'CD'")
@@ -158,8 +160,6 @@ class Texto:
         # summary texts
         self.por_indice = kw.get("por_indice", False)
         self.grupo = kw.get("grupo", False)
-        self.abatimento_toda_linha = kw.get("abatimento_toda_linha", False)
-        self.bruto_agrupado = kw.get("bruto_agrupado", False)
         # every group of a run in one pass: the break key and the cost object as columns
         self.por_quebra = kw.get("por_quebra", False)
 
@@ -216,7 +216,7 @@ def select_membro(tx, comentario, valores, origem, condicoes, blocos, marcador=N
     for n in nomes:
         if n == "DESCRICAO_INDICE" and not (tx.resumo and tx.por_indice):
             continue
-        if n in ("LIMITE_CREDITO", "VALOR_ABERTO") and not tx.resumo and tx.forma_base:
+        if n == "LIMITE_CREDITO" and not tx.resumo and tx.forma_base:
             continue
         linhas.append("%s %s" % (valores[n], n))
     if tx.por_quebra:
@@ -549,7 +549,7 @@ def texto_detalhe(tx):
     for n in COLUNAS:
         if n == "DESCRICAO_INDICE":
             continue
-        if n in ("LIMITE_CREDITO", "VALOR_ABERTO") and base:
+        if n == "LIMITE_CREDITO" and base:
             continue
         if n == "VALOR":
             c2.append("X.VALOR VALOR_TITULO")
@@ -559,14 +559,16 @@ def texto_detalhe(tx):
             c2.append(uma_linha("X.VALOR_ABERTO") + " VALOR_ABERTO")
         else:
             c2.append("X.%s" % n)
-    if base:
-        c2.append("X.ABATIMENTO")
-    else:
-        c2.append(uma_linha("X.ABATIMENTO") + " ABATIMENTO")
+    # The open value and the abatement are the title's: one row per title and row kind carries
+    # them, so the sums over the rows count each title once.
+    c2.append(uma_linha("X.ABATIMENTO") + " ABATIMENTO")
     rel = ("SELECT " + ",\n       ".join(c2) + "\n  FROM " + camada_membros(tx) +
            "\n ORDER BY CHAVE")
 
-    aberto3 = ("%s.VALOR_ABERTO(REL.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE)" % PKG) if base else "REL.VALOR_ABERTO"
+    # The open value the situation and the days late read: the title's on each of its rows in
+    # the base form, the one-row value in the others.
+    aberto_titulo = "%s.VALOR_ABERTO(%sSEQUENCIAL_TITULO_RECEBER, :DATA_BASE)"
+    aberto3 = (aberto_titulo % (PKG, "REL.")) if base else "REL.VALOR_ABERTO"
     atraso = ("DECODE(%s, 0, TRUNC(%sDATA_LIQUIDACAO) - TRUNC(%sDATA_VENCIMENTO), "
               "TRUNC(:DATA_BASE) - TRUNC(%sDATA_VENCIMENTO))")
     multa = ("DECODE(REL.TIPO, 'A', DECODE(REL.TIPO_DOC, 'TIT', NVL(%s.VALOR_MULTA(REL.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0) + "
@@ -577,12 +579,10 @@ def texto_detalhe(tx):
            "ORDER BY REL.COD_OBJ_CUSTO, REL.CODIGO_CLIENTE, REL.DATA_VENCIMENTO, REL.ESPECIE, REL.%s, REL.TIPO, REL.DATA_LIQUIDACAO "
            "rows unbounded preceding)" % (tx.qtd_por, tx.qtd_por))
     c3 = ["REL.*", "ENT.CONTATO_FINANCEIRO"]
-    if base:
-        c3.append(aberto3 + " VALOR_ABERTO")
-    else:
+    if not base:
         c3.append("REL.VALOR_ABERTO VALOR_PENDENTE")
-        c3.append("DECODE(REL.VALOR_ABERTO, 0, 2, 1) TIPO_SIT")
-        c3.append(atraso % ("REL.VALOR_ABERTO", "REL.", "REL.", "REL.") + " ATRASO")
+    c3.append("DECODE(%s, 0, 2, 1) TIPO_SIT" % aberto3)
+    c3.append(atraso % (aberto3, "REL.", "REL.", "REL.") + " ATRASO")
     c3 += [multa + " VALOR_ACRESCIMOS", desconto + " VALOR_DESCONTOS",
            "DECODE(REL.NEGOCIADO_BORDERO, NULL, 'EM CARTEIRA', REL.NEGOCIADO_BORDERO) NEGOCIADO",
            "DECODE(REL.TIPO,'L',REL.VALOR_LIQUIDO,DECODE(:PENDENTES,'S',DECODE(:LIQUIDADOS,'S',VALOR_RECEBIDO,0))) VALOR_LIQUIDADO",
@@ -595,8 +595,8 @@ def texto_detalhe(tx):
            "\n   AND NVL(REL.CODIGO_INDICE,0) = DECODE(:Indice, 0, NVL(REL.CODIGO_INDICE,0), :Indice)")
 
     # layer 4: running total, echoes, index count, order
-    aberto4 = "TMP.VALOR_ABERTO" if base else "TMP.VALOR_PENDENTE"
-    sit = "DECODE(TMP.VALOR_ABERTO, 0, 2, 1)" if base else "TMP.TIPO_SIT"
+    aberto4 = (aberto_titulo % (PKG, "TMP.")) if base else "TMP.VALOR_PENDENTE"
+    sit = "TMP.TIPO_SIT"
     ambos = "DECODE(:PENDENTES, 'S', DECODE(:LIQUIDADOS, 'S', %s, 0), 0)" % sit
     soma = ("DECODE(:PENDENTES, 'S', DECODE(:LIQUIDADOS, 'S', DECODE(TMP.VALOR_LIQUIDADO, 0, %s, TMP.VALOR_LIQUIDADO), %s), TMP.VALOR_LIQUIDADO)"
             % (aberto4, aberto4))
@@ -605,12 +605,8 @@ def texto_detalhe(tx):
     c4 = ["TMP.*"]
     if base:
         c4 += ["QUIRA_FIN.PKG_CLIENTE.LIMITE_CREDITO(TMP.CODIGO_CLIENTE) LIMITE_CREDITO",
-               "TMP.VALOR_ABERTO VALOR_PENDENTE",
-               sit + " TIPO_SIT",
-               atraso % ("TMP.VALOR_ABERTO", "TMP.", "TMP.", "TMP.") + " ATRASO"]
-        atraso4 = atraso % ("TMP.VALOR_ABERTO", "TMP.", "TMP.", "TMP.")
-    else:
-        atraso4 = "TMP.ATRASO"
+               "TMP.VALOR_ABERTO VALOR_PENDENTE"]
+    atraso4 = "TMP.ATRASO"
     c4 += ["CASE WHEN %s < 0 THEN NULL ELSE %s END DIAS_ATRASO" % (atraso4, atraso4),
            acumulado + " ACUMULADO",
            ":DATA_INICIAL P_DATA_INICIAL",
@@ -641,10 +637,8 @@ def texto_resumo(tx):
     quebra = ["CHAVE_QUEBRA", "OBJ_CUSTO"] if tx.por_quebra else []
     c2 += ["X." + q for q in quebra]
     c2 += ["X.ACRESCIMO", "X.DESCONTO", "X.VALOR_BRUTO", "X.VALOR_RECEBIDO", "X.VALOR_LIQUIDO"]
-    if tx.abatimento_toda_linha:
-        c2.append("X.ABATIMENTO")
-    else:
-        c2.append("DECODE( ROW_NUMBER() OVER(PARTITION BY CHAVE, TIPO_DOC ORDER BY CHAVE, TIPO_DOC, TIPO), 1, ABATIMENTO, 0) ABATIMENTO")
+    # The title's abatement on one of its rows, so each title adds it once.
+    c2.append("DECODE( ROW_NUMBER() OVER(PARTITION BY CHAVE, TIPO_DOC ORDER BY CHAVE, TIPO_DOC, TIPO), 1, ABATIMENTO, 0) ABATIMENTO")
     part = "SEQUENCIAL_TITULO_RECEBER, TIPO_DOC"
     c2 += [uma_linha("X.VALOR", part) + " VALOR",
            uma_linha("X.VALOR_ABERTO", part) + " VALOR_ABERTO",
@@ -657,14 +651,11 @@ def texto_resumo(tx):
     chaves3 = ["REL." + q for q in quebra] + ["REL.SEQUENCIAL_TITULO_RECEBER", "REL.TIPO_DOC"]
     if idx:
         chaves3 += ["REL.CODIGO_INDICE", "REL.DESCRICAO_INDICE"]
-    if tx.bruto_agrupado:
-        chaves3.append("REL.VALOR_BRUTO")
     c3 = list(chaves3)
     c3 += ["SUM(REL.ACRESCIMO) ACRESCIMO", "SUM(REL.DESCONTO) DESCONTO",
            "SUM(REL.VALOR_ATUALIZADO) VALOR_ATUALIZADO", "SUM(REL.ABATIMENTO) ABATIMENTO",
-           ("MAX(REL.VALOR) VALOR" if idx else "SUM(REL.VALOR) VALOR")]
-    if not tx.bruto_agrupado:
-        c3.append("SUM(REL.VALOR_BRUTO) VALOR_BRUTO")
+           ("MAX(REL.VALOR) VALOR" if idx else "SUM(REL.VALOR) VALOR"),
+           "SUM(REL.VALOR_BRUTO) VALOR_BRUTO"]
     c3 += [
         "SUM(REL.VALOR_ABERTO) VALOR_PENDENTE",
         "SUM(DECODE(REL.TIPO, 'A', DECODE(REL.TIPO_DOC, 'TIT', NVL(%s.VALOR_MULTA(REL.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0) + "
@@ -680,18 +671,12 @@ def texto_resumo(tx):
     chaves4 = ["TIT." + q for q in quebra]
     if idx:
         chaves4 += ["TIT.CODIGO_INDICE", "TIT.DESCRICAO_INDICE"]
-    if tx.bruto_agrupado:
-        chaves4.append("TIT.VALOR_BRUTO")
     c4 = ["TIT." + q for q in quebra]
     if idx:
         c4 += ["TIT.CODIGO_INDICE Codigo_Indice", "TIT.DESCRICAO_INDICE descricao_indice"]
-    if tx.bruto_agrupado:
-        c4.append("TIT.VALOR_BRUTO")
-    somas = ["ACRESCIMO", "DESCONTO", "VALOR"]
-    if not tx.bruto_agrupado:
-        somas.append("VALOR_BRUTO")
-    somas += ["VALOR_ATUALIZADO", "VALOR_PENDENTE", "VALOR_LIQUIDADO", "VALOR_ACRESCIMOS",
-              "VALOR_DESCONTOS", "ABATIMENTO"]
+    somas = ["ACRESCIMO", "DESCONTO", "VALOR", "VALOR_BRUTO",
+             "VALOR_ATUALIZADO", "VALOR_PENDENTE", "VALOR_LIQUIDADO", "VALOR_ACRESCIMOS",
+             "VALOR_DESCONTOS", "ABATIMENTO"]
     c4 += ["SUM(TIT.%s) %s" % (s, s) for s in somas]
     c4.append("COUNT(1) linhas")
     if idx:
@@ -705,7 +690,7 @@ def texto_resumo(tx):
         res = ("SELECT RES.*,\n       SUM(LINHAS) OVER(%s) TOTAL_LINHAS\n  FROM (\n" % particao(quebra, "RES.") +
                indent(res, 8) + "\n       ) RES")
     if tx.por_quebra:
-        res += "\n ORDER BY " + ", ".join("RES." + q for q in quebra) + ", RES.Codigo_Indice, RES.VALOR_BRUTO"
+        res += "\n ORDER BY " + ", ".join("RES." + q for q in quebra) + ", RES.Codigo_Indice"
     elif idx:
         res += "\n ORDER BY 1" if not tx.grupo else "\n ORDER BY RES.Codigo_Indice"
     return res + "\n"
@@ -770,15 +755,12 @@ def textos():
         ]
         for n, perm, cheque in formas:
             tx = Texto(n, resumo=True, permissao=perm, cheque=cheque, por_indice=por_indice,
-                       grupo=grupo, abatimento_toda_linha=(not perm and not cheque),
-                       bruto_agrupado=(n == "Q_ResumoRel"))
+                       grupo=grupo)
             d[n] = texto_resumo(tx)
             if grupo and por_indice:
                 # The same summary for every group of the run at once (see TResumosPorQuebra).
                 tx = Texto(n + "_PorQuebra", resumo=True, permissao=perm, cheque=cheque,
-                           por_indice=True, grupo=True, por_quebra=True,
-                           abatimento_toda_linha=(not perm and not cheque),
-                           bruto_agrupado=(n == "Q_ResumoRel"))
+                           por_indice=True, grupo=True, por_quebra=True)
                 d[tx.nome] = texto_resumo(tx)
     d["Q_Abatimento"] = Q_ABATIMENTO
     d["Q_SubRelatorio"] = Q_SUBRELATORIO

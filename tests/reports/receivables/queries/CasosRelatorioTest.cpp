@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -46,12 +47,15 @@ double dia(int ano, int mes, int d) {
 // One detail row, the columns the cases look at.
 struct Linha {
     QString numero;
+    qint64 id = 0;
     QString tipoDoc;
     QString tipo;
     double valor = 0;
     double valorLiquido = 0;
     double valorLiquidado = 0;
     double abatimento = 0;
+    double aberto = 0;
+    double pendente = 0;
     double codObjCusto = 0;
     QString descObjCusto;
     QString pObjetoCusto;
@@ -106,12 +110,15 @@ protected:
         for (q.First(); !q.Eof(); q.Next()) {
             Linha l;
             l.numero = q.FieldByName("NUMERO_TITULO").AsString();
+            l.id = q.FieldByName("SEQUENCIAL_TITULO_RECEBER").AsInteger();
             l.tipoDoc = q.FieldByName("TIPO_DOC").AsString();
             l.tipo = q.FieldByName("TIPO").AsString();
             l.valor = q.FieldByName("VALOR").AsFloat();
             l.valorLiquido = q.FieldByName("VALOR_LIQUIDO").AsFloat();
             l.valorLiquidado = q.FieldByName("VALOR_LIQUIDADO").AsFloat();
             l.abatimento = q.FieldByName("ABATIMENTO").AsFloat();
+            l.aberto = q.FieldByName("VALOR_ABERTO").AsFloat();
+            l.pendente = q.FieldByName("VALOR_PENDENTE").AsFloat();
             l.codObjCusto = q.FieldByName("COD_OBJ_CUSTO").AsFloat();
             l.descObjCusto = q.FieldByName("DESC_OBJ_CUSTO").AsString();
             l.pObjetoCusto = q.FieldByName("P_OBJETO_CUSTO").AsString();
@@ -137,6 +144,19 @@ protected:
     }
 
     bool listado(const QString& numero) const { return !doTitulo(numero).empty(); }
+
+    // The open value at the base date of one title or cheque, asked of the suite for that
+    // document alone: what a sum over the report must count once per document.
+    static double abertoNaBase(const QString& tipoDoc, qint64 id) {
+        db::TQuery q(QStringLiteral("Data_Base"));
+        q.SQL().SetText(
+            QStringLiteral("SELECT QUIRA_FIN.%1.VALOR_ABERTO(:ID, :DATA_BASE) V FROM DUAL")
+                .arg(tipoDoc == "CHE" ? "PKG_CHEQUE_PRE" : "PKG_TITULO_RECEBER"));
+        q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+        q.ParamByName(QStringLiteral("DATA_BASE")).SetAsDateTime(dia(2026, 2, 15));
+        q.Open();
+        return q.FieldByName(QStringLiteral("V")).AsFloat();
+    }
 
     // Moves the detail query to the first row of the title.
     void posiciona(const QString& numero) {
@@ -215,6 +235,55 @@ TEST_F(Casos, TituloAbertoComDoisRecebimentos) {
         ASSERT_EQ(t01.size(), forma == Forma::Restrito ? 2u : 3u);
         EXPECT_EQ(t01.back().tipo, "L");
         EXPECT_DOUBLE_EQ(t01[0].valor, 1000);
+    }
+}
+
+// The open value and the abatement belong to the title, not to its rows: whatever the text
+// and the situation, one row of a title carries them, so the sums over the rows (the simple
+// layouts' "SubTotal" and "Total Geral") count each title once.
+TEST_F(Casos, ValorEmAbertoEAbatimentoUmaVezPorTitulo) {
+    struct Titulo {
+        const char* numero;
+        double aberto;
+        double abatimento;
+    };
+    // T01: 1000 less receipts of 200 and 300. T14: 1000 less two receipts of 100 and a partial
+    // abatement of 50.
+    const Titulo titulos[] = {{"T01-DOIS-REC", 500, 0}, {"T14-TRES-LINHAS", 750, 50}};
+    for (Forma forma : formas) {
+        for (int situacao : {1, 2}) {
+            SCOPED_TRACE(std::string(nomeForma(forma)) + " situacao " + std::to_string(situacao));
+            executa(forma, [situacao](TFiltrosRelatorio& f) { f.Situacao = situacao; });
+            for (const Titulo& titulo : titulos) {
+                const auto t = doTitulo(titulo.numero);
+                ASSERT_GE(t.size(), 2u) << titulo.numero;
+                double pendente = 0;
+                double abatimento = 0;
+                int comAberto = 0;
+                for (const Linha& l : t) {
+                    pendente += l.pendente;
+                    abatimento += l.abatimento;
+                    comAberto += l.aberto != 0;
+                    EXPECT_DOUBLE_EQ(l.pendente, l.aberto);
+                }
+                EXPECT_DOUBLE_EQ(pendente, titulo.aberto) << titulo.numero;
+                EXPECT_DOUBLE_EQ(abatimento, titulo.abatimento) << titulo.numero;
+                EXPECT_EQ(comAberto, 1) << titulo.numero;
+            }
+            // The whole report against the open value of each listed document, asked once.
+            std::set<std::pair<QString, qint64>> documentos;
+            double pendente = 0;
+            for (const Linha& l : linhas_) {
+                documentos.insert({l.tipoDoc, l.id});
+                pendente += l.pendente;
+            }
+            double esperado = 0;
+            for (const auto& [tipoDoc, id] : documentos) {
+                esperado += abertoNaBase(tipoDoc, id);
+            }
+            EXPECT_GT(documentos.size(), 5u);
+            EXPECT_NEAR(pendente, esperado, 0.005);
+        }
     }
 }
 
@@ -422,13 +491,8 @@ TEST_F(Casos, Abatimentos) {
             double soma = 0;
             for (const Linha& l : t) {
                 soma += l.abatimento;
-                if (forma == Forma::Todas) {
-                    EXPECT_DOUBLE_EQ(l.abatimento, esperado) << numero;
-                }
             }
-            if (forma != Forma::Todas) {
-                EXPECT_DOUBLE_EQ(soma, esperado) << numero;
-            }
+            EXPECT_DOUBLE_EQ(soma, esperado) << numero;
         }
         // The abatement list of a title: one row per instruction that counts.
         posiciona("T12-ABAT-DESC");
@@ -467,44 +531,80 @@ TEST_F(Casos, FiltroDeIndice) {
     }
 }
 
+// One line per index in a group's summary, each title counted once in it: its face value, its
+// open value, its abatement and the gross values of its receipts added up, whatever the text and
+// whether the run's grouped pass or the per-group statement answers.
 TEST_F(Casos, ResumoDoGrupoPorIndice) {
-    const QStringList colunas = {"Codigo_Indice", "linhas",       "VALOR",      "VALOR_PENDENTE",
-                                 "ABATIMENTO",    "TOTAL_LINHAS", "qtd_indices"};
+    const QStringList colunas = {"Codigo_Indice", "linhas",      "VALOR",     "VALOR_PENDENTE",
+                                 "ABATIMENTO",    "VALOR_BRUTO", "ACRESCIMO", "DESCONTO",
+                                 "TOTAL_LINHAS",  "qtd_indices"};
     for (Forma forma : formas) {
-        SCOPED_TRACE(nomeForma(forma));
-        executa(forma);
-        posiciona("T14-TRES-LINHAS"); // client 9002: T14 in index 1, T15 in index 2
-        consultas_->AbrirResumoQuebra();
-        const auto r = leResumo(consultas_->FonteResumoQuebra(), colunas);
-        if (forma == Forma::Todas) {
-            // Split by gross value too: the open row (0) and the two receipts (100 each).
-            ASSERT_EQ(r.size(), 3u);
-            EXPECT_EQ(r[0].at("Codigo_Indice") + r[1].at("Codigo_Indice"), 2);
-            EXPECT_DOUBLE_EQ(r[0].at("VALOR") + r[1].at("VALOR"), 1000);
-            EXPECT_DOUBLE_EQ(r[0].at("VALOR_PENDENTE") + r[1].at("VALOR_PENDENTE"), 750);
-            // The abatement of 50 counts on each of the title's three rows.
-            EXPECT_DOUBLE_EQ(r[0].at("ABATIMENTO") + r[1].at("ABATIMENTO"), 150);
-        } else {
+        for (bool numaPassagem : {true, false}) {
+            SCOPED_TRACE(std::string(nomeForma(forma)) +
+                         (numaPassagem ? " grouped pass" : " per-group statement"));
+            executa(forma);
+            consultas_->ResumosNumaPassagem = numaPassagem;
+            posiciona("T14-TRES-LINHAS"); // client 9002: T14 in index 1, T15 in index 2
+            consultas_->AbrirResumoQuebra();
+            auto r = leResumo(consultas_->FonteResumoQuebra(), colunas);
             ASSERT_EQ(r.size(), 2u);
+            // T14: an open row and two receipts of 100 gross (surcharge 5, discount 3).
             EXPECT_EQ(r[0].at("Codigo_Indice"), 1);
             EXPECT_EQ(r[0].at("linhas"), 1);
             EXPECT_DOUBLE_EQ(r[0].at("VALOR"), 1000);
             EXPECT_DOUBLE_EQ(r[0].at("VALOR_PENDENTE"), 750);
             EXPECT_DOUBLE_EQ(r[0].at("ABATIMENTO"), 50);
+            EXPECT_DOUBLE_EQ(r[0].at("VALOR_BRUTO"), 100 + 100);
+            EXPECT_DOUBLE_EQ(r[0].at("ACRESCIMO"), 5);
+            EXPECT_DOUBLE_EQ(r[0].at("DESCONTO"), 3);
+            const auto& dolar = r[1];
+            EXPECT_EQ(dolar.at("Codigo_Indice"), 2);
+            EXPECT_EQ(dolar.at("linhas"), 1);
+            EXPECT_DOUBLE_EQ(dolar.at("VALOR"), 10);
+            for (const auto& l : r) {
+                EXPECT_EQ(l.at("qtd_indices"), 2);
+                EXPECT_EQ(l.at("TOTAL_LINHAS"), 2);
+            }
+
+            // Client 9001 without cost object, all in index 1: T01 (receipts of 200 and 300
+            // gross), T05 (100), T07, T08, T11 (invoice receipts of 100 and 50 gross; the one
+            // of type "B" is not a settlement of the summaries), T12 (300, abatement 50), T13
+            // (abatement 70), and the cheque of 250 in the cheque texts.
+            const bool cheque = forma == Forma::Cheque || forma == Forma::ChequeRestrito;
+            posiciona("T01-DOIS-REC");
+            consultas_->AbrirResumoQuebra();
+            r = leResumo(consultas_->FonteResumoQuebra(), colunas);
+            ASSERT_EQ(r.size(), 1u);
+            EXPECT_EQ(r[0].at("Codigo_Indice"), 1);
+            EXPECT_EQ(r[0].at("linhas"), cheque ? 8 : 7);
+            EXPECT_EQ(r[0].at("TOTAL_LINHAS"), r[0].at("linhas"));
+            EXPECT_DOUBLE_EQ(r[0].at("VALOR"),
+                             1000 + 100 + 100 + 100 + 300 + 1000 + 500 + (cheque ? 250 : 0));
+            EXPECT_DOUBLE_EQ(r[0].at("VALOR_BRUTO"), 200 + 300 + 100 + 100 + 50 + 300);
+            EXPECT_DOUBLE_EQ(r[0].at("ABATIMENTO"), 50 + 70);
         }
-        const auto& dolar = r.back();
-        EXPECT_EQ(dolar.at("Codigo_Indice"), 2);
-        EXPECT_EQ(dolar.at("linhas"), 1);
-        EXPECT_DOUBLE_EQ(dolar.at("VALOR"), 10);
-        double linhas = 0;
-        for (const auto& l : r) {
-            linhas += l.at("linhas");
-            EXPECT_EQ(l.at("qtd_indices"), 2);
+    }
+}
+
+// The summaries of the whole report add each title's abatement once: T12 50, T13 70, T14 50.
+TEST_F(Casos, AbatimentoUmaVezNosResumosGerais) {
+    for (Forma forma : formas) {
+        SCOPED_TRACE(nomeForma(forma));
+        executa(forma);
+        consultas_->Q_ResmGRel.Open();
+        const auto porIndice = leResumo(consultas_->Q_ResmGRel, {"Codigo_Indice", "ABATIMENTO"});
+        ASSERT_EQ(porIndice.size(), 2u);
+        EXPECT_EQ(porIndice[0].at("Codigo_Indice"), 1);
+        EXPECT_DOUBLE_EQ(porIndice[0].at("ABATIMENTO"), 50 + 70 + 50);
+        EXPECT_DOUBLE_EQ(porIndice[1].at("ABATIMENTO"), 0);
+        // The single-row texts: the group form keeps its group markers as comments here, so it
+        // too covers the whole report.
+        for (db::TQuery* q : {&consultas_->Q_ResmGRel_Simples, &consultas_->Q_ResumoRel_Simples}) {
+            q->Open();
+            const auto r = leResumo(*q, {"ABATIMENTO"});
+            ASSERT_EQ(r.size(), 1u) << q->Name().toStdString();
+            EXPECT_DOUBLE_EQ(r[0].at("ABATIMENTO"), 50 + 70 + 50) << q->Name().toStdString();
         }
-        for (const auto& l : r) {
-            EXPECT_EQ(l.at("TOTAL_LINHAS"), linhas);
-        }
-        EXPECT_EQ(linhas, forma == Forma::Todas ? 3 : 2);
     }
 }
 
