@@ -152,13 +152,10 @@ Separa(TExecucaoRelatorio& execucao, const TFiltrosRelatorio& filtros, TPor por,
 
         report::Report& relatorio = execucao.Prepara(f);
         db::TQuery& q = execucao.Consultas().Q_Relatorio;
-        // A title's open amount counts once: the detail repeats it on each settlement row.
+        // The detail carries a title's open amount on one of its rows only.
         for (q.First(); !q.Eof(); q.Next()) {
-            if (q.FieldByName(QStringLiteral("QTD_TITULO")).AsInteger() <= 1) {
-                extrato
-                    .abertoPorIndice[q.FieldByName(QStringLiteral("CODIGO_INDICE")).AsInteger()] +=
-                    q.FieldByName(QStringLiteral("VALOR_PENDENTE")).AsFloat();
-            }
+            extrato.abertoPorIndice[q.FieldByName(QStringLiteral("CODIGO_INDICE")).AsInteger()] +=
+                q.FieldByName(QStringLiteral("VALOR_PENDENTE")).AsFloat();
         }
         q.First();
         gravaPdf(relatorio, QDir(pasta).filePath(extrato.arquivo));

@@ -314,7 +314,6 @@ private:
         const int campoIndice = q.FieldByName(QStringLiteral("CODIGO_INDICE")).Index();
         const int campoAtraso = q.FieldByName(QStringLiteral("ATRASO")).Index();
         const int campoPendente = q.FieldByName(QStringLiteral("VALOR_PENDENTE")).Index();
-        const int campoLinhaDoTitulo = q.FieldByName(QStringLiteral("QTD_TITULO")).Index();
         cabecalho(relatorio_, titulos, larguras);
         linha_ = 1;
 
@@ -333,16 +332,9 @@ private:
                 objetoAtual = objeto;
                 quebraAtual = quebra;
             }
-            // The detail repeats a title's open amount on each of its settlement rows; like
-            // the face value, it counts on the title's first row only, so that the sums are
-            // the open amounts of the index summaries.
-            const bool primeiraDoTitulo = q.Fields(campoLinhaDoTitulo).AsInteger() <= 1;
-            const auto valorDe = [&](int campo) {
-                const db::Variant& v = q.Fields(campo).AsVariant();
-                return campo == campoPendente && !primeiraDoTitulo && !v.isNull()
-                           ? db::Variant::number(0)
-                           : v;
-            };
+            // The detail carries a title's face value, open amount and abatement on one of
+            // its rows only: plain sums over the rows count each title once.
+            const auto valorDe = [&](int campo) { return q.Fields(campo).AsVariant(); };
             relatorio_.nivel(linha_, 1);
             for (std::size_t c = primeiraDeDados; c < colunas_.size(); ++c) {
                 escreveValor(relatorio_, linha_, int(c), valorDe(campos[c]), colunas_[c].tipo,
