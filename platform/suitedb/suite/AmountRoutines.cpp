@@ -25,6 +25,8 @@
 //                           on or before d); null when the index has no quotation up to d.
 //  * Cheques: received = sum of RECEBIMENTO_CHEQUE_PRE.VALOR up to d; open = VALOR - received,
 //    never below 0, 0 once written off (DATA_BAIXA) on or before d; updated as for titles.
+//  * A document that did not exist yet at d (a title issued, DATA_EMISSAO, or a cheque received,
+//    DATA, on a later day) has nothing open, received or updated: all three are 0 at d.
 //  * Every amount is rounded to the cent. An unknown id or a null argument gives null.
 //  * NEGOCIADO_BORDERO(b): null for no bordereau or one in the company's own portfolio
 //    (CODIGO_CARTEIRA 1); else the bank or factoring company that holds the titles.
@@ -51,7 +53,7 @@ struct Hash {
 };
 
 const char* const kTitleSql =
-    "SELECT VALOR, DATA_BAIXA, CODIGO_INDICE, DATA_VENCIMENTO, CODIGO_EMPRESA "
+    "SELECT VALOR, DATA_BAIXA, CODIGO_INDICE, DATA_VENCIMENTO, CODIGO_EMPRESA, DATA_EMISSAO "
     "FROM QUIRA_FIN__TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = ?1";
 
 const char* const kReceivedSql =
@@ -79,8 +81,9 @@ const char* const kQuotationSql =
     "SELECT VALOR FROM QUIRA_FIN__MOVIMENTO_INDICE WHERE CODIGO_INDICE = ?1 AND DATA < ?2 "
     "ORDER BY DATA DESC LIMIT 1";
 
-const char* const kChequeSql = "SELECT VALOR, DATA_BAIXA, CODIGO_INDICE FROM QUIRA_FIN__CHEQUE_PRE "
-                               "WHERE SEQUENCIAL_CHEQUE_PRE = ?1";
+const char* const kChequeSql =
+    "SELECT VALOR, DATA_BAIXA, CODIGO_INDICE, DATA FROM QUIRA_FIN__CHEQUE_PRE "
+    "WHERE SEQUENCIAL_CHEQUE_PRE = ?1";
 
 const char* const kChequeReceivedSql = "SELECT TOTAL(VALOR) FROM QUIRA_FIN__RECEBIMENTO_CHEQUE_PRE "
                                        "WHERE SEQUENCIAL_CHEQUE_PRE = ?1 AND DATA < ?2";
@@ -198,7 +201,11 @@ double daysLate(const TitleAmounts& title, double date) {
     return std::floor(date) - std::floor(title.dueDate);
 }
 
-std::optional<double> updatedValue(Session& session, double open, int index, double date) {
+std::optional<double> updatedValue(Session& session, double open, int index, double date,
+                                   bool issued) {
+    if (!issued) {
+        return 0.0;
+    }
     if (index == 1) {
         return open;
     }
@@ -213,6 +220,7 @@ struct ChequeAmounts {
     double received = 0;
     double open = 0;
     int index = 1;
+    bool issued = true;
 };
 
 std::optional<ChequeAmounts> chequeAmounts(Session& session, qint64 chequeId, double date) {
@@ -229,6 +237,10 @@ std::optional<ChequeAmounts> chequeAmounts(Session& session, qint64 chequeId, do
         face = q.number(0);
         writeOff = q.optionalNumber(1);
         amounts.index = int(q.integer(2));
+        amounts.issued = q.number(3) < until;
+    }
+    if (!amounts.issued) {
+        return amounts;
     }
     CachedQuery q(session, kChequeReceivedSql);
     q.bind(1, chequeId).bind(2, until);
@@ -313,6 +325,10 @@ std::optional<TitleAmounts> computeTitleAmounts(Session& session, qint64 titleId
         amounts.index = int(q.integer(2));
         amounts.dueDate = q.number(3);
         amounts.company = int(q.integer(4));
+        amounts.issued = q.number(5) < until;
+    }
+    if (!amounts.issued) {
+        return amounts;
     }
     {
         CachedQuery q(session, kReceivedSql);
@@ -350,7 +366,7 @@ void tituloValorRecebido(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void tituloValorAtualizado(sqlite3_context* ctx, int, sqlite3_value** argv) {
     withTitle(ctx, argv, [ctx](const TitleAmounts& t, double date) {
-        return updatedValue(sessionOf(ctx), t.open, t.index, date);
+        return updatedValue(sessionOf(ctx), t.open, t.index, date, t.issued);
     });
 }
 
@@ -390,7 +406,7 @@ void chequeValorRecebido(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void chequeValorAtualizado(sqlite3_context* ctx, int, sqlite3_value** argv) {
     withCheque(ctx, argv, [ctx](const ChequeAmounts& c, double date) {
-        return updatedValue(sessionOf(ctx), c.open, c.index, date);
+        return updatedValue(sessionOf(ctx), c.open, c.index, date, c.issued);
     });
 }
 

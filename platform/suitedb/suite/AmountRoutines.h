@@ -16,6 +16,7 @@ struct TitleAmounts {
     double abatements = 0; // signed abatement instructions up to the date
     double open = 0;       // face - received - abatements, 0 when written off, never negative
     bool writtenOff = false;
+    bool issued = true; // false before the issue day: every amount but the face is 0
     int index = 1;
     int company = 0;
     double dueDate = 0;

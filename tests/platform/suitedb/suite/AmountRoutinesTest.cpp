@@ -165,6 +165,35 @@ TEST_F(AmountRoutinesTest, PreDatedCheques) {
     }
 }
 
+TEST_F(AmountRoutinesTest, DocumentsThatDidNotExistYetAtTheDate) {
+    // T9: 400 dollars issued on 12-16 at 15:00, 100 received on 12-20. Cheque 4: 100 dollars
+    // received on 12-16. Dollar quotation 6.0 from 12-14. Before its issue day a document has
+    // nothing open, received or updated, though a quotation exists.
+    const char* chequeOpen = "QUIRA_FIN.PKG_CHEQUE_PRE.VALOR_ABERTO";
+    const char* chequeReceived = "QUIRA_FIN.PKG_CHEQUE_PRE.VALOR_RECEBIDO";
+    const char* chequeUpdated = "QUIRA_FIN.PKG_CHEQUE_PRE.VALOR_ATUALIZADO";
+    const AmountCase cases[] = {
+        {kOpen, 9, day(2026, 12, 15), 0, "the day before the issue"},
+        {kReceived, 9, day(2026, 12, 15), 0, "the day before the issue"},
+        {kUpdated, 9, day(2026, 12, 15), 0, "the day before the issue, a quotation in effect"},
+        {kDiscount, 9, day(2026, 12, 15), 0, "nothing open to discount"},
+        {kOpen, 9, day(2026, 12, 1), 0, "long before the issue"},
+        {kOpen, 9, day(2026, 12, 16), 400, "the issue day counts, whatever the hour"},
+        {kUpdated, 9, day(2026, 12, 16), 2400, "400 dollars at 6.0"},
+        {kOpen, 9, day(2026, 12, 20), 300, "400 - 100"},
+        {kReceived, 9, day(2026, 12, 20), 100, "the receipt after the issue"},
+        {chequeOpen, 4, day(2026, 12, 15), 0, "the day before the cheque was received"},
+        {chequeReceived, 4, day(2026, 12, 15), 0, "the day before the cheque was received"},
+        {chequeUpdated, 4, day(2026, 12, 15), 0, "the day before, a quotation in effect"},
+        {chequeOpen, 4, day(2026, 12, 16), 100, "the day it was received"},
+        {chequeUpdated, 4, day(2026, 12, 16), 600, "100 dollars at 6.0"},
+        {chequeUpdated, 4, day(2026, 12, 9), 0, "before it existed, though no quotation yet"},
+    };
+    for (const AmountCase& c : cases) {
+        check(c);
+    }
+}
+
 TEST_F(AmountRoutinesTest, NullArgumentsGiveNull) {
     for (const char* routine : {kOpen, kReceived, kUpdated, kFine, kInterest, kDiscount}) {
         EXPECT_TRUE(call(routine, db::Variant(), db::Variant::dateTime(day(2026, 12, 15))).isNull())
@@ -208,7 +237,7 @@ TEST_F(AmountRoutinesTest, RoutinesWorkPerRowOfAQuery) {
     while (cursor->fetch(row)) {
         open.push_back(row[1].toDouble());
     }
-    EXPECT_EQ(open, (std::vector<double>{600, 800, 0, 500, 0, 250, 2000, 0}));
+    EXPECT_EQ(open, (std::vector<double>{600, 800, 0, 500, 0, 250, 2000, 0, 0}));
 }
 
 } // namespace

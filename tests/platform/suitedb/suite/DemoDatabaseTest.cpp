@@ -229,9 +229,11 @@ TEST_F(DemoDatabaseTest, AmountsAddUpForEveryTitle) {
     auto statement = connection->prepare(
         "SELECT T.SEQUENCIAL_TITULO_RECEBER, T.VALOR, T.DATA_BAIXA, "
         "QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, ?), "
-        "QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO(T.SEQUENCIAL_TITULO_RECEBER, ?) "
+        "QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO(T.SEQUENCIAL_TITULO_RECEBER, ?), "
+        "T.DATA_EMISSAO "
         "FROM QUIRA_FIN.TITULO_RECEBER T ORDER BY 1");
     int checked = 0;
+    int notYetIssued = 0;
     int withAbatement = 0;
     int partly = 0;
     for (double date : dates) {
@@ -263,8 +265,14 @@ TEST_F(DemoDatabaseTest, AmountsAddUpForEveryTitle) {
             const double open = row[3].toDouble();
             const double received = row[4].toDouble();
             const double abated = abatements.count(id) ? abatements[id] : 0.0;
+            const bool issued = row[5].toDouble() < date + 1;
             ASSERT_GE(open, 0.0) << "title " << id;
-            if (writtenOff) {
+            if (!issued) {
+                // nothing of a title exists before its issue day
+                EXPECT_EQ(open, 0.0) << "title " << id << " at " << date;
+                EXPECT_EQ(received, 0.0) << "title " << id << " at " << date;
+                ++notYetIssued;
+            } else if (writtenOff) {
                 EXPECT_EQ(open, 0.0) << "title " << id;
             } else {
                 EXPECT_NEAR(open + received + abated, face, 0.005)
@@ -276,6 +284,7 @@ TEST_F(DemoDatabaseTest, AmountsAddUpForEveryTitle) {
         }
     }
     EXPECT_EQ(checked, 4 * 600);
+    EXPECT_GT(notYetIssued, 0);
     EXPECT_GT(withAbatement, 0);
     EXPECT_GT(partly, 0);
 }

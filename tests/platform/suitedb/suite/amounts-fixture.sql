@@ -37,12 +37,15 @@ INSERT INTO QUIRA_FIN__TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, NUMERO_TITULO,
  -- company with a grace period of 3 days
  (7, 'T7', 3, 1, 1, 1, 'F', julianday('2026-11-01') - 2415018.5, julianday('2026-12-10') - 2415018.5, 2000, NULL, NULL),
  -- whole abatement by deposit after a partial receipt
- (8, 'T8', 1, 1, 1, 1, 'F', julianday('2026-11-01') - 2415018.5, julianday('2026-12-10') - 2415018.5, 600, NULL, NULL);
+ (8, 'T8', 1, 1, 1, 1, 'F', julianday('2026-11-01') - 2415018.5, julianday('2026-12-10') - 2415018.5, 600, NULL, NULL),
+ -- issued in the afternoon after the base date, in dollars
+ (9, 'T9', 1, 1, 1, 2, 'F', julianday('2026-12-16 15:00:00') - 2415018.5, julianday('2027-01-16') - 2415018.5, 400, NULL, NULL);
 
 INSERT INTO QUIRA_FIN__RECEBIMENTO_TITULO (SEQUENCIAL_RECEBIMENTO, SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO, VALOR_LIQUIDO) VALUES
  (1, 1, julianday('2026-12-05') - 2415018.5, 300, 300),
  (2, 5, julianday('2026-12-01') - 2415018.5, 150, 150),
- (3, 8, julianday('2026-12-01') - 2415018.5, 200.10, 200.10);
+ (3, 8, julianday('2026-12-01') - 2415018.5, 200.10, 200.10),
+ (4, 9, julianday('2026-12-20') - 2415018.5, 100, 100);
 INSERT INTO QUIRA_FIN__RECEBIMENTO_TITULO_CHEQUE (SEQUENCIAL_RECEBIMENTO, SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO, VALOR_LIQUIDO) VALUES
  (1, 1, julianday('2026-12-15 12:00:00') - 2415018.5, 100, 100);
 INSERT INTO QUIRA_FIN__RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO, SEQUENCIAL_TITULO_RECEBER, DATA, VALOR_BRUTO, VALOR_LIQUIDO) VALUES
@@ -61,7 +64,9 @@ INSERT INTO QUIRA_FIN__CHEQUE_PRE (SEQUENCIAL_CHEQUE_PRE, NUMERO_CHEQUE, CODIGO_
     CODIGO_CLIENTE, CODIGO_INDICE, DATA, VENCIMENTO, VALOR, DATA_BAIXA) VALUES
  (1, 501, 1, 6, 1, 1, julianday('2026-11-01') - 2415018.5, julianday('2026-12-12') - 2415018.5, 300, julianday('2026-12-12') - 2415018.5),
  (2, 502, 1, 6, 1, 2, julianday('2026-11-01') - 2415018.5, julianday('2027-01-12') - 2415018.5, 200, NULL),
- (3, 503, 1, 6, 1, 1, julianday('2026-11-01') - 2415018.5, julianday('2026-12-05') - 2415018.5, 200, julianday('2026-12-05') - 2415018.5);
+ (3, 503, 1, 6, 1, 1, julianday('2026-11-01') - 2415018.5, julianday('2026-12-05') - 2415018.5, 200, julianday('2026-12-05') - 2415018.5),
+ -- received on 12-16, after the base date, in dollars
+ (4, 504, 1, 6, 1, 2, julianday('2026-12-16') - 2415018.5, julianday('2027-02-01') - 2415018.5, 100, NULL);
 INSERT INTO QUIRA_FIN__RECEBIMENTO_CHEQUE_PRE VALUES
  (1, 1, julianday('2026-12-12') - 2415018.5, 300),
  (2, 2, julianday('2026-12-01') - 2415018.5, 50);
