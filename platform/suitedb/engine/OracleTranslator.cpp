@@ -2,6 +2,7 @@
 
 #include "platform/suitedb/engine/OracleFunctions.h"
 #include "platform/suitedb/engine/RoutineRegistry.h"
+#include "platform/suitedb/engine/SignificantTokens.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,18 +17,6 @@ using K = SqlToken::Kind;
 
 QString upperName(const SqlToken& t) {
     return unquotedName(t).toUpper();
-}
-
-// Whether the token can end an operand, so that a following '+', '-' or '*' is binary.
-bool endsOperand(const SqlToken& t) {
-    if (t.kind == K::Name) {
-        return !t.isWordOf({"SELECT", "WHEN", "THEN",  "ELSE",  "AND",     "OR",       "NOT",
-                            "CASE",   "IN",   "IS",    "LIKE",  "BETWEEN", "DISTINCT", "DEFAULT",
-                            "WHERE",  "ON",   "SET",   "BY",    "HAVING",  "RETURN",   "VALUES",
-                            "ALL",    "ANY",  "PRIOR", "ESCAPE"});
-    }
-    return t.kind == K::QuotedName || t.kind == K::Number || t.kind == K::String ||
-           t.kind == K::Placeholder || t.is(")");
 }
 
 // Words that end a table reference where an alias could stand.
@@ -80,65 +69,27 @@ private:
 class Rewriter {
 public:
     Rewriter(const SqlTokens& tokens, size_t begin, size_t end, TypeProbe* probe = nullptr)
-        : t_(tokens), probe_(probe), begin_(begin), out_(end - begin), prefix_(end - begin),
-          suffix_(end - begin), before_(end - begin), after_(end - begin) {
-        std::vector<size_t> open;
+        : probe_(probe), begin_(begin), sig_(tokens, begin, end), out_(end - begin),
+          prefix_(end - begin), suffix_(end - begin), before_(end - begin), after_(end - begin) {
         for (size_t i = begin; i < end; ++i) {
             out_[i - begin] = tokens[i].text;
-            if (tokens[i].significant()) {
-                sig_.push_back(i);
-                match_.push_back(kNone);
-                if (tokens[i].is("(")) {
-                    open.push_back(sig_.size() - 1);
-                } else if (tokens[i].is(")") && !open.empty()) {
-                    match_[open.back()] = sig_.size() - 1;
-                    match_.back() = open.back();
-                    open.pop_back();
-                }
-            }
         }
     }
 
     size_t size() const { return sig_.size(); }
-    const SqlToken& at(size_t k) const { return t_[sig_[k]]; }
-    bool has(size_t k) const { return k < sig_.size(); }
-    void set(size_t k, const QString& text) { out_[sig_[k] - begin_] = text; }
+    const SqlToken& at(size_t k) const { return sig_.at(k); }
+    bool has(size_t k) const { return sig_.has(k); }
+    void set(size_t k, const QString& text) { out_[sig_.token(k) - begin_] = text; }
 
     // Drops every token from significant position k to the end of the range.
     void eraseFrom(size_t k) {
-        for (size_t i = sig_[k] - begin_; i < out_.size(); ++i) {
+        for (size_t i = sig_.token(k) - begin_; i < out_.size(); ++i) {
             out_[i].clear();
         }
     }
 
-    // Position of the ')' matching the '(' at k (the last position when unbalanced).
-    size_t closing(size_t k) const {
-        if (at(k).is("(") && match_[k] != kNone) {
-            return match_[k];
-        }
-        int depth = 0;
-        for (size_t j = k; j < sig_.size(); ++j) {
-            depth += at(j).is("(") ? 1 : (at(j).is(")") ? -1 : 0);
-            if (depth == 0) {
-                return j;
-            }
-        }
-        return sig_.size() - 1;
-    }
-
-    size_t opening(size_t k) const {
-        if (at(k).is(")") && match_[k] != kNone) {
-            return match_[k];
-        }
-        int depth = 0;
-        for (size_t j = k + 1; j-- > 0;) {
-            depth += at(j).is(")") ? 1 : (at(j).is("(") ? -1 : 0);
-            if (depth == 0) {
-                return j;
-            }
-        }
-        return 0;
-    }
+    size_t closing(size_t k) const { return sig_.closing(k); }
+    size_t opening(size_t k) const { return sig_.opening(k); }
 
     // Last position of the name chain a.b.c starting at k.
     size_t chainEnd(size_t k) const {
@@ -268,7 +219,7 @@ private:
             if (end || (depth == 0 && at(k).is(","))) {
                 if (k > itemStart && !explicitNulls) {
                     const bool descending = at(k - 1).isWord("DESC");
-                    suffix_[sig_[k - 1] - begin_] +=
+                    suffix_[sig_.token(k - 1) - begin_] +=
                         descending ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
                 }
                 itemStart = k + 1;
@@ -279,7 +230,7 @@ private:
                 continue;
             }
             explicitNulls = explicitNulls || (depth == 0 && at(k).isWord("NULLS"));
-            depth += at(k).is("(") ? 1 : (at(k).is(")") ? -1 : 0);
+            depth += bracketStep(at(k));
         }
     }
 
@@ -379,7 +330,8 @@ private:
     }
 
     db::FieldType typeOf(size_t first, size_t last) const {
-        return probe_ ? probe_->typeOf(sig_[first], sig_[last]) : db::FieldType::Unknown;
+        return probe_ ? probe_->typeOf(sig_.token(first), sig_.token(last))
+                      : db::FieldType::Unknown;
     }
 
     // CREATE TABLE / INDEX: CHECK, DEFAULT and index expressions stay as written (SQLite
@@ -469,7 +421,7 @@ private:
                 }
             }
             itemStart = depth == 0 && at(k).is(",");
-            depth += at(k).is("(") ? 1 : (at(k).is(")") ? -1 : 0);
+            depth += bracketStep(at(k));
         }
         return targets;
     }
@@ -482,7 +434,7 @@ private:
         }
         int depth = 0;
         for (size_t j = open + 1; j < close; ++j) {
-            depth += at(j).is("(") ? 1 : (at(j).is(")") ? -1 : 0);
+            depth += bracketStep(at(j));
             if (depth == 0 && at(j).is(",")) {
                 return;
             }
@@ -554,21 +506,21 @@ private:
                     ++where;
                 }
                 if (where < end && at(where).isWord("WHERE")) {
-                    before_[sig_[from + 1] - begin_] += QStringLiteral("(SELECT * FROM ");
-                    after_[sig_[clauseEnd(where + 1, true) - 1] - begin_] +=
+                    before_[sig_.token(from + 1) - begin_] += QStringLiteral("(SELECT * FROM ");
+                    after_[sig_.token(clauseEnd(where + 1, true) - 1) - begin_] +=
                         clause + QStringLiteral(") ") + alias;
                     return;
                 }
             }
         }
-        after_[sig_[end - 1] - begin_] += clause;
+        after_[sig_.token(end - 1) - begin_] += clause;
     }
 
     // The first position of the clause holding k: the WHERE / SELECT ... at depth 0 before k.
     size_t clauseStart(size_t k) const {
         int depth = 0;
         for (size_t j = k; j-- > 0;) {
-            depth += at(j).is(")") ? 1 : (at(j).is("(") ? -1 : 0);
+            depth -= bracketStep(at(j));
             if (depth < 0) {
                 return j + 1;
             }
@@ -583,7 +535,7 @@ private:
     size_t clauseEnd(size_t k, bool whereOnly) const {
         int depth = 0;
         for (size_t j = k; j < sig_.size(); ++j) {
-            depth += at(j).is("(") ? 1 : (at(j).is(")") ? -1 : 0);
+            depth += bracketStep(at(j));
             if (depth < 0 || at(j).is(";")) {
                 return j;
             }
@@ -601,7 +553,7 @@ private:
     bool hasDepthZero(size_t begin, size_t end, std::initializer_list<const char*> words) const {
         int depth = 0;
         for (size_t j = begin; j < end; ++j) {
-            depth += at(j).is("(") ? 1 : (at(j).is(")") ? -1 : 0);
+            depth += bracketStep(at(j));
             if (depth == 0 && at(j).isWordOf(words)) {
                 return true;
             }
@@ -625,7 +577,7 @@ private:
     }
 
     void replaceChain(size_t first, size_t last, const QString& text) {
-        for (size_t i = sig_[first]; i <= sig_[last]; ++i) {
+        for (size_t i = sig_.token(first); i <= sig_.token(last); ++i) {
             out_[i - begin_].clear();
         }
         set(first, text);
@@ -644,13 +596,7 @@ private:
                 s = chainStart(s - 1);
             }
         } else if (at(k).isWord("END")) {
-            int depth = 0;
-            for (size_t j = k + 1; j-- > 0;) {
-                depth += at(j).isWord("END") ? 1 : (at(j).isWord("CASE") ? -1 : 0);
-                if (depth == 0) {
-                    return j;
-                }
-            }
+            s = sig_.caseStart(k);
         } else if (at(k).isName()) {
             s = chainStart(k);
         }
@@ -673,14 +619,7 @@ private:
             return closing(e);
         }
         if (at(e).isWord("CASE")) {
-            int depth = 0;
-            for (size_t j = e; j < sig_.size(); ++j) {
-                depth += at(j).isWord("CASE") ? 1 : (at(j).isWord("END") ? -1 : 0);
-                if (depth == 0) {
-                    return j;
-                }
-            }
-            return sig_.size() - 1;
+            return sig_.caseEnd(e);
         }
         if (at(e).isName()) {
             e = chainEnd(e);
@@ -706,27 +645,25 @@ private:
     // Inner ranges first, so an enclosing call opens before and closes after them.
     void applyWraps() {
         std::stable_sort(wraps_.begin(), wraps_.end(), [this](const Wrap& a, const Wrap& b) {
-            return sig_[a.last] - sig_[a.first] < sig_[b.last] - sig_[b.first];
+            return sig_.token(a.last) - sig_.token(a.first) <
+                   sig_.token(b.last) - sig_.token(b.first);
         });
         for (const Wrap& w : wraps_) {
-            QString& open = prefix_[sig_[w.first] - begin_];
+            QString& open = prefix_[sig_.token(w.first) - begin_];
             open = QLatin1String(w.function) + QStringLiteral("(") + open;
-            suffix_[sig_[w.last] - begin_] += QStringLiteral(")");
+            suffix_[sig_.token(w.last) - begin_] += QStringLiteral(")");
         }
     }
 
-    const SqlTokens& t_;
     TypeProbe* probe_;
     size_t begin_;
-    std::vector<size_t> sig_;
+    SignificantTokens sig_;
     std::vector<QString> out_;
     std::vector<QString> prefix_;
     std::vector<QString> suffix_;
     std::vector<QString> before_; // outside every wrap: a FROM clause's sub-select
     std::vector<QString> after_;
     std::vector<Wrap> wraps_;
-    static constexpr size_t kNone = size_t(-1);
-    std::vector<size_t> match_; // per bracket position: the matching bracket
     std::set<size_t> rownumConjuncts_;
     std::set<size_t> assignments_; // the '=' of an UPDATE's assignments
 };
@@ -771,7 +708,7 @@ void translateBlock(const SqlTokens& tokens, Translation& tr, TypeProbe* types) 
     int depth = 0;
     int offset = 0;
     for (size_t i = pieceBegin; i < sig[last]; ++i) {
-        depth += tokens[i].is("(") ? 1 : (tokens[i].is(")") ? -1 : 0);
+        depth += bracketStep(tokens[i]);
         const bool endOfPiece = depth == 0 && tokens[i].is(";");
         if (!endOfPiece && i + 1 < sig[last]) {
             continue;

@@ -28,16 +28,6 @@ bool isJoinWord(const SqlToken& t) {
         {"ON", "JOIN", "LEFT", "RIGHT", "INNER", "FULL", "CROSS", "NATURAL", "OUTER", "USING"});
 }
 
-// Whether the token can end an operand, so that a following '+' or '-' is binary.
-bool endsOperand(const SqlToken& t) {
-    if (t.kind == K::Name) {
-        return !t.isWordOf({"SELECT", "WHEN", "THEN", "ELSE", "AND", "OR", "NOT", "CASE", "IN",
-                            "IS", "LIKE", "BETWEEN", "DISTINCT"});
-    }
-    return t.kind == K::QuotedName || t.kind == K::Number || t.kind == K::String ||
-           t.kind == K::Placeholder || t.is(")");
-}
-
 FT combine(FT a, FT b) {
     if (a == FT::Unknown) {
         return b;
@@ -132,50 +122,25 @@ struct ResultShape::Scope {
 ResultShape::ResultShape(const SqlTokens& tokens, TableColumns tableColumns,
                          std::vector<db::FieldType> parameterTypes)
     : tokens_(tokens), tableColumns_(std::move(tableColumns)),
-      parameterTypes_(std::move(parameterTypes)) {
+      parameterTypes_(std::move(parameterTypes)), sig_(tokens, 0, tokens.size()) {
     int ordinal = 0;
-    std::vector<size_t> open;
     for (size_t i = 0; i < tokens.size(); ++i) {
-        position_.push_back(sig_.size());
+        position_.push_back(placeholder_.size());
         if (tokens[i].significant()) {
-            const size_t k = sig_.size();
-            sig_.push_back(i);
             placeholder_.push_back(tokens[i].kind == K::Placeholder ? ordinal : -1);
-            enclosing_.push_back(open.empty() ? kNone : open.back());
-            match_.push_back(kNone);
-            if (tokens[i].is("(")) {
-                open.push_back(k);
-            } else if (tokens[i].is(")") && !open.empty()) {
-                match_[open.back()] = k;
-                open.pop_back();
-            }
         }
         if (tokens[i].kind == K::Placeholder) {
             ++ordinal;
         }
     }
     for (size_t k = 0; k < sig_.size() && topSelect_ == kNone; ++k) {
-        if (enclosing_[k] == kNone && at(k).isWord("SELECT")) {
+        if (sig_.enclosing(k) == kNone && at(k).isWord("SELECT")) {
             topSelect_ = k;
         }
     }
 }
 
 ResultShape::~ResultShape() = default;
-
-size_t ResultShape::closing(size_t k) const {
-    if (k < match_.size() && match_[k] != kNone) {
-        return match_[k];
-    }
-    int depth = 0;
-    for (size_t j = k; j < sig_.size(); ++j) {
-        depth += at(j).is("(") ? 1 : (at(j).is(")") ? -1 : 0);
-        if (depth == 0) {
-            return j;
-        }
-    }
-    return sig_.size() - 1;
-}
 
 size_t ResultShape::chainEnd(size_t k, size_t z) const {
     while (k + 2 <= z && at(k + 1).is(".") && at(k + 2).isName()) {
@@ -215,7 +180,7 @@ const ResultShape::Query& ResultShape::query(size_t begin, size_t end) const {
             start = k + 1 < end && at(k + 1).isWord("ALL") ? k + 2 : k + 1;
         }
         if (k < end) {
-            depth += at(k).is("(") ? 1 : (at(k).is(")") ? -1 : 0);
+            depth += bracketStep(at(k));
         }
     }
     queries_.insert(key, q);
@@ -250,7 +215,7 @@ ResultShape::Branch ResultShape::branch(size_t b, size_t e) const {
                 break;
             }
         }
-        depth += at(k).is("(") ? 1 : (at(k).is(")") ? -1 : 0);
+        depth += bracketStep(at(k));
     }
     if (k < e && at(k).isWord("FROM")) {
         addSources(branch, k + 1, e);
@@ -376,11 +341,11 @@ const ResultShape::Branch* ResultShape::targetBranch() const {
     }
     target_ = std::make_shared<Branch>();
     size_t k = 1;
-    if (!sig_.empty() && at(0).isWord("DELETE") && k < sig_.size() && at(k).isWord("FROM")) {
+    if (sig_.size() != 0 && at(0).isWord("DELETE") && k < sig_.size() && at(k).isWord("FROM")) {
         ++k;
     }
-    if (sig_.empty() || !(at(0).isWord("UPDATE") || at(0).isWord("DELETE")) || k >= sig_.size() ||
-        !at(k).isName()) {
+    if (sig_.size() == 0 || !(at(0).isWord("UPDATE") || at(0).isWord("DELETE")) ||
+        k >= sig_.size() || !at(k).isName()) {
         return target_.get();
     }
     target_->end = sig_.size();
@@ -404,7 +369,7 @@ FT ResultShape::typeOf(size_t firstToken, size_t lastToken) const {
     // parenthesised SELECT that is still open at a.
     std::vector<std::pair<size_t, size_t>> blocks;
     std::vector<size_t> open;
-    for (size_t p = enclosing_[a]; p != kNone; p = enclosing_[p]) {
+    for (size_t p = sig_.enclosing(a); p != kNone; p = sig_.enclosing(p)) {
         open.insert(open.begin(), p);
     }
     if (topSelect_ != kNone && topSelect_ < a) {
@@ -457,26 +422,50 @@ FT ResultShape::classifyColumn(const QString& qualifier, const QString& column,
     return FT::Unknown;
 }
 
+// The type of the expression [a, z]: a bracketed expression or sub-select, arithmetic at depth 0,
+// CASE, a signed operand, a literal or bound value, or a name (column, call, pseudo column).
 FT ResultShape::classify(size_t a, size_t z, const Scope* scope) const {
     if (a > z || z >= sig_.size()) {
         return FT::Unknown;
     }
     if (at(a).is("(") && closing(a) == z) {
-        if (at(a + 1).isWord("SELECT")) {
-            const Query& sub = query(a + 1, z);
-            FT result = FT::Unknown;
-            for (const Branch& branch : sub.branches) {
-                if (!branch.exprs.empty()) {
-                    const Scope inner{&branch, scope};
-                    result = combine(
-                        result, classify(branch.exprs[0].first, branch.exprs[0].second, &inner));
-                }
-            }
-            return result;
-        }
-        return classify(a + 1, z - 1, scope);
+        return at(a + 1).isWord("SELECT") ? classifySubSelect(a + 1, z, scope)
+                                          : classify(a + 1, z - 1, scope);
     }
-    // Operators at depth 0 (CASE ... END counts as a bracket).
+    FT result = FT::Unknown;
+    if (classifyArithmetic(a, z, scope, &result)) {
+        return result;
+    }
+    const SqlToken& t = at(a);
+    if (t.isWord("CASE")) {
+        return classifyCase(a, z, scope);
+    }
+    if ((t.is("-") || t.is("+")) && a < z) {
+        return classify(a + 1, z, scope);
+    }
+    if (t.kind == K::String || t.kind == K::Number || t.kind == K::Placeholder) {
+        return classifyLiteral(a);
+    }
+    return t.isName() ? classifyName(a, z, scope) : FT::Unknown;
+}
+
+// A scalar sub-select [begin, end): the type of its first item over all its branches.
+FT ResultShape::classifySubSelect(size_t begin, size_t end, const Scope* scope) const {
+    FT result = FT::Unknown;
+    for (const Branch& branch : query(begin, end).branches) {
+        if (!branch.exprs.empty()) {
+            const Scope inner{&branch, scope};
+            result =
+                combine(result, classify(branch.exprs[0].first, branch.exprs[0].second, &inner));
+        }
+    }
+    return result;
+}
+
+// Operators at depth 0 (CASE ... END counts as a bracket): || gives text, + and - follow date
+// arithmetic over the terms, / gives a float, * an integer when every factor is one. False when
+// [a, z] has none of them.
+bool ResultShape::classifyArithmetic(size_t a, size_t z, const Scope* scope, FT* type) const {
     std::vector<size_t> additive;
     bool multiplicative = false;
     bool division = false;
@@ -488,7 +477,8 @@ FT ResultShape::classify(size_t a, size_t z, const Scope* scope) const {
             continue;
         }
         if (t.is("||")) {
-            return FT::String;
+            *type = FT::String;
+            return true;
         }
         if ((t.is("+") || t.is("-")) && k > a && endsOperand(at(k - 1))) {
             additive.push_back(k);
@@ -504,50 +494,57 @@ FT ResultShape::classify(size_t a, size_t z, const Scope* scope) const {
             result = arithmetic(result, at(additive[i]).is("-"),
                                 classify(additive[i] + 1, termEnd, scope));
         }
-        return result;
+        *type = result;
+        return true;
     }
-    if (multiplicative) {
-        if (division) {
-            return FT::Float;
+    if (!multiplicative) {
+        return false;
+    }
+    if (division) {
+        *type = FT::Float;
+        return true;
+    }
+    depth = 0;
+    size_t factorStart = a;
+    FT result = FT::Integer;
+    for (size_t k = a; k <= z + 1; ++k) {
+        if (k <= z) {
+            depth += bracketStep(at(k));
         }
-        depth = 0;
-        size_t factorStart = a;
-        FT result = FT::Integer;
-        for (size_t k = a; k <= z + 1; ++k) {
-            if (k <= z) {
-                depth += at(k).is("(") ? 1 : (at(k).is(")") ? -1 : 0);
+        if (k == z + 1 || (depth == 0 && at(k).is("*"))) {
+            if (classify(factorStart, k - 1, scope) != FT::Integer) {
+                result = FT::Float;
             }
-            if (k == z + 1 || (depth == 0 && at(k).is("*"))) {
-                if (classify(factorStart, k - 1, scope) != FT::Integer) {
-                    result = FT::Float;
-                }
-                factorStart = k + 1;
-            }
+            factorStart = k + 1;
         }
-        return result;
     }
-    const SqlToken& t = at(a);
-    if (t.isWord("CASE")) {
-        FT result = FT::Unknown;
-        depth = 0;
-        size_t resultStart = 0;
-        for (size_t k = a; k <= z; ++k) {
-            const bool open = at(k).is("(") || at(k).isWord("CASE");
-            const bool close = at(k).is(")") || at(k).isWord("END");
-            if (depth == 1 && (at(k).isWordOf({"WHEN", "ELSE"}) || close) && resultStart) {
-                result = combine(result, classify(resultStart, k - 1, scope));
-                resultStart = 0;
-            }
-            if (depth == 1 && at(k).isWordOf({"THEN", "ELSE"})) {
-                resultStart = k + 1;
-            }
-            depth += open ? 1 : (close ? -1 : 0);
+    *type = result;
+    return true;
+}
+
+// CASE ... END at [a, z]: the results after THEN and ELSE, combined.
+FT ResultShape::classifyCase(size_t a, size_t z, const Scope* scope) const {
+    FT result = FT::Unknown;
+    int depth = 0;
+    size_t resultStart = 0;
+    for (size_t k = a; k <= z; ++k) {
+        const bool open = at(k).is("(") || at(k).isWord("CASE");
+        const bool close = at(k).is(")") || at(k).isWord("END");
+        if (depth == 1 && (at(k).isWordOf({"WHEN", "ELSE"}) || close) && resultStart) {
+            result = combine(result, classify(resultStart, k - 1, scope));
+            resultStart = 0;
         }
-        return result;
+        if (depth == 1 && at(k).isWordOf({"THEN", "ELSE"})) {
+            resultStart = k + 1;
+        }
+        depth += open ? 1 : (close ? -1 : 0);
     }
-    if ((t.is("-") || t.is("+")) && a < z) {
-        return classify(a + 1, z, scope);
-    }
+    return result;
+}
+
+// A string, a number (with a point or an exponent: a float) or a bound value (its type).
+FT ResultShape::classifyLiteral(size_t k) const {
+    const SqlToken& t = at(k);
     switch (t.kind) {
     case K::String:
         return FT::String;
@@ -555,16 +552,18 @@ FT ResultShape::classify(size_t a, size_t z, const Scope* scope) const {
         return t.text.contains(u'.') || t.text.contains(u'e', Qt::CaseInsensitive) ? FT::Float
                                                                                    : FT::Integer;
     case K::Placeholder: {
-        const int ordinal = placeholder_[a];
+        const int ordinal = placeholder_[k];
         return ordinal >= 0 && size_t(ordinal) < parameterTypes_.size() ? parameterTypes_[ordinal]
                                                                         : FT::Unknown;
     }
     default:
-        break;
-    }
-    if (!t.isName()) {
         return FT::Unknown;
     }
+}
+
+// A name chain at [a, z]: a call, a pseudo column, a routine without arguments or a column.
+FT ResultShape::classifyName(size_t a, size_t z, const Scope* scope) const {
+    const SqlToken& t = at(a);
     const size_t last = chainEnd(a, z);
     if (last < z && at(last + 1).is("(")) {
         return classifyCall(a, last, z, scope);
@@ -619,7 +618,7 @@ FT ResultShape::classifyCall(size_t a, size_t chainLast, size_t z, const Scope* 
             }
             argStart = k + 1;
         }
-        depth += at(k).is("(") ? 1 : (at(k).is(")") ? -1 : 0);
+        depth += bracketStep(at(k));
     }
     const auto arg = [&](size_t i) {
         return i < args.size() ? classify(args[i].first, args[i].second, scope) : FT::Unknown;

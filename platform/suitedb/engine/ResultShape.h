@@ -10,6 +10,7 @@
 // the first result of NVL/DECODE/CASE, and date arithmetic (date +/- number is a date,
 // date - date a number).
 #include "platform/db/Variant.h"
+#include "platform/suitedb/engine/SignificantTokens.h"
 #include "platform/suitedb/engine/SqlTokenizer.h"
 
 #include <QHash>
@@ -60,25 +61,28 @@ private:
     const std::vector<Column>& queryColumns(const Query& q) const;
     std::vector<Column> branchColumns(const Branch& branch) const;
     db::FieldType classify(size_t a, size_t z, const Scope* scope) const;
+    db::FieldType classifySubSelect(size_t begin, size_t end, const Scope* scope) const;
+    bool classifyArithmetic(size_t a, size_t z, const Scope* scope, db::FieldType* type) const;
+    db::FieldType classifyCase(size_t a, size_t z, const Scope* scope) const;
+    db::FieldType classifyLiteral(size_t k) const;
+    db::FieldType classifyName(size_t a, size_t z, const Scope* scope) const;
     db::FieldType classifyCall(size_t a, size_t chainLast, size_t z, const Scope* scope) const;
     db::FieldType classifyColumn(const QString& qualifier, const QString& column,
                                  const Scope* scope) const;
     QString itemName(size_t a, size_t z) const;
-    size_t closing(size_t k) const;
+    size_t closing(size_t k) const { return sig_.closing(k); }
     size_t chainEnd(size_t k, size_t z) const;
     const Branch* targetBranch() const;
-    const SqlToken& at(size_t k) const { return tokens_[sig_[k]]; }
+    const SqlToken& at(size_t k) const { return sig_.at(k); }
 
     const SqlTokens& tokens_;
     TableColumns tableColumns_;
     std::vector<db::FieldType> parameterTypes_;
-    std::vector<size_t> sig_;
+    SignificantTokens sig_;
     std::vector<int> placeholder_; // per significant position: the placeholder's ordinal
     std::vector<size_t> position_; // per token: its significant position (or the next one)
-    static constexpr size_t kNone = size_t(-1);
-    std::vector<size_t> enclosing_; // per position: the innermost '(' still open there
-    std::vector<size_t> match_;     // per '(' position: its ')'
-    size_t topSelect_ = kNone;      // the first SELECT outside every bracket
+    static constexpr size_t kNone = SignificantTokens::kNone;
+    size_t topSelect_ = kNone; // the first SELECT outside every bracket
     mutable std::shared_ptr<Branch> target_;
     mutable QHash<quint64, std::shared_ptr<Query>> queries_;
     mutable QHash<const Query*, std::shared_ptr<std::vector<Column>>> columns_;

@@ -111,6 +111,18 @@ SqlTokens tokenizeSql(const QString& s) {
     return tokens;
 }
 
+bool endsOperand(const SqlToken& t) {
+    using K = SqlToken::Kind;
+    if (t.kind == K::Name) {
+        return !t.isWordOf({"SELECT", "WHEN", "THEN",  "ELSE",  "AND",     "OR",       "NOT",
+                            "CASE",   "IN",   "IS",    "LIKE",  "BETWEEN", "DISTINCT", "DEFAULT",
+                            "WHERE",  "ON",   "SET",   "BY",    "HAVING",  "RETURN",   "VALUES",
+                            "ALL",    "ANY",  "PRIOR", "ESCAPE"});
+    }
+    return t.kind == K::QuotedName || t.kind == K::Number || t.kind == K::String ||
+           t.kind == K::Placeholder || t.is(")");
+}
+
 QString unquotedName(const SqlToken& token) {
     if (token.kind != SqlToken::Kind::QuotedName) {
         return token.text;

@@ -52,6 +52,11 @@ using SqlTokens = std::vector<SqlToken>;
 // text (the database then reports the syntax error).
 SqlTokens tokenizeSql(const QString& text);
 
+// Whether the token can end an operand, so that a following '+', '-' or '*' is binary: a
+// name other than a keyword that expects an operand after it, a quoted name, a number, a string,
+// a placeholder or ')'.
+bool endsOperand(const SqlToken& t);
+
 // The text of a quoted name without its quotes ("A""B" gives A"B); for a plain name its text.
 QString unquotedName(const SqlToken& token);
 
