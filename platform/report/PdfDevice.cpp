@@ -1,5 +1,6 @@
 #include "platform/report/PdfDevice.h"
 
+#include "platform/report/CairoPdfDevice.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/PrinterDevice.h"
 #include "platform/report/ReportError.h"
@@ -11,7 +12,12 @@
 
 namespace report {
 
-void PdfDevice::write(const PageList& pages, const QString& fileName, const QString& title) {
+void PdfDevice::write(const PageList& pages, const QString& fileName, const QString& title,
+                      PdfEngine engine) {
+    if (engine == PdfEngine::Cairo) {
+        CairoPdfDevice::write(pages, fileName, title);
+        return;
+    }
     QPdfWriter writer(fileName);
     writer.setCreator(QStringLiteral("Quira report"));
     writer.setTitle(title);

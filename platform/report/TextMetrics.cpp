@@ -81,6 +81,10 @@ double TextMetrics::lineHeight(const ReportFont& font) {
     return toMillimetres(metrics(font).height());
 }
 
+double TextMetrics::ascent(const ReportFont& font) {
+    return toMillimetres(metrics(font).ascent());
+}
+
 QStringList TextMetrics::wrap(const QString& text, const ReportFont& font, double maxWidth) {
     QStringList lines;
     const QString normalized = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));

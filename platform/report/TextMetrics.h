@@ -17,6 +17,8 @@ class TextMetrics {
 public:
     double width(const QString& text, const ReportFont& font);
     double lineHeight(const ReportFont& font);
+    // Distance from the top of a line to its baseline.
+    double ascent(const ReportFont& font);
     // Whether a single line of text fits a frame `width` millimetres wide. Latin-1 texts are
     // answered from a table of letter advances, without shaping the text.
     bool fits(const QString& text, const ReportFont& font, double width);

@@ -1,6 +1,7 @@
 // Long reports into PDF: 24 columns per detail row through the whole engine (pagination,
-// page list, PDF device), against a plain QPdfWriter loop drawing the same texts at the same
-// places (the floor). Counters: pages and rows per second, peak resident memory of the run.
+// page list, PDF device on QPdfWriter and on cairo), against a plain QPdfWriter loop drawing the
+// same texts at the same places (the floor). Counters: pages and rows per second, peak resident
+// memory of the run.
 #include "platform/db/Formatting.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/PageRenderer.h"
@@ -153,7 +154,7 @@ void report(benchmark::State& state, int rows, int pages, double peak) {
     state.counters["peak_MiB"] = peak;
 }
 
-void BM_ReportToPdf(benchmark::State& state) {
+void BM_ReportToPdf(benchmark::State& state, PdfEngine engine) {
     const int rows = static_cast<int>(state.range(0));
     QTemporaryDir dir;
     const QString file = dir.filePath("report.pdf");
@@ -166,7 +167,7 @@ void BM_ReportToPdf(benchmark::State& state) {
         r.setDeviceType(DeviceType::PDFFile);
         r.setTextFileName(file);
         const auto list = r.produce();
-        PdfDevice::write(*list, file);
+        PdfDevice::write(*list, file, {}, engine);
         pages = list->pageCount();
     }
     report(state, rows, pages, peakMemoryMiB());
@@ -250,7 +251,16 @@ void BM_PlainPdfLoop(benchmark::State& state) {
 
 BENCHMARK(BM_PlainPdfLoop)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_PaginateOnly)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_ReportToPdf)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_ReportToPdf, qt, PdfEngine::Qt)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_ReportToPdf, cairo, PdfEngine::Cairo)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 
