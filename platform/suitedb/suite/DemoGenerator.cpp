@@ -90,6 +90,58 @@ const std::array<const char*, 10> kFirstNames = {"Ana",   "João",  "Maria",  "J
 const std::array<const char*, 4> kCompanySuffixes = {"Ltda", "S.A.", "ME", "EIRELI"};
 const char kOrigins[] = {'A', 'T', 'O', 'D', 'F', 'P'};
 
+// What happens to a title after its issue, with its weight in hundredths: a scenario is drawn
+// with one uniform number against the running sum of the weights.
+enum class TitleScenario {
+    Open,               // untouched
+    PartlyPaid,         // one or two partial receipts
+    PaidInParts,        // settled by one to three receipts
+    WrittenOff,         // written off by instruction
+    Loss,               // written off as a loss 60 days after its due date (when that has come)
+    PartialAbatement,   // a partial abatement, maybe a receipt
+    WholeAbatement,     // maybe a receipt, then a whole abatement of the rest
+    CancelledAbatement, // a partial abatement and its cancellation
+    InvoiceCancelled,   // its invoice cancelled or returned (invoices only)
+    PaidHalfLate        // half received on or after the due date
+};
+struct WeightedScenario {
+    int weight;
+    TitleScenario scenario;
+};
+constexpr std::array<WeightedScenario, 10> kTitleScenarios = {{
+    {34, TitleScenario::Open},
+    {16, TitleScenario::PartlyPaid},
+    {26, TitleScenario::PaidInParts},
+    {4, TitleScenario::WrittenOff},
+    {4, TitleScenario::Loss},
+    {6, TitleScenario::PartialAbatement},
+    {3, TitleScenario::WholeAbatement},
+    {2, TitleScenario::CancelledAbatement},
+    {2, TitleScenario::InvoiceCancelled},
+    {3, TitleScenario::PaidHalfLate},
+}};
+
+static_assert(
+    [] {
+        int sum = 0;
+        for (const WeightedScenario& s : kTitleScenarios) {
+            sum += s.weight;
+        }
+        return sum == 100;
+    }(),
+    "the weights of the title scenarios are hundredths");
+
+TitleScenario pickScenario(double unit) {
+    int sum = 0;
+    for (const WeightedScenario& s : kTitleScenarios) {
+        sum += s.weight;
+        if (unit < sum / 100.0) {
+            return s.scenario;
+        }
+    }
+    return kTitleScenarios.back().scenario;
+}
+
 double days(QDate date) {
     return double(QDate(1899, 12, 30).daysTo(date));
 }
@@ -582,38 +634,47 @@ void DemoGenerator::title(qint64 id) {
     QDate loss;
     int settlementKind = 0;
     double received = 0;
-    const double scenario = random_.unit();
+    TitleScenario scenario = pickScenario(random_.unit());
+    if (scenario == TitleScenario::InvoiceCancelled && origin != 'F') {
+        scenario = TitleScenario::PaidHalfLate; // only an invoice can be cancelled
+    }
     const auto pay = [&](QDate date, double amount) {
         settlementKind = receipt(t, date, amount);
         received = round2(received + amount);
     };
-    if (scenario < 0.34) {
-        // open, untouched
-    } else if (scenario < 0.50) {
+    switch (scenario) {
+    case TitleScenario::Open:
+        break;
+    case TitleScenario::PartlyPaid:
         pay(between(t.issue, lastReceipt), round2(t.face * random_.cents(0.1, 0.6)));
         if (random_.chance(0.4)) {
             pay(between(t.issue, lastReceipt),
                 round2((t.face - received) * random_.cents(0.1, 0.5)));
         }
-    } else if (scenario < 0.76) {
+        break;
+    case TitleScenario::PaidInParts: {
         const int parts = random_.range(1, 3);
         QDate date = t.issue;
         for (int p = 1; p <= parts; ++p) {
             date = between(date, lastReceipt);
             pay(date, p == parts ? round2(t.face - received) : round2(t.face / parts));
         }
-    } else if (scenario < 0.80) {
+        break;
+    }
+    case TitleScenario::WrittenOff:
         writeOff = between(std::min(t.issue.addDays(10), kToday), kToday);
         settlementKind = Deposit + int(id % 4);
         instruction(t, WriteOff, writeOff, 0);
-    } else if (scenario < 0.84) {
+        break;
+    case TitleScenario::Loss:
         loss = t.due.addDays(60);
         if (loss <= kToday) {
             settlementKind = Loss;
         } else {
             loss = QDate();
         }
-    } else if (scenario < 0.90) {
+        break;
+    case TitleScenario::PartialAbatement: {
         const double abatement = round2(t.face * random_.cents(0.05, 0.2));
         instruction(t, PartialAbatement, between(t.issue, lastReceipt), abatement);
         settlementKind = Deposit;
@@ -621,7 +682,9 @@ void DemoGenerator::title(qint64 id) {
             pay(between(t.issue, lastReceipt),
                 round2((t.face - abatement) * random_.cents(0.2, 0.9)));
         }
-    } else if (scenario < 0.93) {
+        break;
+    }
+    case TitleScenario::WholeAbatement: {
         const QDate first = between(t.issue, lastReceipt);
         if (random_.chance(0.5)) {
             pay(first, round2(t.face * random_.cents(0.1, 0.5)));
@@ -629,26 +692,31 @@ void DemoGenerator::title(qint64 id) {
         instruction(t, id % 2 ? WholeAbatement : WholeDeposit, between(first, lastReceipt),
                     round2(t.face - received));
         settlementKind = Deposit;
-    } else if (scenario < 0.95) {
+        break;
+    }
+    case TitleScenario::CancelledAbatement: {
         const double abatement = round2(t.face * random_.cents(0.05, 0.3));
         const QDate given = between(t.issue, lastReceipt);
         instruction(t, PartialAbatement, given, abatement);
         instruction(t, CancelAbatement, between(given, lastReceipt), abatement);
         settlementKind = Deposit;
-    } else if (scenario < 0.97 && origin == 'F') {
+        break;
+    }
+    case TitleScenario::InvoiceCancelled:
         // the invoice is cancelled below; the title is settled by the cancellation
         inserts_->receipts[InvoiceReceipt].add(
             {nextReceipt_++, t.id, days(between(t.issue, lastReceipt)), qint64(Cancellation),
              t.face, 0.0, 0.0, 0.0, 0.0, t.face});
         received = t.face;
         settlementKind = Cancellation;
-    } else {
+        break;
+    case TitleScenario::PaidHalfLate:
         pay(between(std::min(t.due, lastReceipt), lastReceipt), round2(t.face * 0.5));
+        break;
     }
     if (origin == 'F') {
         const qint64 invoice = nextInvoice_++;
-        const bool cancelled = settlementKind == Cancellation && received == t.face &&
-                               scenario >= 0.95 && scenario < 0.97;
+        const bool cancelled = scenario == TitleScenario::InvoiceCancelled;
         inserts_->invoices.add({invoice, qint64(t.company), invoice, QStringLiteral("1"),
                                 days(t.issue), client.code, t.face,
                                 QString::fromLatin1(cancelled ? (id % 2 ? "C" : "R") : "N")});
