@@ -1,12 +1,14 @@
 #include "ui/lookup/TF_PesquisaBase.h"
 
 #include "platform/db/TField.h"
+#include "platform/toolkit/EAbort.h"
 #include "platform/toolkit/Handlers.h"
 #include "platform/toolkit/TCursorGuard.h"
 #include "platform/toolkit/TMessageService.h"
 #include "ui/framework/ToolbarStrip.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QShowEvent>
 
 TF_PesquisaBase::TF_PesquisaBase(const QStringList& comparacoes, QWidget* parent)
@@ -91,6 +93,15 @@ TF_PesquisaBase::TF_PesquisaBase(const QStringList& comparacoes, QWidget* parent
         item->setShortcutContext(Qt::WidgetShortcut);
     }
 
+    B_OK->OnClick = [this](QObject* s) { B_OKClick(s); };
+    B_Cancela->OnClick = [this](QObject* s) { B_CancelaClick(s); };
+    toolkit::ConnectHandler(Pesquisar1, &QAction::triggered, this,
+                            [this] { Pesquisar1Click(Pesquisar1); });
+    toolkit::ConnectHandler(OK1, &QAction::triggered, this, [this] { OK1Click(OK1); });
+    toolkit::ConnectHandler(Cancela1, &QAction::triggered, this,
+                            [this] { Cancela1Click(Cancela1); });
+    toolkit::ConnectHandler(Localizar1, &QAction::triggered, this,
+                            [this] { Localizar1Click(Localizar1); });
     atalhos_ = new pesquisa::TAtalhosPesquisa(
         this, [this](QWidget* focado, int tecla) { return RoteiaTecla(focado, tecla); });
 }
@@ -175,5 +186,97 @@ void TF_PesquisaBase::showEvent(QShowEvent* event) {
         mostrando_ = true;
         toolkit::RunHandler(this, [this] { FormShow(this); });
         mostrando_ = false;
+    }
+}
+
+void TF_PesquisaBase::CriaBotoesLocaliza() {
+    B_Localiza =
+        AddToolbarButton(ToolBar2, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
+                         QStringLiteral("Localiza um registro"), 3, QStringLiteral("pesquisa"));
+    B_Localiza->setEnabled(false);
+    B_Tabela = AddToolbarButton(ToolBar2, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), {},
+                                4, QStringLiteral("tabela"));
+    B_Tabela->hide();
+    toolkit::ConnectHandler(Word_Search, &QLineEdit::textChanged, this,
+                            [this] { Word_SearchChange(Word_Search); });
+}
+
+controls::TDBGrid* TF_PesquisaBase::CriaGradeDeDados() {
+    auto* grade = new controls::TDBGrid(this);
+    grade->setObjectName(QStringLiteral("DBGrid1"));
+    grade->SetDataSet(Query);
+    QFont negrito = grade->horizontalHeader()->font();
+    negrito.setBold(true);
+    grade->horizontalHeader()->setFont(negrito);
+    corpo_->addWidget(grade, 1);
+    DefineGrade(grade);
+    grade->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grade, &QWidget::customContextMenuRequested, this, [this, grade](const QPoint& p) {
+        PopupMenu1->popup(grade->viewport()->mapToGlobal(p));
+    });
+    grade->OnDblClick = [this](QObject*) { B_OKClick(B_OK); };
+    grade->OnTitleClick = [this](controls::TColumn c) { OrdenaPor(c.FieldName()); };
+    return grade;
+}
+
+void TF_PesquisaBase::AceitaUnicaOuVaiAPrimeira() {
+    const int linhas = Query->RecordCount();
+    if (linhas == 1) {
+        B_OKClick(B_OK);
+    } else if (linhas > 1) {
+        Query->First();
+        toolkit::Abort();
+    }
+}
+
+void TF_PesquisaBase::B_OKClick(QObject*) {
+    FechaComOK();
+}
+
+void TF_PesquisaBase::B_CancelaClick(QObject*) {
+    FechaSemResultado();
+}
+
+void TF_PesquisaBase::Pesquisar1Click(QObject*) {
+    Pesquisa();
+}
+
+void TF_PesquisaBase::OK1Click(QObject*) {
+    B_OKClick(B_OK);
+}
+
+void TF_PesquisaBase::Cancela1Click(QObject*) {
+    B_CancelaClick(B_Cancela);
+}
+
+void TF_PesquisaBase::Localizar1Click(QObject*) {
+    Pesquisa();
+    if (grade_) {
+        grade_->setFocus();
+    }
+}
+
+void TF_PesquisaBase::Word_SearchChange(QObject*) {
+    if (B_Localiza) {
+        B_Localiza->setEnabled(!Word_Search->text().isEmpty());
+    }
+}
+
+std::function<void()> TF_PesquisaBase::RoteiaTecla(QWidget* focado, int tecla) {
+    switch (tecla) {
+    case Qt::Key_Return:
+        if (EnterPesquisa(focado)) {
+            return [this] { Localizar1Click(Localizar1); };
+        }
+        return [this] { OK1Click(OK1); };
+    case Qt::Key_Escape:
+        return [this] { Cancela1Click(Cancela1); };
+    case Qt::Key_F3:
+        if (Pesquisar1->isEnabled()) {
+            return [this] { Pesquisar1Click(Pesquisar1); };
+        }
+        return {};
+    default:
+        return {};
     }
 }

@@ -2,10 +2,12 @@
 // What the search dialogs share: the tool bar with OK and Cancel, the search panel (column list,
 // comparison list, search text, case mode), the query on "Data_Base", the menus whose shortcuts
 // the dialog routes, and the search and sort of the statement's marker lines. Each dialog adds
-// its grid and its own handlers.
+// its grid and its own search. The handlers every dialog shares live here: OK, cancel, the menu
+// items, the word-search change and the key routing.
 #include "platform/db/TQuery.h"
 #include "platform/db/Variant.h"
 #include "platform/toolkit/controls/TCustomDBGrid.h"
+#include "platform/toolkit/controls/TDBGrid.h"
 #include "platform/toolkit/controls/TSpeedButton.h"
 #include "ui/lookup/PesquisaSql.h"
 #include "ui/lookup/TAtalhosPesquisa.h"
@@ -53,8 +55,20 @@ public:
     // Whether the open search uses word search (1) or not (0).
     int Tag = 0;
 
+    // The Localizar and Tabela buttons of the tool bar; null in a dialog without them.
+    controls::TSpeedButton* B_Localiza = nullptr;
+    controls::TSpeedButton* B_Tabela = nullptr;
+
     // The case mode the radio buttons choose.
     pesquisa::TModoCaixa Modo() const;
+
+    void B_OKClick(QObject* Sender);
+    void B_CancelaClick(QObject* Sender);
+    void Pesquisar1Click(QObject* Sender);
+    void OK1Click(QObject* Sender);
+    void Cancela1Click(QObject* Sender);
+    void Localizar1Click(QObject* Sender);
+    void Word_SearchChange(QObject* Sender);
 
 protected:
     // The area below the search panel where the dialog puts its grid and other panels.
@@ -85,8 +99,23 @@ protected:
     // The value of a column (0-based) of the current row as a variant; null on an empty list.
     db::Variant ValorAtual(int coluna);
 
-    // Routes a key pressed in one of the dialog's controls to a menu item.
-    virtual std::function<void()> RoteiaTecla(QWidget* focado, int tecla) = 0;
+    // Adds Localizar (disabled until a search text is typed) and the hidden Tabela to the tool
+    // bar.
+    void CriaBotoesLocaliza();
+    // Adds the grid of rows (DBGrid1) to the body: a double click accepts the row, a title click
+    // sorts by its column, the context menu is PopupMenu1.
+    controls::TDBGrid* CriaGradeDeDados();
+
+    // The dialog's search, run by Pesquisar1 and Localizar1.
+    virtual void Pesquisa() = 0;
+    // After a search: one row accepts it, several rows go to the first and stop silently.
+    void AceitaUnicaOuVaiAPrimeira();
+
+    // Routes a key pressed in one of the dialog's controls to a menu item: Enter searches from
+    // the search text (EnterPesquisa) and accepts elsewhere, Esc cancels, F3 searches when
+    // Pesquisar1 is enabled.
+    virtual std::function<void()> RoteiaTecla(QWidget* focado, int tecla);
+    virtual bool EnterPesquisa(QWidget* focado) const { return focado == Word_Search; }
 
     void showEvent(QShowEvent* event) override;
     virtual void FormShow(QObject* Sender) = 0;

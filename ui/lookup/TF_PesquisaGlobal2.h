@@ -25,19 +25,12 @@ public:
     }
 
     void FormShow(QObject* Sender) override;
-    void B_OKClick(QObject* Sender);
-    void B_CancelaClick(QObject* Sender);
     void B_PesquisaClick(QObject* Sender);
-    void Pesquisar1Click(QObject* Sender);
-    void OK1Click(QObject* Sender);
-    void Cancela1Click(QObject* Sender);
-    void Localizar1Click(QObject* Sender);
-    void DBGrid1DblClick(QObject* Sender);
-    void DBGrid1TitleClick(controls::TColumn Column);
-    void DBGrid1KeyDown(QObject* Sender, int Key);
 
 protected:
-    std::function<void()> RoteiaTecla(QWidget* focado, int tecla) override;
+    void Pesquisa() override { B_PesquisaClick(B_Pesquisa); }
+    // Enter searches from any control of the search panel.
+    bool EnterPesquisa(QWidget* focado) const override { return Panel1->isAncestorOf(focado); }
 };
 
 extern TF_PesquisaGlobal2* F_PesquisaGlobal2;

@@ -12,8 +12,6 @@ public:
     explicit TF_PesquisaGlobal5(QWidget* parent = nullptr);
 
     controls::TDBGrid* DBGrid1;
-    controls::TSpeedButton* B_Localiza;
-    controls::TSpeedButton* B_Tabela;
 
     // Not used by this dialog: Open takes these values as arguments.
     int ResultField = 0;
@@ -32,20 +30,11 @@ public:
     }
 
     void FormShow(QObject* Sender) override;
-    void B_OKClick(QObject* Sender);
-    void B_CancelaClick(QObject* Sender);
     void B_LocalizaClick(QObject* Sender);
-    void Pesquisar1Click(QObject* Sender);
-    void OK1Click(QObject* Sender);
-    void Cancela1Click(QObject* Sender);
-    void Localizar1Click(QObject* Sender);
-    void Word_SearchChange(QObject* Sender);
-    void DBGrid1DblClick(QObject* Sender);
-    void DBGrid1TitleClick(controls::TColumn Column);
     void QueryAfterOpen(db::TQuery& DataSet);
 
 protected:
-    std::function<void()> RoteiaTecla(QWidget* focado, int tecla) override;
+    void Pesquisa() override { B_LocalizaClick(B_Localiza); }
 };
 
 extern TF_PesquisaGlobal5* F_PesquisaGlobal5;

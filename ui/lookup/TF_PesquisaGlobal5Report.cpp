@@ -6,7 +6,6 @@
 #include "platform/toolkit/Handlers.h"
 #include "platform/toolkit/TCursorGuard.h"
 #include "platform/toolkit/TMessageService.h"
-#include "ui/framework/ToolbarStrip.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -47,13 +46,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     : TF_PesquisaBase(kComparacoes, parent) {
     setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
     resize(526, 380);
-    B_Localiza =
-        AddToolbarButton(ToolBar2, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                         QStringLiteral("Localiza um registro"), 3, QStringLiteral("pesquisa"));
-    B_Localiza->setEnabled(false);
-    B_Tabela = AddToolbarButton(ToolBar2, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), {},
-                                4, QStringLiteral("tabela"));
-    B_Tabela->hide();
+    CriaBotoesLocaliza();
     Panel1->setMinimumHeight(57);
 
     pnlAtivo = new QWidget(this);
@@ -106,23 +99,12 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
 
-    B_OK->OnClick = [this](QObject* s) { B_OKClick(s); };
-    B_Cancela->OnClick = [this](QObject* s) { B_CancelaClick(s); };
     B_Localiza->OnClick = [this](QObject* s) { B_LocalizaClick(s); };
     b_SelecionarTodos->OnClick = [this](QObject* s) { b_SelecionarTodosClick(s); };
     b_DesmarcarTodos->OnClick = [this](QObject* s) { b_DesmarcarTodosClick(s); };
     b_InverterSelecao->OnClick = [this](QObject* s) { b_InverterSelecaoClick(s); };
     chkAtivos->OnClick = [this](QObject* s) { chkAtivosClick(s); };
     chkInativos->OnClick = [this](QObject* s) { chkInativosClick(s); };
-    toolkit::ConnectHandler(Word_Search, &QLineEdit::textChanged, this,
-                            [this] { Word_SearchChange(Word_Search); });
-    toolkit::ConnectHandler(Pesquisar1, &QAction::triggered, this,
-                            [this] { Pesquisar1Click(Pesquisar1); });
-    toolkit::ConnectHandler(OK1, &QAction::triggered, this, [this] { OK1Click(OK1); });
-    toolkit::ConnectHandler(Cancela1, &QAction::triggered, this,
-                            [this] { Cancela1Click(Cancela1); });
-    toolkit::ConnectHandler(Localizar1, &QAction::triggered, this,
-                            [this] { Localizar1Click(Localizar1); });
     cxGrid1DBTableView1->OnDblClick = [this](QObject* s) { cxGrid1DBTableView1DblClick(s); };
     cxGrid1DBTableView1->OnCustomDrawCell = [this](int r, int c, bool s,
                                                    controls::TCellColors& cores) {
@@ -333,14 +315,6 @@ void TF_PesquisaGlobal5Report::FormCloseQuery(QObject*, bool&) {
     }
 }
 
-void TF_PesquisaGlobal5Report::B_OKClick(QObject*) {
-    FechaComOK();
-}
-
-void TF_PesquisaGlobal5Report::B_CancelaClick(QObject*) {
-    FechaSemResultado();
-}
-
 void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*) {
     const bool ativoMostrado = pnlAtivo->isVisibleTo(this);
     if (ativoMostrado && !chkAtivos->Checked() && !chkInativos->Checked()) {
@@ -365,34 +339,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*) {
         Query->Close();
         Query->Open();
     }
-    const int linhas = Query->RecordCount();
-    if (linhas == 1) {
-        B_OKClick(B_OK);
-    } else if (linhas > 1) {
-        Query->First();
-        toolkit::Abort();
-    }
-}
-
-void TF_PesquisaGlobal5Report::Pesquisar1Click(QObject*) {
-    B_LocalizaClick(B_Localiza);
-}
-
-void TF_PesquisaGlobal5Report::OK1Click(QObject*) {
-    B_OKClick(B_OK);
-}
-
-void TF_PesquisaGlobal5Report::Cancela1Click(QObject*) {
-    B_CancelaClick(B_Cancela);
-}
-
-void TF_PesquisaGlobal5Report::Localizar1Click(QObject*) {
-    B_LocalizaClick(B_Localiza);
-    cxGrid1DBTableView1->setFocus();
-}
-
-void TF_PesquisaGlobal5Report::Word_SearchChange(QObject*) {
-    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
+    AceitaUnicaOuVaiAPrimeira();
 }
 
 void TF_PesquisaGlobal5Report::chkAtivosClick(QObject*) {
@@ -464,24 +411,5 @@ void TF_PesquisaGlobal5Report::cxGrid1DBTableView1CustomDrawCell(int Row, int, b
     if (flag && Row < Query->FetchedCount() &&
         flag->AsStringOf(Query->Value(Row, flag->Index())) != QLatin1String("1")) {
         Colors.Text = Qt::red;
-    }
-}
-
-std::function<void()> TF_PesquisaGlobal5Report::RoteiaTecla(QWidget* focado, int tecla) {
-    switch (tecla) {
-    case Qt::Key_Return:
-        if (focado == Word_Search) {
-            return [this] { Localizar1Click(Localizar1); };
-        }
-        return [this] { OK1Click(OK1); };
-    case Qt::Key_Escape:
-        return [this] { Cancela1Click(Cancela1); };
-    case Qt::Key_F3:
-        if (Pesquisar1->isEnabled()) {
-            return [this] { Pesquisar1Click(Pesquisar1); };
-        }
-        return {};
-    default:
-        return {};
     }
 }

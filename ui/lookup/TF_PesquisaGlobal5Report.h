@@ -33,8 +33,6 @@ public:
 
     TParametrosPesquisa parametrosPesquisa;
 
-    controls::TSpeedButton* B_Localiza;
-    controls::TSpeedButton* B_Tabela;
     QWidget* pnlAtivo;
     controls::TCheckBox* chkAtivos;
     controls::TCheckBox* chkInativos;
@@ -63,14 +61,7 @@ public:
     void FormCreate(QObject* Sender);
     void FormShow(QObject* Sender) override;
     void FormCloseQuery(QObject* Sender, bool& CanClose);
-    void B_OKClick(QObject* Sender);
-    void B_CancelaClick(QObject* Sender);
     void B_LocalizaClick(QObject* Sender);
-    void Pesquisar1Click(QObject* Sender);
-    void OK1Click(QObject* Sender);
-    void Cancela1Click(QObject* Sender);
-    void Localizar1Click(QObject* Sender);
-    void Word_SearchChange(QObject* Sender);
     void chkAtivosClick(QObject* Sender);
     void chkInativosClick(QObject* Sender);
     void b_SelecionarTodosClick(QObject* Sender);
@@ -81,7 +72,7 @@ public:
                                            controls::TCellColors& Colors);
 
 protected:
-    std::function<void()> RoteiaTecla(QWidget* focado, int tecla) override;
+    void Pesquisa() override { B_LocalizaClick(B_Localiza); }
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
