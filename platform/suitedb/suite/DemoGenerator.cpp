@@ -142,6 +142,28 @@ TitleScenario pickScenario(double unit) {
     return kTitleScenarios.back().scenario;
 }
 
+// Every 97th title and every 53rd cheque (from the 50th and the 20th) belong to a client code
+// that has no client row: the report's outer joins to the client must keep them.
+const qint64 kMissingClient = 999999999;
+qint64 clientCode(qint64 code, qint64 id, bool cheque) {
+    const bool missing = cheque ? id % 53 == 20 : id % 97 == 50;
+    return missing ? kMissingClient : code;
+}
+
+// Every 17th title (from the 3rd) has another agent than its client's (an agent at all when the
+// client has none), so that grouping by agent differs from grouping the clients.
+int titleAgent(int clientAgent, qint64 id) {
+    if (id % 17 != 3) {
+        return clientAgent;
+    }
+    return clientAgent == 0 ? int(id % kAgents) + 1 : clientAgent % kAgents + 1;
+}
+
+// Every 7th cheque (from the 3rd) is in dollars, euros or IGP-M, in turn; the rest in reais.
+int chequeIndex(qint64 id) {
+    return id % 7 == 3 ? 2 + int(id / 7 % 3) : 1;
+}
+
 double days(QDate date) {
     return double(QDate(1899, 12, 30).daysTo(date));
 }
@@ -364,7 +386,7 @@ void DemoGenerator::registry() {
         {WriteOff, "Baixa por Instrução", 0, "", "", ""},
         {Extension, "Prorrogação de Vencimento", 0, "V", "A", "D"},
         {Protest, "Protesto", 0, "", "", ""},
-        {WholeDeposit, "Depósito Integral", 1, "V", "A", "N"},
+        {WholeDeposit, "Depósito Integral", 1, "V", "A", "V"}, // a whole abatement not of kind N
         {PartialDeposit, "Depósito Parcial", 0, "V", "A", "N"},
         {Bonus, "Bonificação", 0, "", "", "N"},
         {ClassifySent, "Reclassificação com Envio", 0, "", "", ""},
@@ -616,6 +638,8 @@ void DemoGenerator::instruction(const Title& t, int code, QDate date, double amo
 
 void DemoGenerator::title(qint64 id) {
     const Client& client = clients_[random_.range(0, int(clients_.size()) - 1)];
+    const qint64 clientOfTitle = clientCode(client.code, id, false);
+    const int agent = titleAgent(client.agent, id);
     Title t;
     t.id = id;
     t.company = random_.chance(0.45) ? 1 : random_.range(1, kCompanies);
@@ -682,6 +706,10 @@ void DemoGenerator::title(qint64 id) {
             pay(between(t.issue, lastReceipt),
                 round2((t.face - abatement) * random_.cents(0.2, 0.9)));
         }
+        if (id % 3 == 0) {
+            // and a further receipt of a quarter of what is left: one title, several rows
+            pay(lastReceipt, round2((t.face - abatement - received) * 0.25));
+        }
         break;
     }
     case TitleScenario::WholeAbatement: {
@@ -718,7 +746,7 @@ void DemoGenerator::title(qint64 id) {
         const qint64 invoice = nextInvoice_++;
         const bool cancelled = scenario == TitleScenario::InvoiceCancelled;
         inserts_->invoices.add({invoice, qint64(t.company), invoice, QStringLiteral("1"),
-                                days(t.issue), client.code, t.face,
+                                days(t.issue), clientOfTitle, t.face,
                                 QString::fromLatin1(cancelled ? (id % 2 ? "C" : "R") : "N")});
         inserts_->invoiceTitles.add({t.id, invoice});
     }
@@ -728,8 +756,8 @@ void DemoGenerator::title(qint64 id) {
          qint64(t.company),
          qint64(random_.chance(0.3) ? random_.range(1, kCompanies) : t.company),
          qint64(random_.range(1, 5)),
-         client.code,
-         valueOrNull(client.agent != 0, qint64(client.agent)),
+         clientOfTitle,
+         valueOrNull(agent != 0, qint64(agent)),
          qint64(random_.range(1, 5)),
          qint64(std::array<int, 6>{1, 33, 104, 237, 341, 756}[random_.range(0, 5)]),
          valueOrNull(random_.chance(0.7), qint64(random_.range(1, 5) * 100)),
@@ -774,9 +802,10 @@ void DemoGenerator::cheques() {
             received.add({id, id, days(due), value});
         }
         insert.add({id, qint64(100000 + id), qint64(company), qint64(company), qint64(6),
-                    client.code, valueOrNull(client.agent != 0, qint64(client.agent)),
+                    clientCode(client.code, id, true),
+                    valueOrNull(client.agent != 0, qint64(client.agent)),
                     qint64(std::array<int, 6>{1, 33, 104, 237, 341, 756}[random_.range(0, 5)]),
-                    qint64(1), days(date), days(due), days(due), value,
+                    qint64(chequeIndex(id)), days(date), days(due), days(due), value,
                     valueOrNull(inBordereau, companyBordereaux.front()),
                     valueOrNull(cleared, days(due)), valueOrNull(lost, days(due.addDays(30)))});
     }

@@ -171,6 +171,40 @@ TEST_F(DemoDatabaseTest, CoversWhatTheReportDistinguishes) {
         {"SELECT COUNT(*) FROM QUIRA_FIN__REPRESENTANTE R WHERE NOT EXISTS (SELECT 1 FROM "
          "QUIRA_FIN__REGIAO_REPRESENTANTE X WHERE X.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE)",
          1},
+        // titles whose agent is not their client's: grouping by agent differs from the clients
+        {"SELECT COUNT(*) FROM QUIRA_FIN__TITULO_RECEBER T JOIN QUIRA_FIN__CLIENTE C "
+         "ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE "
+         "WHERE COALESCE(T.CODIGO_REPRESENTANTE, 0) <> COALESCE(C.CODIGO_REPRESENTANTE, 0)",
+         1},
+        // pre-dated cheques in every index, so a cheque alone can choose the detailed layout
+        {"SELECT COUNT(DISTINCT CODIGO_INDICE) FROM QUIRA_FIN__CHEQUE_PRE", 4},
+        // a whole abatement whose kind's TIPO_COMPLEMENTO is not 'N' (left out of the column)
+        {"SELECT COUNT(*) FROM QUIRA_FIN__INSTRUCAO_TITULO I JOIN QUIRA_FIN__INSTRUCAO_COBRANCA "
+         "IC ON IC.CODIGO_INSTRUCAO = I.CODIGO_INSTRUCAO JOIN QUIRA_FIN__TITULO_RECEBER T "
+         "ON T.SEQUENCIAL_TITULO_RECEBER = I.SEQUENCIAL_TITULO_RECEBER JOIN QUIRA_FIN__PARAMETROS "
+         "P ON P.CODIGO_EMPRESA = T.CODIGO_EMPRESA WHERE IC.TIPO_COMPLEMENTO <> 'N' AND "
+         "I.CODIGO_INSTRUCAO IN (P.CODIGO_INSTRUCAO_INTEGRAL, P.INSTRUCAO_INTEGRAL_DEPOSITO)",
+         1},
+        // a whole abatement of kind 'N' as well
+        {"SELECT COUNT(*) FROM QUIRA_FIN__INSTRUCAO_TITULO I JOIN QUIRA_FIN__INSTRUCAO_COBRANCA "
+         "IC ON IC.CODIGO_INSTRUCAO = I.CODIGO_INSTRUCAO WHERE IC.TIPO_COMPLEMENTO = 'N' AND "
+         "I.CODIGO_INSTRUCAO = 2",
+         1},
+        // titles with a partial abatement and several receipts (several rows in the detail)
+        {"SELECT COUNT(*) FROM (SELECT DISTINCT I.SEQUENCIAL_TITULO_RECEBER S "
+         "FROM QUIRA_FIN__INSTRUCAO_TITULO I WHERE I.CODIGO_INSTRUCAO = 1) A WHERE "
+         "(SELECT COUNT(*) FROM QUIRA_FIN__RECEBIMENTO_TITULO R WHERE R.SEQUENCIAL_TITULO_RECEBER "
+         "= A.S) + (SELECT COUNT(*) FROM QUIRA_FIN__RECEBIMENTO_TITULO_CHEQUE R "
+         "WHERE R.SEQUENCIAL_TITULO_RECEBER = A.S) + (SELECT COUNT(*) FROM "
+         "QUIRA_FIN__RECEBIMENTO_FATURA R WHERE R.SEQUENCIAL_TITULO_RECEBER = A.S) > 1",
+         1},
+        // titles and cheques whose client has no row (the texts join the client outer)
+        {"SELECT COUNT(*) FROM QUIRA_FIN__TITULO_RECEBER T WHERE NOT EXISTS (SELECT 1 FROM "
+         "QUIRA_FIN__CLIENTE C WHERE C.CODIGO_CLIENTE = T.CODIGO_CLIENTE)",
+         1},
+        {"SELECT COUNT(*) FROM QUIRA_FIN__CHEQUE_PRE T WHERE NOT EXISTS (SELECT 1 FROM "
+         "QUIRA_FIN__CLIENTE C WHERE C.CODIGO_CLIENTE = T.CODIGO_CLIENTE)",
+         1},
     };
     for (const auto& [sql, minimum] : atLeast) {
         EXPECT_GE(file.count(sql), minimum) << sql;
