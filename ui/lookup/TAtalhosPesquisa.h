@@ -2,15 +2,13 @@
 // The shortcuts of a search dialog's menus (Enter, Esc, F3): every key pressed in a control of
 // the dialog reaches the router first, which tells which menu item the key runs given the
 // focused control. A key the router takes never reaches the control.
-#include <QObject>
-#include <QPointer>
-#include <functional>
+#include "platform/toolkit/controls/TFormKeyFilter.h"
 
-class QWidget;
+#include <functional>
 
 namespace pesquisa {
 
-class TAtalhosPesquisa : public QObject {
+class TAtalhosPesquisa : public controls::TFormKeyFilter {
     Q_OBJECT
 public:
     // Gets the focused control and the key (Qt::Key_*); returns the action to run, or an empty
@@ -18,13 +16,11 @@ public:
     using Roteador = std::function<std::function<void()>(QWidget* focado, int tecla)>;
 
     TAtalhosPesquisa(QWidget* janela, Roteador roteador);
-    ~TAtalhosPesquisa() override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool KeyPressed(QWidget* focado, QKeyEvent* tecla) override;
 
 private:
-    QPointer<QWidget> janela_;
     Roteador roteador_;
 };
 

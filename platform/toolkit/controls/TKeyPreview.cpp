@@ -3,33 +3,15 @@
 #include "platform/toolkit/Handlers.h"
 #include "platform/toolkit/controls/TKeyDownTarget.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
 namespace controls {
 
 TKeyPreview::TKeyPreview(QWidget* form, Handler handler)
-    : QObject(form), form_(form), handler_(std::move(handler)) {
-    qApp->installEventFilter(this);
-}
+    : TFormKeyFilter(form), handler_(std::move(handler)) {}
 
-TKeyPreview::~TKeyPreview() {
-    if (qApp) {
-        qApp->removeEventFilter(this);
-    }
-}
-
-bool TKeyPreview::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !form_) {
-        return false;
-    }
-    auto* widget = static_cast<QWidget*>(watched);
-    // Only the control the key is aimed at, not the parents a key passes on to.
-    if (widget->window() != form_ || form_->focusWidget() != widget) {
-        return false;
-    }
-    auto* keyEvent = static_cast<QKeyEvent*>(event);
+bool TKeyPreview::KeyPressed(QWidget* widget, QKeyEvent* keyEvent) {
     auto* keyDown = dynamic_cast<TKeyDownTarget*>(widget);
     if (keyDown) {
         keyDown->ForgetKeyDown(); // every key press passes here first
@@ -46,7 +28,7 @@ bool TKeyPreview::eventFilter(QObject* watched, QEvent* event) {
     } else {
         return false;
     }
-    toolkit::RunHandler(form_, [&] { handler_(widget, key); });
+    toolkit::RunHandler(Form(), [&] { handler_(widget, key); });
     if (key.isNull()) {
         if (keyDown) {
             keyDown->ForgetKeyDown();
