@@ -1,8 +1,10 @@
 #include "data/TDataModule_Library.h"
 
 #include "platform/config/Config.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Formatting.h"
 #include "platform/db/TQuery.h"
+#include "platform/suitedb/suite/DatabaseFileCheck.h"
 #include "platform/toolkit/Handlers.h"
 
 #include <QCoreApplication>
@@ -16,13 +18,25 @@ namespace {
 constexpr const char* nomeArquivoTraducao = "traducaodevexpress.ini";
 
 // A value of the configuration file; empty when the file or the key is missing or the file
-// cannot be used (the connection then fails when it is opened, without the value).
+// cannot be used (opening a connection of its own then fails with the configuration's error).
 QString configuracao(const QString& chave) {
     try {
         return config::readValue(config::configFilePath(), chave).value_or(QString());
     } catch (const std::exception&) {
         return {};
     }
+}
+
+// Refuses to open a connection of the module's own with a configuration file that cannot be
+// used, or on a bad database file: the error says what to fix (such as the file mode) and which
+// file is wrong, where the server's would not.
+void confereConexao(db::TDatabase& banco) {
+    try {
+        config::readValue(config::configFilePath(), QStringLiteral("database_server"));
+    } catch (const config::EConfigError& e) {
+        throw db::EDatabaseError(e.what());
+    }
+    suitedb::checkSuiteDatabaseFile(banco.ParamValue(QStringLiteral("SERVER NAME")));
 }
 
 void executa(const QString& sql, const std::function<void(db::TQuery&)>& parametros = {}) {
@@ -75,6 +89,7 @@ TDataModule_Library::TDataModule_Library(QObject* owner, const QString& pastaExe
     Database1->SetDriverName(QStringLiteral("ORACLE"));
     Database1->SetLoginPrompt(false);
     Database1->SetParams(ParametrosProjeto());
+    Database1->BeforeConnect = &confereConexao;
     Database1->AfterConnect = [this](db::TDatabase& sender) { Database1AfterConnect(sender); };
     toolkit::RunHandler(this, [this] { DataModuleCreate(this); });
 }

@@ -3,6 +3,7 @@
 #include "platform/config/Config.h"
 #include "platform/db/Connection.h"
 #include "platform/suitedb/engine/EngineConnection.h"
+#include "platform/suitedb/suite/DatabaseFileLock.h"
 #include "platform/suitedb/suite/DemoDatabase.h"
 #include "platform/suitedb/suite/SuiteConnection.h"
 
@@ -87,12 +88,18 @@ QString defaultDemoDatabase() {
 
 bool ensureDemoDatabase(const QString& path) {
     if (QFileInfo::exists(path)) {
-        return false;
+        return false; // a finished file: it only gets its name once complete
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // A second start waits here for the first one's file; the role password is chosen under the
+    // lock too, so two first starts cannot write two different passwords.
+    const suitedb::DatabaseFileLock lock(path);
+    if (QFileInfo::exists(path)) {
+        return false;
+    }
     suitedb::DemoOptions options;
     options.rolePassword = rolePasswordForNewDatabase();
-    suitedb::createDemoDatabase(path, options);
+    suitedb::writeDemoDatabase(lock, options);
     return true;
 }
 

@@ -40,7 +40,8 @@ QString defaultDemoDatabase();
 
 // Creates the demo database at `path` when no file is there. The role password is the
 // configured one; when none is configured a random one is generated and written to the
-// configuration file (owner-only). Returns true when it created the file.
+// configuration file (owner-only). A start that finds another one creating the file waits for it
+// and uses it. Returns true when it created the file.
 bool ensureDemoDatabase(const QString& path);
 
 // The database file the host opens: `given` when not empty (throws std::runtime_error when no

@@ -105,6 +105,9 @@ void TDatabase::Open() {
     if (Connected()) {
         return;
     }
+    if (BeforeConnect) {
+        BeforeConnect(*this);
+    }
     const ConnectionFactory factory = findDriver(driverName_);
     if (factory == nullptr) {
         throw EDatabaseError(QStringLiteral("Database '%1': driver '%2' is not installed")

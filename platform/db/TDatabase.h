@@ -41,6 +41,8 @@ public:
     bool LoginPrompt() const { return loginPrompt_; }
     void SetLoginPrompt(bool prompt) { loginPrompt_ = prompt; }
 
+    // Runs before the database opens a connection of its own; a failure stops the opening.
+    std::function<void(TDatabase&)> BeforeConnect;
     // Runs after the database opened a connection of its own (never when a handle is adopted).
     std::function<void(TDatabase&)> AfterConnect;
 

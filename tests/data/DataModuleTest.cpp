@@ -1,9 +1,12 @@
 #include "data/TDataModule_Library.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/Formatting.h"
 #include "platform/db/TQuery.h"
+#include "platform/suitedb/suite/DemoDatabase.h"
 #include "platform/toolkit/TApplication.h"
 #include "platform/toolkit/TMessageService.h"
-#include "tests/data/FakeConnection.h"
+#include "tests/data/ScriptedConnection.h"
+#include "tests/support/BadDatabaseFiles.h"
 #include "tests/support/TempDir.h"
 
 #include <QFile>
@@ -11,19 +14,19 @@
 #include <gtest/gtest.h>
 
 using db::Variant;
-using testsupport::FakeConnection;
-using testsupport::FakeResult;
+using testsupport::ScriptedConnection;
+using testsupport::ScriptedResult;
 
 namespace {
 
 // The connection the "ORACLE" driver opened last; owned by the database that opened it.
-FakeConnection* aberta = nullptr;
+ScriptedConnection* aberta = nullptr;
 
 std::unique_ptr<db::Connection> abreFake(const QStringList&) {
-    auto connection = std::make_unique<FakeConnection>();
-    connection->on("BEGIN", [](const auto&) { return FakeResult{}; });
+    auto connection = std::make_unique<ScriptedConnection>();
+    connection->on("BEGIN", [](const auto&) { return ScriptedResult{}; });
     connection->on("from dual", [](const auto&) {
-        return FakeConnection::value("USER", db::FieldType::String, Variant::text("DEMO"));
+        return ScriptedConnection::value("USER", db::FieldType::String, Variant::text("DEMO"));
     });
     aberta = connection.get();
     return connection;
@@ -103,6 +106,49 @@ TEST_F(DataModuleTest, WithoutConfigurationTheSecretsAreEmptyNotBuiltIn) {
     EXPECT_EQ(modulo.Database1->ParamValue("USER NAME"), "");
 }
 
+TEST_F(DataModuleTest, OwnConnectionWithAnUnsafeConfigurationFileGivesItsOwnError) {
+    escreve(dir.file("quira.conf"), "database_server=SUITE\ndatabase_user=FIN\n");
+    QFile::setPermissions(dir.file("quira.conf"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    TDataModule_Library modulo(&application, dir.path());
+    try {
+        modulo.Database1->Open();
+        ADD_FAILURE() << "opened with an unsafe configuration file";
+    } catch (const db::EDatabaseError& e) {
+        const QString message = QString::fromUtf8(e.what());
+        EXPECT_TRUE(message.contains(dir.file("quira.conf"))) << e.what();
+        EXPECT_TRUE(message.contains("chmod 600")) << e.what();
+    }
+    EXPECT_EQ(aberta, nullptr) << "no connection is opened";
+    EXPECT_FALSE(modulo.Database1->Connected());
+}
+
+TEST_F(DataModuleTest, OwnConnectionOnABadDatabaseFileNamesItAndLeavesItUntouched) {
+    const QString suite = dir.file("suite.db");
+    suitedb::DemoOptions demo;
+    demo.titles = 10;
+    demo.rolePassword = QStringLiteral("papel-secreto");
+    suitedb::createDemoDatabase(suite, demo);
+    for (const testsupport::BadDatabaseFile& bad :
+         testsupport::writeBadDatabaseFiles(dir.path(), suite)) {
+        SCOPED_TRACE(bad.kind.toStdString());
+        escreve(dir.file("quira.conf"),
+                "database_server=" + bad.path.toUtf8() + "\ndatabase_user=DEMO\n");
+        const QByteArray before = testsupport::fileBytes(bad.path);
+        TDataModule_Library modulo(&application, dir.path());
+        try {
+            modulo.Database1->Open();
+            ADD_FAILURE() << "opened a bad database file";
+        } catch (const db::EDatabaseError& e) {
+            const QString message = QString::fromUtf8(e.what());
+            EXPECT_TRUE(message.contains(bad.path)) << e.what();
+            EXPECT_TRUE(message.contains(bad.problem)) << e.what();
+        }
+        EXPECT_EQ(aberta, nullptr) << "no connection is opened";
+        EXPECT_EQ(testsupport::fileBytes(bad.path), before);
+    }
+}
+
 TEST_F(DataModuleTest, OwnConnectionPreparesTheSessionWithTheDefaultCompany) {
     db::FormatSettingsGuard brasil(db::FormatSettings::brazilian());
     struct Case {
@@ -141,9 +187,9 @@ TEST_F(DataModuleTest, FailureWhilePreparingTheSessionPropagatesAndKeepsWhatRan)
 
 TEST_F(DataModuleTest, AdoptingAHandleRunsNoAfterConnect) {
     TDataModule_Library modulo(&application, dir.path());
-    FakeConnection host;
+    ScriptedConnection host;
     host.on("from dual", [](const auto&) {
-        return FakeConnection::value("USER", db::FieldType::String, Variant::text("HOST"));
+        return ScriptedConnection::value("USER", db::FieldType::String, Variant::text("HOST"));
     });
     modulo.Database1->SetHandle(&host);
     db::TQuery query("Data_Base");
@@ -155,8 +201,8 @@ TEST_F(DataModuleTest, AdoptingAHandleRunsNoAfterConnect) {
 
 TEST_F(DataModuleTest, SetEmpresaRunsTheServerProcedure) {
     TDataModule_Library modulo(&application, dir.path());
-    FakeConnection host;
-    host.on("SET_EMPRESA", [](const auto&) { return FakeResult{}; });
+    ScriptedConnection host;
+    host.on("SET_EMPRESA", [](const auto&) { return ScriptedResult{}; });
     modulo.Database1->SetHandle(&host);
     modulo.SetEmpresa(4);
     ASSERT_EQ(host.calls.size(), 1u);

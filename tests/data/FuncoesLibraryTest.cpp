@@ -3,7 +3,7 @@
 #include "platform/db/Formatting.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
-#include "tests/data/FakeConnection.h"
+#include "tests/data/ScriptedConnection.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -11,8 +11,8 @@
 
 using db::FieldType;
 using db::Variant;
-using testsupport::FakeConnection;
-using testsupport::FakeResult;
+using testsupport::ScriptedConnection;
+using testsupport::ScriptedResult;
 
 namespace {
 
@@ -23,10 +23,10 @@ protected:
     }
     // Answers statements containing `piece` with one value.
     void answer(const QString& piece, const QString& column, FieldType type, const Variant& v) {
-        connection.on(piece, [=](const auto&) { return FakeConnection::value(column, type, v); });
+        connection.on(piece, [=](const auto&) { return ScriptedConnection::value(column, type, v); });
     }
 
-    FakeConnection connection;
+    ScriptedConnection connection;
     db::TDatabase database;
     db::FormatSettingsGuard settings;
 };
@@ -50,7 +50,7 @@ TEST_F(FuncoesLibraryTest, NomeEmpresaUpperCasesOnlyAsciiLetters) {
 
 TEST_F(FuncoesLibraryTest, NomeEmpresaOfAnUnknownCodeIsEmpty) {
     connection.on("from QUIRA_FIS.EMPRESA", [](const auto&) {
-        FakeResult r;
+        ScriptedResult r;
         r.columns = {{"NOME", FieldType::String}};
         return r;
     });
@@ -79,24 +79,24 @@ TEST_F(FuncoesLibraryTest, LogotipoIsTheCurrentCompanysBitmap) {
 TEST_F(FuncoesLibraryTest, LogotipoFailuresGiveNoneWithoutError) {
     struct Case {
         const char* what;
-        FakeConnection::Handler handler;
+        ScriptedConnection::Handler handler;
     };
     const std::vector<Case> cases{
         {"null logo",
-         [](const auto&) { return FakeConnection::value("LOGOTIPO", FieldType::Blob, Variant()); }},
+         [](const auto&) { return ScriptedConnection::value("LOGOTIPO", FieldType::Blob, Variant()); }},
         {"no current company",
          [](const auto&) {
-             FakeResult r;
+             ScriptedResult r;
              r.columns = {{"LOGOTIPO", FieldType::Blob}};
              return r;
          }},
         {"not bitmap data",
          [](const auto&) {
-             return FakeConnection::value("LOGOTIPO", FieldType::Blob,
+             return ScriptedConnection::value("LOGOTIPO", FieldType::Blob,
                                           Variant::blob("GIF89a not a bitmap"));
          }},
         {"server failure",
-         [](const auto&) -> FakeResult { throw db::EDatabaseError("ORA-00904: invalid"); }},
+         [](const auto&) -> ScriptedResult { throw db::EDatabaseError("ORA-00904: invalid"); }},
     };
     for (const Case& c : cases) {
         connection.on("SELECT LOGOTIPO", c.handler);
@@ -122,7 +122,7 @@ TEST_F(FuncoesLibraryTest, UsuarioEmpresaAtualAndServerClock) {
 }
 
 TEST_F(FuncoesLibraryTest, ServerFailuresPropagateUnchanged) {
-    connection.on("from dual", [](const auto&) -> FakeResult {
+    connection.on("from dual", [](const auto&) -> ScriptedResult {
         throw db::EDatabaseError("ORA-01031: insufficient privileges", 1031);
     });
     try {
@@ -136,7 +136,7 @@ TEST_F(FuncoesLibraryTest, ServerFailuresPropagateUnchanged) {
 
 TEST_F(FuncoesLibraryTest, ValorCampoBindsTheKeyAsTextAndTakesTheFirstRow) {
     connection.on("FROM QUIRA_FIN.BANCO", [](const std::vector<Variant>& p) {
-        FakeResult r;
+        ScriptedResult r;
         r.columns = {{"NOME", FieldType::String}};
         if (p.at(0).toString() == "341") {
             r.rows = {{Variant::text("Primeiro")}, {Variant::text("Segundo")}};
@@ -179,7 +179,7 @@ TEST_F(FuncoesLibraryTest, ValorCampoRejectsNamesThatAreNotNames) {
 }
 
 TEST_F(FuncoesLibraryTest, ClausulaInStagesEachKindInItsColumn) {
-    connection.on("QUIRA.CLAUSULA_IN", [](const auto&) { return FakeResult{}; });
+    connection.on("QUIRA.CLAUSULA_IN", [](const auto&) { return ScriptedResult{}; });
     LimpaClausulaIn(3);
     EXPECT_EQ(connection.calls.back().sql, "DELETE QUIRA.CLAUSULA_IN WHERE CHAVE = ?\n");
     EXPECT_EQ(connection.calls.back().params, std::vector<Variant>{Variant::integer(3)});
@@ -208,7 +208,7 @@ TEST_F(FuncoesLibraryTest, ClausulaInStagesEachKindInItsColumn) {
 }
 
 TEST_F(FuncoesLibraryTest, ClausulaInRejectsOtherKindsBeforeWriting) {
-    connection.on("QUIRA.CLAUSULA_IN", [](const auto&) { return FakeResult{}; });
+    connection.on("QUIRA.CLAUSULA_IN", [](const auto&) { return ScriptedResult{}; });
     for (const Variant& valor : {Variant::boolean(true), Variant(), Variant::blob("x")}) {
         try {
             InsereClausulaIn(2, valor);
@@ -236,7 +236,7 @@ TEST_F(FuncoesLibraryTest, SessionParametersAreReadInOrderAndConsumed) {
 
 TEST_F(FuncoesLibraryTest, SessionRowsStayWhenTheReadingFails) {
     connection.session = {{"*BDE*LANGUAGE", "2", 1}};
-    connection.on("from quira.quira_session", [](const auto&) -> FakeResult {
+    connection.on("from quira.quira_session", [](const auto&) -> ScriptedResult {
         throw db::EDatabaseError("ORA-01031: insufficient privileges", 1031);
     });
     EXPECT_THROW(LeParametrosSessao(), db::EDatabaseError);

@@ -1,4 +1,4 @@
-#include "tests/data/FakeConnection.h"
+#include "tests/data/ScriptedConnection.h"
 
 #include "platform/db/DatabaseError.h"
 
@@ -14,9 +14,9 @@ QString normalised(const QString& text) {
     return text.simplified().replace(blanks, QStringLiteral(" ")).toUpper();
 }
 
-class FakeCursor : public db::Cursor {
+class ScriptedCursor : public db::Cursor {
 public:
-    explicit FakeCursor(FakeResult result) : result_(std::move(result)) {}
+    explicit ScriptedCursor(ScriptedResult result) : result_(std::move(result)) {}
     const std::vector<db::ColumnInfo>& columns() const override { return result_.columns; }
     bool fetch(std::vector<db::Variant>& row) override {
         if (next_ >= result_.rows.size()) {
@@ -28,27 +28,27 @@ public:
     qint64 rowsAffected() const override { return result_.affected; }
 
 private:
-    FakeResult result_;
+    ScriptedResult result_;
     std::size_t next_ = 0;
 };
 
 } // namespace
 
-class FakeStatement : public db::Statement {
+class ScriptedStatement : public db::Statement {
 public:
-    FakeStatement(FakeConnection& connection, QString sql)
+    ScriptedStatement(ScriptedConnection& connection, QString sql)
         : connection_(connection), sql_(std::move(sql)) {}
     int parameterCount() const override { return static_cast<int>(sql_.count(QLatin1Char('?'))); }
     std::unique_ptr<db::Cursor> execute(const std::vector<db::Variant>& params) override {
-        return std::make_unique<FakeCursor>(connection_.run(sql_, params));
+        return std::make_unique<ScriptedCursor>(connection_.run(sql_, params));
     }
 
 private:
-    FakeConnection& connection_;
+    ScriptedConnection& connection_;
     QString sql_;
 };
 
-FakeConnection::FakeConnection() {
+ScriptedConnection::ScriptedConnection() {
     on("from quira.quira_session", [this](const std::vector<db::Variant>&) {
         std::vector<SessionRow> rows;
         std::copy_if(session.begin(), session.end(), std::back_inserter(rows),
@@ -56,7 +56,7 @@ FakeConnection::FakeConnection() {
         std::stable_sort(rows.begin(), rows.end(), [](const SessionRow& a, const SessionRow& b) {
             return a.n_value < b.n_value;
         });
-        FakeResult result;
+        ScriptedResult result;
         result.columns = {{"NAME", db::FieldType::String},
                           {"C_VALUE", db::FieldType::String},
                           {"N_VALUE", db::FieldType::Float}};
@@ -67,37 +67,38 @@ FakeConnection::FakeConnection() {
         return result;
     });
     on("delete quira.quira_session", [this](const std::vector<db::Variant>&) {
-        FakeResult result;
+        ScriptedResult result;
         result.affected =
             std::erase_if(session, [](const SessionRow& r) { return r.name.startsWith("*BDE*"); });
         return result;
     });
 }
 
-void FakeConnection::on(const QString& piece, Handler handler) {
+void ScriptedConnection::on(const QString& piece, Handler handler) {
     rules_.insert(rules_.begin(), {normalised(piece), std::move(handler)});
 }
 
-FakeResult FakeConnection::value(const QString& column, db::FieldType type, const db::Variant& v) {
-    FakeResult result;
+ScriptedResult ScriptedConnection::value(const QString& column, db::FieldType type,
+                                         const db::Variant& v) {
+    ScriptedResult result;
     result.columns = {{column, type}};
     result.rows = {{v}};
     return result;
 }
 
-std::unique_ptr<db::Statement> FakeConnection::prepare(const QString& sql) {
+std::unique_ptr<db::Statement> ScriptedConnection::prepare(const QString& sql) {
     if (!open_) {
         throw db::EDatabaseError("connection closed");
     }
-    return std::make_unique<FakeStatement>(*this, sql);
+    return std::make_unique<ScriptedStatement>(*this, sql);
 }
 
-void FakeConnection::close() {
+void ScriptedConnection::close() {
     ++closeCalls;
     open_ = false;
 }
 
-FakeResult FakeConnection::run(const QString& sql, const std::vector<db::Variant>& params) {
+ScriptedResult ScriptedConnection::run(const QString& sql, const std::vector<db::Variant>& params) {
     calls.push_back({sql, params});
     const QString text = normalised(sql);
     for (const auto& [piece, handler] : rules_) {

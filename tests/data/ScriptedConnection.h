@@ -17,7 +17,7 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace testsupport {
 
-struct FakeResult {
+struct ScriptedResult {
     std::vector<db::ColumnInfo> columns;
     std::vector<std::vector<db::Variant>> rows;
     qint64 affected = 0;
@@ -29,22 +29,22 @@ struct SessionRow {
     double n_value;
 };
 
-class FakeConnection : public db::Connection {
+class ScriptedConnection : public db::Connection {
 public:
-    using Handler = std::function<FakeResult(const std::vector<db::Variant>& params)>;
+    using Handler = std::function<ScriptedResult(const std::vector<db::Variant>& params)>;
     struct Call {
         QString sql; // as the driver received it ('?' for each parameter occurrence)
         std::vector<db::Variant> params;
     };
 
-    FakeConnection();
+    ScriptedConnection();
 
     // The first rule whose piece the statement contains (letter case and runs of blanks
     // ignored) answers it; later rules come first. A statement no rule knows fails like an
     // unknown table.
     void on(const QString& piece, Handler handler);
     // One row of one column.
-    static FakeResult value(const QString& column, db::FieldType type, const db::Variant& v);
+    static ScriptedResult value(const QString& column, db::FieldType type, const db::Variant& v);
 
     std::unique_ptr<db::Statement> prepare(const QString& sql) override;
     bool isOpen() const override { return open_; }
@@ -56,8 +56,8 @@ public:
     int closeCalls = 0;
 
 private:
-    friend class FakeStatement;
-    FakeResult run(const QString& sql, const std::vector<db::Variant>& params);
+    friend class ScriptedStatement;
+    ScriptedResult run(const QString& sql, const std::vector<db::Variant>& params);
 
     std::vector<std::pair<QString, Handler>> rules_;
     bool open_ = true;

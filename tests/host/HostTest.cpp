@@ -1,12 +1,15 @@
 #include "host/HostSession.h"
 #include "host/TModuleHost.h"
+#include "platform/config/Config.h"
 #include "platform/db/Connection.h"
 #include "platform/suitedb/suite/DemoDatabase.h"
 #include "platform/suitedb/suite/SuiteConnection.h"
+#include "tests/support/BadDatabaseFiles.h"
 #include "tests/support/TempDir.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QProcess>
@@ -14,8 +17,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -80,7 +86,8 @@ TEST_F(HostTest, SessionRowsCarryTheParametersInOrderWithoutSecrets) {
 TEST_F(HostTest, ModuleLoadedAsTheHostDoesConsumesTheRowsAndAppliesTheLanguage) {
     auto connection = suitedb::openSuiteDatabase(database, "DEMO", senha);
     host::setCompany(*connection, 2);
-    host::writeSessionRows(*connection, host::sessionParameters({database, "DEMO", 3, 2, false, {}}));
+    host::writeSessionRows(*connection,
+                           host::sessionParameters({database, "DEMO", 3, 2, false, {}}));
     {
         TModuleHost module(QUIRA_MODULE_PATH);
         QCoreApplication::processEvents();
@@ -202,6 +209,71 @@ TEST_F(HostTest, CommandLineErrorsAreReportedWithoutStartingTheModule) {
         EXPECT_TRUE(err.contains(c.message)) << err.toStdString();
         EXPECT_FALSE(err.contains(senha));
     }
+}
+
+TEST_F(HostTest, BadDatabaseFilesAreNamedWithWhatIsWrongAndLeftUntouched) {
+    for (const testsupport::BadDatabaseFile& bad :
+         testsupport::writeBadDatabaseFiles(dir.path(), database)) {
+        SCOPED_TRACE(bad.kind.toStdString());
+        const QByteArray before = testsupport::fileBytes(bad.path);
+        QProcess process;
+        process.start(QUIRA_HOST_PATH, {"--db", bad.path});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 1);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(err.contains(bad.path)) << err.toStdString();
+        EXPECT_TRUE(err.contains(bad.problem)) << err.toStdString();
+        EXPECT_FALSE(err.contains("ORA-03113")) << err.toStdString();
+        EXPECT_EQ(testsupport::fileBytes(bad.path), before);
+        EXPECT_FALSE(QFile::exists(bad.path + "-journal"));
+    }
+}
+
+// Several first starts at once, each with its own connection afterwards: one creates the demo
+// database and writes the role password, the others wait and open the finished file with it.
+TEST_F(HostTest, FirstStartsAtOnceShareOneFinishedDemoDatabase) {
+    unsetenv("QUIRA_ROLE_PASSWORD");
+    const QString demo = dir.file("first/demo.db");
+    constexpr int starts = 4;
+    std::atomic<int> created{0};
+    std::vector<QString> failures(starts);
+    std::vector<qint64> titles(starts, -1);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < starts; ++i) {
+        threads.emplace_back([&, i] {
+            try {
+                if (host::ensureDemoDatabase(demo)) {
+                    ++created;
+                }
+                auto connection = suitedb::openSuiteDatabase(demo, "DEMO", config::rolePassword());
+                const auto count =
+                    rows(*connection, "SELECT COUNT(*) FROM QUIRA_FIN.TITULO_RECEBER");
+                titles[i] = count.at(0).at(0).toInteger();
+            } catch (const std::exception& e) {
+                failures[i] = QString::fromUtf8(e.what());
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(created.load(), 1);
+    for (int i = 0; i < starts; ++i) {
+        EXPECT_TRUE(failures[i].isEmpty()) << failures[i].toStdString();
+        EXPECT_EQ(titles[i], 2000);
+    }
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2(QFile::encodeName(demo).constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.get(), "PRAGMA integrity_check", -1, &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok");
+    sqlite3_finalize(stmt);
+    EXPECT_EQ(QDir(dir.file("first")).entryList({"*.tmp"}, QDir::Files), QStringList());
 }
 
 } // namespace

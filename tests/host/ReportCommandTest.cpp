@@ -7,6 +7,7 @@
 #include "reports/receivables/command/FiltrosArquivo.h"
 #include "reports/receivables/run/TExecucaoRelatorio.h"
 #include "tests/reports/receivables/queries/BaseSuite.h"
+#include "tests/support/BadDatabaseFiles.h"
 #include "tests/support/LeitorPdf.h"
 #include "tests/support/TempDir.h"
 
@@ -186,6 +187,23 @@ TEST_F(ComandoRelatorio, CadaStatusDeSaidaComSuaMensagem) {
         EXPECT_TRUE(s.erros.contains(caso.mensagem)) << s.erros.toStdString();
         // Only a successful run leaves a report behind.
         EXPECT_EQ(QFile::exists(pdf), caso.status == 0);
+    }
+}
+
+// A bad database file: status 1, the file and what is wrong with it, its bytes as they were.
+TEST_F(ComandoRelatorio, BancoRuimDizQualArquivoEOQueHaDeErrado) {
+    const QString pdf = dir_.file(QStringLiteral("r.pdf"));
+    for (const testsupport::BadDatabaseFile& ruim :
+         testsupport::writeBadDatabaseFiles(dir_.path(), base_)) {
+        SCOPED_TRACE(ruim.kind.toStdString());
+        const QByteArray antes = testsupport::fileBytes(ruim.path);
+        const Saida s = roda(filtrosJaneiro + QStringList{"--pdf", pdf}, ruim.path);
+        EXPECT_EQ(s.status, 1);
+        EXPECT_TRUE(s.erros.contains(ruim.path)) << s.erros.toStdString();
+        EXPECT_TRUE(s.erros.contains(ruim.problem)) << s.erros.toStdString();
+        EXPECT_FALSE(s.erros.contains(QStringLiteral("ORA-03113"))) << s.erros.toStdString();
+        EXPECT_EQ(testsupport::fileBytes(ruim.path), antes);
+        EXPECT_FALSE(QFile::exists(pdf));
     }
 }
 

@@ -9,7 +9,7 @@
 #include "platform/toolkit/TApplication.h"
 #include "platform/toolkit/TMessageService.h"
 #include "reports/receivables/TF_RTituloReceberAberto.h"
-#include "tests/data/FakeConnection.h"
+#include "tests/data/ScriptedConnection.h"
 #include "tests/support/TempDir.h"
 #include "ui/errors/TF_Erro.h"
 #include "ui/lookup/TF_PesquisaGlobal.h"
@@ -28,7 +28,7 @@
 #include <stdexcept>
 
 using db::Variant;
-using testsupport::FakeConnection;
+using testsupport::ScriptedConnection;
 using toolkit::TMessageService;
 
 namespace {
@@ -53,14 +53,14 @@ protected:
         // What the report window reads when it is shown: its company lists and the user's
         // region permission.
         host.on("quira.permissao_empresa", [](const auto&) {
-            testsupport::FakeResult lista;
+            testsupport::ScriptedResult lista;
             lista.columns = {{"CODIGO_EMPRESA", db::FieldType::Integer},
                              {"RAZAO_SOCIAL", db::FieldType::String}};
             lista.rows = {{Variant::integer(0), Variant::text("< Todas >")}};
             return lista;
         });
         host.on("VISUALIZAR_REGIOES", [](const auto&) {
-            return FakeConnection::value("VISUALIZAR_REGIOES", db::FieldType::Integer,
+            return ScriptedConnection::value("VISUALIZAR_REGIOES", db::FieldType::Integer,
                                          Variant::integer(1));
         });
     }
@@ -73,11 +73,11 @@ protected:
     static TMessageService& service() { return TMessageService::instance(); }
     void serverClock(double value) {
         host.on("SYSDATE", [value](const auto&) {
-            return FakeConnection::value("Data", db::FieldType::DateTime, Variant::dateTime(value));
+            return ScriptedConnection::value("Data", db::FieldType::DateTime, Variant::dateTime(value));
         });
     }
 
-    FakeConnection host;
+    ScriptedConnection host;
     QStringList shown;
 };
 
@@ -134,7 +134,7 @@ TEST_F(ModuleLibraryTest, SecondDBSyncAfterTheRowsWereConsumedEmptiesTheParamete
     modulo::Ex_F_RTituloReceberAberto(false);
     TF_RTituloReceberAberto* first = F_RTituloReceberAberto;
     EXPECT_EQ(first->B_Visualiza->text(), "&View");
-    FakeConnection other;
+    ScriptedConnection other;
     modulo::DBSync(&other);
     EXPECT_TRUE(DataModule_Library->Database1->Params().isEmpty());
     EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), 1);
@@ -145,7 +145,7 @@ TEST_F(ModuleLibraryTest, SecondDBSyncAfterTheRowsWereConsumedEmptiesTheParamete
 }
 
 TEST_F(ModuleLibraryTest, FailureReadingTheSessionRowsReachesTheHost) {
-    host.on("from quira.quira_session", [](const auto&) -> testsupport::FakeResult {
+    host.on("from quira.quira_session", [](const auto&) -> testsupport::ScriptedResult {
         throw db::EDatabaseError("ORA-00942: table or view does not exist", 942);
     });
     EXPECT_THROW(modulo::DBSync(&host), db::EDatabaseError);
@@ -211,7 +211,7 @@ TEST_F(ModuleLibraryTest, ModelessWindowSkipsTheClockCheckAndOnlyHidesOnClose) {
     QPointer<TF_RTituloReceberAberto> first = F_RTituloReceberAberto;
     EXPECT_TRUE(first->isVisible());
     EXPECT_TRUE(service().messages().empty());
-    for (const FakeConnection::Call& call : host.calls) {
+    for (const ScriptedConnection::Call& call : host.calls) {
         EXPECT_FALSE(call.sql.contains("SYSDATE")) << "no clock query";
     }
     first->close();
@@ -238,7 +238,7 @@ TEST_F(ModuleLibraryTest, FailureInAHandlerOfAShownWindowGoesToTheErrorWindowAnd
     EXPECT_EQ(service().messages()[0].text, "ORA-01400: cannot insert NULL.");
 
     host.on("mensagem_erro", [](const auto&) {
-        return FakeConnection::value("MENSAGEM", db::FieldType::String,
+        return ScriptedConnection::value("MENSAGEM", db::FieldType::String,
                                      Variant::text("Campo obrigatório não informado."));
     });
     modulo::DBSync(&host);
@@ -251,7 +251,7 @@ TEST_F(ModuleLibraryTest, FailureInAHandlerOfAShownWindowGoesToTheErrorWindowAnd
 
 TEST_F(ModuleLibraryTest, LibExitReleasesInOrderAndLeavesTheHostConnectionOpen) {
     host.on("select 1", [](const auto&) {
-        return FakeConnection::value("X", db::FieldType::Integer, Variant::integer(1));
+        return ScriptedConnection::value("X", db::FieldType::Integer, Variant::integer(1));
     });
     modulo::DBSync(&host);
     QStringList destroyed;

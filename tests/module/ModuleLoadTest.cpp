@@ -1,7 +1,7 @@
 // Loads the built module library exactly as the host does: dlopen, dlsym of the three entry
 // points, the calls in the contract's order, dlclose.
 #include "module/ModuleExports.h"
-#include "tests/data/FakeConnection.h"
+#include "tests/data/ScriptedConnection.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,18 +50,18 @@ TEST(ModuleLoadTest, DynamicSymbolTableDefinesExactlyTheThreeEntryPoints) {
 }
 
 TEST(ModuleLoadTest, HostSequenceConsumesTheSessionRowsAndAppliesTheLanguage) {
-    testsupport::FakeConnection host;
+    testsupport::ScriptedConnection host;
     host.session = {{"*BDE*LANGUAGE", "2", 1}, {"*BDE*DEFAULT COMPANY", "3", 2}};
     // What the report window reads when it is shown: its company lists and the permission.
     host.on("quira.permissao_empresa", [](const auto&) {
-        testsupport::FakeResult lista;
+        testsupport::ScriptedResult lista;
         lista.columns = {{"CODIGO_EMPRESA", db::FieldType::Integer},
                          {"RAZAO_SOCIAL", db::FieldType::String}};
         lista.rows = {{db::Variant::integer(0), db::Variant::text("< Todas >")}};
         return lista;
     });
     host.on("VISUALIZAR_REGIOES", [](const auto&) {
-        return testsupport::FakeConnection::value("VISUALIZAR_REGIOES", db::FieldType::Integer,
+        return testsupport::ScriptedConnection::value("VISUALIZAR_REGIOES", db::FieldType::Integer,
                                                   db::Variant::integer(1));
     });
 
@@ -96,8 +96,8 @@ TEST(ModuleLoadTest, HostSequenceConsumesTheSessionRowsAndAppliesTheLanguage) {
 }
 
 TEST(ModuleLoadTest, FailureOfAnEntryPointReachesTheHostAsAnException) {
-    testsupport::FakeConnection host;
-    host.on("from quira.quira_session", [](const auto&) -> testsupport::FakeResult {
+    testsupport::ScriptedConnection host;
+    host.on("from quira.quira_session", [](const auto&) -> testsupport::ScriptedResult {
         throw std::runtime_error("ORA-00942: table or view does not exist");
     });
     void* library = dlopen(QUIRA_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);

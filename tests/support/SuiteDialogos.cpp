@@ -1,4 +1,4 @@
-#include "SuiteDialogos.h"
+#include "tests/support/SuiteDialogos.h"
 
 #include "platform/db/TQuery.h"
 #include "platform/suitedb/suite/DemoDatabase.h"

@@ -1,5 +1,6 @@
 #include "platform/suitedb/suite/SuiteConnection.h"
 
+#include "platform/suitedb/suite/DatabaseFileCheck.h"
 #include "platform/suitedb/suite/SuiteAccess.h"
 #include "platform/suitedb/suite/SuiteRoutines.h"
 
@@ -14,6 +15,7 @@ void enableSuiteRole(db::Connection& connection, const QString& rolePassword) {
 
 std::unique_ptr<EngineConnection> openSuiteDatabase(const QString& file, const QString& user,
                                                     const QString& rolePassword) {
+    checkSuiteDatabaseFile(file);
     installSuite();
     std::unique_ptr<EngineConnection> connection = EngineConnection::open(file, user);
     enableSuiteRole(*connection, rolePassword);

@@ -7,9 +7,9 @@
 
 namespace suitedb {
 
-// Registers the suite (installSuite), opens `file` as `user`, enables the role with
-// `rolePassword` and runs QUIRA.SET_NLS_PARAMETERS. Throws db::EDatabaseError; the password is in
-// no message.
+// Checks the file (checkSuiteDatabaseFile), registers the suite (installSuite), opens `file` as
+// `user`, enables the role with `rolePassword` and runs QUIRA.SET_NLS_PARAMETERS. Throws
+// db::EDatabaseError; the password is in no message.
 std::unique_ptr<EngineConnection> openSuiteDatabase(const QString& file, const QString& user,
                                                     const QString& rolePassword);
 

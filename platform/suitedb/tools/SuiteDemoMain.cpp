@@ -4,6 +4,7 @@
 // and written to the configuration file (mode 600). The password is never printed.
 #include "platform/config/Config.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/suitedb/suite/DatabaseFileLock.h"
 #include "platform/suitedb/suite/DemoDatabase.h"
 
 #include <QCommandLineParser>
@@ -62,6 +63,11 @@ int main(int argc, char** argv) {
         return fail("--titles and --seed take whole numbers");
     }
     try {
+        // The old file stays until the new one is complete and renamed over it.
+        const suitedb::DatabaseFileLock lock(out);
+        if (QFileInfo::exists(out) && !parser.isSet("force")) {
+            return fail(out + " already exists; use --force to replace it");
+        }
         QString passwordNote;
         options.rolePassword = parser.value("role-password");
         if (options.rolePassword.isEmpty()) {
@@ -76,16 +82,7 @@ int main(int argc, char** argv) {
             config::writeRolePassword(options.rolePassword);
             passwordNote = "; a new role password was written to " + config::configFilePath();
         }
-        if (QFileInfo::exists(out)) {
-            if (!parser.isSet("force")) {
-                return fail(out + " already exists; use --force to replace it");
-            }
-            if (!QFile::remove(out)) {
-                return fail("cannot remove " + out);
-            }
-            QFile::remove(out + "-journal");
-        }
-        const suitedb::DemoSummary summary = suitedb::createDemoDatabase(out, options);
+        const suitedb::DemoSummary summary = suitedb::writeDemoDatabase(lock, options);
         std::printf("%s: %lld titles, %lld receipts, %lld pre-dated cheques, %lld clients%s\n",
                     qPrintable(out), summary.titles, summary.receipts, summary.cheques,
                     summary.clients, qPrintable(passwordNote));

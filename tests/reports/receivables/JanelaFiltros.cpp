@@ -2,7 +2,7 @@
 
 #include "platform/db/TQuery.h"
 #include "platform/toolkit/TMessageService.h"
-#include "tests/ui/lookup/SuiteDialogos.h"
+#include "tests/support/SuiteDialogos.h"
 #include "ui/lookup/TF_PesquisaGlobal5.h"
 
 #include <QApplication>

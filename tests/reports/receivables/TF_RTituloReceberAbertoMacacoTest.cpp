@@ -6,7 +6,7 @@
 #include "platform/db/DatabaseError.h"
 #include "reports/receivables/TF_RTituloReceberAberto.h"
 #include "tests/support/TempDir.h"
-#include "tests/ui/lookup/SuiteDialogos.h"
+#include "tests/support/SuiteDialogos.h"
 #include "ui/lookup/TF_PesquisaGlobal5.h"
 
 #include <QAbstractButton>

@@ -3,7 +3,7 @@
 // reset, and the printout of the list.
 #include "ui/errors/TF_Erro.h"
 
-#include "../lookup/SuiteDialogos.h"
+#include "tests/support/SuiteDialogos.h"
 #include "data/U_Funcoes_Library.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Formatting.h"

@@ -138,7 +138,8 @@ TEST_F(PreviewTest, OpensOnTheFirstPageAtPageWidthAndGeneratesOnce) {
         EXPECT_EQ(Focused(), w.AdrockComboBox1);
         QTest::keyClick(Focused(), Qt::Key_G, Qt::ControlModifier);
         EXPECT_EQ(Focused(), w.NumEdit1);
-        QTest::qWait(20);
+        // A second production would start from the event loop: run what is pending first.
+        QCoreApplication::processEvents();
         EXPECT_EQ(source->timesOpened(), 1);
     });
     EXPECT_EQ(printedRows, 150);
@@ -430,7 +431,8 @@ TEST_F(PreviewTest, FailedGenerationIsReportedOnceAndClosesThePipeline) {
         EXPECT_EQ(w.L_Status->text(), QStringLiteral("Falha ao gerar o relatório"));
         QTest::keyClick(Focused(), Qt::Key_Z, Qt::ControlModifier);
         QTest::keyClick(Focused(), Qt::Key_G, Qt::ControlModifier);
-        QTest::qWait(20);
+        // A second production, and a second report, would start from the event loop.
+        QCoreApplication::processEvents();
     });
     ASSERT_EQ(application.failures.size(), 1u);
     EXPECT_EQ(application.failures[0], "falha na banda");

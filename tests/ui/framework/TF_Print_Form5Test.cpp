@@ -119,10 +119,13 @@ TEST_F(PrintFormTest, ToolbarButtonsHavePositionsHintsAndHiddenStateOfTheLayout)
 }
 
 TEST_F(PrintFormTest, ASecondClickDeliveredWhileThePreviewRunsIsSilentlyRefused) {
-    form->whileRunning = [this] {
-        QTimer::singleShot(0, form->B_Visualiza,
-                           [this] { QTest::mouseClick(form->B_Visualiza, Qt::LeftButton); });
-        QTest::qWait(20);
+    bool delivered = false;
+    form->whileRunning = [this, &delivered] {
+        QTimer::singleShot(0, form->B_Visualiza, [this, &delivered] {
+            QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
+            delivered = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&delivered] { return delivered; }));
     };
     QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
     EXPECT_EQ(form->senders.size(), 1u);

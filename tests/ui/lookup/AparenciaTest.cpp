@@ -3,7 +3,7 @@
 // grabbed offscreen and saved as PNG under the build tree, then checked: no two sibling
 // controls overlap, no control sticks out of its parent, every caption and grid cell fits, every
 // tool-bar button shows its glyph, the grid shows one line per row and a row indicator.
-#include "SuiteDialogos.h"
+#include "tests/support/SuiteDialogos.h"
 #include "platform/db/Formatting.h"
 #include "platform/report/MemoryDataSource.h"
 #include "platform/report/PageView.h"

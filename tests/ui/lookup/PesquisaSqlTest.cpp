@@ -2,7 +2,7 @@
 // run showing that typed text only ever lands inside a string literal.
 #include "ui/lookup/PesquisaSql.h"
 
-#include "SuiteDialogos.h"
+#include "tests/support/SuiteDialogos.h"
 #include "platform/db/TQuery.h"
 #include "platform/db/TStrings.h"
 #include "platform/suitedb/engine/SqlTokenizer.h"

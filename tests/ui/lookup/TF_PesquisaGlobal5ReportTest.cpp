@@ -2,7 +2,7 @@
 // embedded suite database.
 #include "ui/lookup/TF_PesquisaGlobal5Report.h"
 
-#include "SuiteDialogos.h"
+#include "tests/support/SuiteDialogos.h"
 #include "platform/db/TQueryModel.h"
 #include "platform/toolkit/TApplication.h"
 #include "platform/toolkit/TMessageService.h"

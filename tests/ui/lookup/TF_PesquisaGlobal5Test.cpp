@@ -2,7 +2,7 @@
 // driven with real keys and clicks on the embedded suite database.
 #include "ui/lookup/TF_PesquisaGlobal5.h"
 
-#include "SuiteDialogos.h"
+#include "tests/support/SuiteDialogos.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/TQueryModel.h"
 #include "platform/toolkit/TApplication.h"

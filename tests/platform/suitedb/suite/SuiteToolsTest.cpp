@@ -3,13 +3,18 @@
 #include "platform/suitedb/tools/SqlOutput.h"
 #include "platform/suitedb/tools/SqlParameterValue.h"
 #include "tests/platform/suitedb/suite/SuiteTestDatabase.h"
+#include "tests/support/BadDatabaseFiles.h"
 #include "tests/support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -133,6 +138,24 @@ TEST_F(SuiteSqlTest, WrongRolePasswordIsClearAndNotShown) {
     EXPECT_FALSE(r.out.contains("Not-The-Right-One"));
 }
 
+TEST_F(SuiteSqlTest, BadDatabaseFilesAreNamedWithWhatIsWrongAndLeftUntouched) {
+    for (const testsupport::BadDatabaseFile& bad :
+         testsupport::writeBadDatabaseFiles(dir.path(), database.path())) {
+        SCOPED_TRACE(bad.kind.toStdString());
+        const QByteArray before = testsupport::fileBytes(bad.path);
+        const ToolRun r =
+            runTool(SUITE_SQL_PATH, {"--db", bad.path, "--user", "DEMO", "SELECT 1 X FROM DUAL"},
+                    environment);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(bad.path)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(bad.problem)) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("ORA-03113")) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_EQ(testsupport::fileBytes(bad.path), before);
+        EXPECT_FALSE(QFile::exists(bad.path + "-journal"));
+    }
+}
+
 TEST(SqlOutputTest, FloatsHaveUpToFifteenSignificantDigits) {
     const std::pair<double, const char*> cases[] = {
         {0, "0"},
@@ -229,6 +252,45 @@ TEST(SuiteDemoToolTest, WritesAConfiguredPasswordAndRefusesToOverwrite) {
         SUITE_DEMO_PATH, {"--out", dir.file("second.db"), "--role-password", "pw-x"}, environment);
     EXPECT_EQ(explicitPassword.exitCode, 0);
     EXPECT_FALSE(explicitPassword.out.contains("pw-x"));
+}
+
+// Several replacements of one file at once: each waits for the file's lock, the file is only ever
+// a whole database, and no temporary file stays behind.
+TEST(SuiteDemoToolTest, CreationsAtOnceAllSucceedAndLeaveOneSoundFile) {
+    testsupport::TempDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QUIRA_ROLE_PASSWORD", "at-once");
+    environment.remove("QUIRA_CONFIG");
+    environment.insert("XDG_CONFIG_HOME", dir.file("config"));
+    const QString out = dir.file("demo.db");
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < 4; ++i) {
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->setProcessEnvironment(environment);
+        runs.back()->start(SUITE_DEMO_PATH, {"--out", out, "--titles", "200", "--seed",
+                                             QString::number(i + 1), "--force"});
+    }
+    for (auto& run : runs) {
+        ASSERT_TRUE(run->waitForFinished(120000));
+        EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
+    }
+    const ToolRun check =
+        runTool(SUITE_SQL_PATH,
+                {"--db", out, "--user", "DEMO", "SELECT COUNT(*) N FROM QUIRA_FIN.TITULO_RECEBER"},
+                environment);
+    EXPECT_EQ(check.out, "N:integer\n200\n") << check.err.toStdString();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2(QFile::encodeName(out).constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.get(), "PRAGMA integrity_check", -1, &stmt, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "ok");
+    sqlite3_finalize(stmt);
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.tmp", "*-journal"}, QDir::Files), QStringList());
 }
 
 } // namespace

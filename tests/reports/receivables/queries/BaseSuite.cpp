@@ -22,11 +22,16 @@ void BaseSuite::CriaDemo(const QString& arquivo, qint64 titulos) {
     if (QFileInfo::exists(arquivo)) {
         return;
     }
+    // The benchmarks' file is shared between programs: the one that finds no file makes it.
+    const suitedb::DatabaseFileLock trava(arquivo);
+    if (QFileInfo::exists(arquivo)) {
+        return;
+    }
     suitedb::DemoOptions opcoes;
     opcoes.titles = titulos;
     opcoes.seed = 7;
     opcoes.rolePassword = SenhaPapel();
-    suitedb::createDemoDatabase(arquivo, opcoes);
+    suitedb::writeDemoDatabase(trava, opcoes);
 }
 
 QString BaseSuite::DemoDeBenchmark(qint64 titulos) {

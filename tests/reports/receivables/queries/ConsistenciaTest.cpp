@@ -92,13 +92,26 @@ void confere(const Somas& esperado, db::TQuery& resumo, const std::string& onde)
     confere(esperado, report::QueryDataSource(resumo), onde);
 }
 
-class Consistencia : public testing::TestWithParam<std::pair<bool, int>> {};
+// The 20,000-title database is the same for a seed and every case only reads it: one file per
+// suite.
+class Consistencia : public testing::TestWithParam<std::pair<bool, int>> {
+protected:
+    static void SetUpTestSuite() {
+        pasta_ = new testsupport::TempDir;
+        testsupport::BaseSuite::CriaDemo(pasta_->file(QStringLiteral("gerada.db")), 20000);
+    }
+    static void TearDownTestSuite() {
+        delete pasta_;
+        pasta_ = nullptr;
+    }
+    static testsupport::TempDir* pasta_;
+};
+
+testsupport::TempDir* Consistencia::pasta_ = nullptr;
 
 TEST_P(Consistencia, ResumosConferemComODetalhe) {
     const auto [cheque, situacao] = GetParam();
-    testsupport::TempDir dir;
-    const QString arquivo = dir.file(QStringLiteral("gerada.db"));
-    testsupport::BaseSuite::CriaDemo(arquivo, 20000);
+    const QString arquivo = pasta_->file(QStringLiteral("gerada.db"));
     testsupport::BaseSuite base(arquivo, QStringLiteral("REGIONAL"));
 
     TConsultasRelatorio c;

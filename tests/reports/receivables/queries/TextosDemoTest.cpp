@@ -40,13 +40,25 @@ int compara(const db::Variant& a, const db::Variant& b) {
     return x < y ? -1 : (y < x ? 1 : 0);
 }
 
-class TextosDemo : public testing::TestWithParam<std::tuple<Forma, int, int, int>> {};
+// The demo database is the same for a seed and every case only reads it: one file per suite.
+class TextosDemo : public testing::TestWithParam<std::tuple<Forma, int, int, int>> {
+protected:
+    static void SetUpTestSuite() {
+        pasta_ = new testsupport::TempDir;
+        testsupport::BaseSuite::CriaDemo(pasta_->file(QStringLiteral("demo.db")), 150);
+    }
+    static void TearDownTestSuite() {
+        delete pasta_;
+        pasta_ = nullptr;
+    }
+    static testsupport::TempDir* pasta_;
+};
+
+testsupport::TempDir* TextosDemo::pasta_ = nullptr;
 
 TEST_P(TextosDemo, AbreEmOrdem) {
     const auto [forma, situacao, periodo, quebra] = GetParam();
-    testsupport::TempDir dir;
-    const QString arquivo = dir.file(QStringLiteral("demo.db"));
-    testsupport::BaseSuite::CriaDemo(arquivo, 150);
+    const QString arquivo = pasta_->file(QStringLiteral("demo.db"));
     const bool todas = forma == Forma::Todas || forma == Forma::Cheque;
     testsupport::BaseSuite base(arquivo,
                                 todas ? QStringLiteral("DEMO") : QStringLiteral("REGIONAL"));
