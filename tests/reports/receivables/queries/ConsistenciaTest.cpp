@@ -4,7 +4,9 @@
 // in the detail and in the summaries: without cheques for every situation, with cheques for the
 // open titles (with settlements the cheque detail keeps the open row of a title that the
 // summaries list by its settlements only). The detail's write-offs by instruction, which the
-// summaries have no member for, are left out of the detail sums.
+// summaries have no member for, are left out of the detail sums. The detail shows every cheque in
+// index 1 while the summaries split cheques by their own index: detail cheque rows are summed
+// under the cheque's own index.
 #include "platform/db/Formatting.h"
 #include "platform/report/QueryDataSource.h"
 #include "reports/receivables/queries/TConsultasRelatorio.h"
@@ -39,7 +41,20 @@ struct Esperado {
     std::map<std::pair<double, double>, int> linhaDoGrupo; // first detail row of each group
 };
 
-Esperado somaDetalhe(db::TQuery& q) {
+// The index of every pre-dated cheque, by id.
+std::map<qint64, int> indicesDosCheques(db::Connection& conexao) {
+    std::map<qint64, int> indices;
+    auto consulta = conexao.prepare(
+        QStringLiteral("SELECT SEQUENCIAL_CHEQUE_PRE, CODIGO_INDICE FROM QUIRA_FIN.CHEQUE_PRE"));
+    auto cursor = consulta->execute({});
+    std::vector<db::Variant> linha;
+    while (cursor->fetch(linha)) {
+        indices[linha[0].toInteger()] = int(linha[1].toInteger());
+    }
+    return indices;
+}
+
+Esperado somaDetalhe(db::TQuery& q, const std::map<qint64, int>& indicesDosCheques) {
     Esperado e;
     int linha = 0;
     for (q.First(); !q.Eof(); q.Next(), ++linha) {
@@ -50,10 +65,15 @@ Esperado somaDetalhe(db::TQuery& q) {
         }
         const double cliente = q.FieldByName("CODIGO_CLIENTE").AsFloat();
         const double objeto = q.FieldByName("COD_OBJ_CUSTO").AsFloat();
-        const int indice = int(q.FieldByName("CODIGO_INDICE").AsInteger());
         e.linhaDoGrupo.emplace(std::pair{cliente, objeto}, linha);
         const std::pair titulo{q.FieldByName("TIPO_DOC").AsString(),
                                q.FieldByName("SEQUENCIAL_TITULO_RECEBER").AsInteger()};
+        const bool cheque = titulo.first == QLatin1String("CHE");
+        if (cheque) {
+            EXPECT_EQ(q.FieldByName("CODIGO_INDICE").AsInteger(), 1) << "cheque " << titulo.second;
+        }
+        const int indice = cheque ? indicesDosCheques.at(titulo.second)
+                                  : int(q.FieldByName("CODIGO_INDICE").AsInteger());
         for (Somas* s : {&e.grupos[{cliente, objeto, indice}], &e.indices[indice], &e.total}) {
             if (s->titulos.insert(titulo).second) {
                 s->valor += q.FieldByName("VALOR_TITULO").AsFloat();
@@ -125,7 +145,7 @@ TEST_P(Consistencia, ResumosConferemComODetalhe) {
     f.TituloBordero = true;
     c.Preparar(f);
     ASSERT_TRUE(c.AbrirRelatorio());
-    const Esperado e = somaDetalhe(c.Q_Relatorio);
+    const Esperado e = somaDetalhe(c.Q_Relatorio, indicesDosCheques(base.Conexao()));
     ASSERT_GT(e.total.titulos.size(), 500u);
 
     // Group summaries: a sample of the client and cost-object groups.
