@@ -354,16 +354,14 @@ void TNumEdit::keyPressEvent(QKeyEvent* event) {
 
 void TNumEdit::focusInEvent(QFocusEvent* event) {
     ForgetKeyDown();
-    const bool reactivation = event->reason() == Qt::ActiveWindowFocusReason && entered_;
-    if (event->reason() == Qt::PopupFocusReason || reactivation) {
+    const controls::TFocusArrival arrival = pairing_.Arrive(*event);
+    if (arrival == controls::TFocusArrival::Passing) {
         QLineEdit::focusInEvent(event);
         return;
     }
-    const bool reclaim = controls::ExitHandlingSuppressed();
     rewriteFromValue();
     QLineEdit::focusInEvent(event);
-    if (!reclaim) {
-        entered_ = true;
+    if (arrival == controls::TFocusArrival::Entered) {
         toolkit::RunHandler(this, [this] {
             if (OnEnter) {
                 OnEnter(this);
@@ -380,11 +378,9 @@ void TNumEdit::focusOutEvent(QFocusEvent* event) {
     update();
     // No exit without an enter: a focus that only passed through the box (another control
     // taking it back during its own exit handling) leaves no input to check.
-    if (!entered_ || controls::ExitHandlingSuppressed() ||
-        event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
+    if (!pairing_.Leave(*event)) {
         return;
     }
-    entered_ = false;
     if (inRange(Value())) {
         controls::RunExitHandler(this, [this] {
             if (OnExit) {
@@ -404,7 +400,7 @@ void TNumEdit::focusOutEvent(QFocusEvent* event) {
         controls::TFocusReclaim reclaim;
         setFocus(Qt::OtherFocusReason);
     }
-    entered_ = true;
+    pairing_.Reclaimed();
     selectAll();
 }
 

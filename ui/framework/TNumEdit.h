@@ -5,6 +5,7 @@
 // the value with thousands separators. Leaving it with a value outside [MinValue, MaxValue]
 // (both 0: no range) raises OnOutOfRange, or beeps, and keeps the focus. Separators come from
 // the module's format settings.
+#include "platform/toolkit/controls/ExitHandling.h"
 #include "platform/toolkit/controls/TKeyDownTarget.h"
 
 #include <QLineEdit>
@@ -95,5 +96,5 @@ private:
     TBorderStyle borderStyle_ = bsSingle;
     bool ctl3D_ = true;
     bool selectOnMousePress_ = false;
-    bool entered_ = false; // enter handling ran and no exit handling since
+    controls::TEnterExitPairing pairing_;
 };

@@ -44,6 +44,27 @@ bool ExitHandlingSuppressed() {
     return reclaiming;
 }
 
+TFocusArrival TEnterExitPairing::Arrive(const QFocusEvent& event) {
+    const bool reactivation = event.reason() == Qt::ActiveWindowFocusReason && entered_;
+    if (reactivation || event.reason() == Qt::PopupFocusReason) {
+        return TFocusArrival::Passing;
+    }
+    if (ExitHandlingSuppressed()) {
+        return TFocusArrival::Reclaimed;
+    }
+    entered_ = true;
+    return TFocusArrival::Entered;
+}
+
+bool TEnterExitPairing::Leave(const QFocusEvent& event) {
+    if (!entered_ || ExitHandlingSuppressed() || event.reason() == Qt::ActiveWindowFocusReason ||
+        event.reason() == Qt::PopupFocusReason) {
+        return false;
+    }
+    entered_ = false;
+    return true;
+}
+
 TFocusReclaim::TFocusReclaim() : previous_(reclaiming) {
     reclaiming = true;
 }

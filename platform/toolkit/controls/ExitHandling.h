@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 
+class QFocusEvent;
 class QObject;
 class QWidget;
 
@@ -40,6 +41,28 @@ void LeaveActiveControl(QWidget* window);
 // While a control takes the focus back after a refused exit, the focus passes briefly through
 // another control: no exit or enter handling may run for those moves.
 bool ExitHandlingSuppressed();
+
+// How a focus arriving at a control counts for its enter handling.
+enum class TFocusArrival {
+    Passing,   // a window reactivation or a pop-up: the control was never left
+    Reclaimed, // the control takes the focus back after a refused exit: no enter handling
+    Entered,   // a real enter: the enter handling runs
+};
+
+// Pairs a control's enter and exit handling: an exit runs only after an enter, and neither runs
+// while the focus only passes (window reactivation, pop-up, a control taking the focus back).
+class TEnterExitPairing {
+public:
+    // Classifies a focus-in event; an enter marks the control entered.
+    TFocusArrival Arrive(const QFocusEvent& event);
+    // Whether a focus-out event is the control's exit; an exit marks it left.
+    bool Leave(const QFocusEvent& event);
+    // The control took the focus back after a refused exit: its next leave is an exit again.
+    void Reclaimed() { entered_ = true; }
+
+private:
+    bool entered_ = false; // enter handling ran and no exit handling since
+};
 
 class TFocusReclaim {
 public:

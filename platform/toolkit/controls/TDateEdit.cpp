@@ -129,11 +129,9 @@ void TDateEdit::DropDown() {
 
 void TDateEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    const bool reactivation = event->reason() == Qt::ActiveWindowFocusReason && entered_;
-    if (ExitHandlingSuppressed() || reactivation || event->reason() == Qt::PopupFocusReason) {
+    if (pairing_.Arrive(*event) != TFocusArrival::Entered) {
         return;
     }
-    entered_ = true;
     toolkit::RunHandler(this, [this] {
         if (OnEnter) {
             OnEnter(this);
@@ -143,14 +141,11 @@ void TDateEdit::focusInEvent(QFocusEvent* event) {
 
 void TDateEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    // No exit without an enter: a focus that only passed through the box leaves nothing to
-    // check.
+    // A move into the drop-down calendar does not leave the box.
     const bool toCalendar = popup_ && popup_->isAncestorOf(QApplication::focusWidget());
-    if (!entered_ || toCalendar || ExitHandlingSuppressed() ||
-        event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) {
+    if (toCalendar || !pairing_.Leave(*event)) {
         return;
     }
-    entered_ = false;
     RunExitHandler(this, [this] {
         try {
             Date();
@@ -160,7 +155,7 @@ void TDateEdit::focusOutEvent(QFocusEvent* event) {
                 setFocus(Qt::OtherFocusReason);
                 selectAll();
             }
-            entered_ = true;
+            pairing_.Reclaimed();
             toolkit::MessageDlg(QString::fromStdString(e.what()), toolkit::TMsgDlgType::mtWarning,
                                 {toolkit::TMsgDlgBtn::mbOK});
             toolkit::Abort();

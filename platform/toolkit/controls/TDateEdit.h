@@ -4,6 +4,8 @@
 // the text and the focus, and fails the exit handling with the silent abort. F4 or Alt+Down
 // drops a calendar with "Hoje" (today) and "Limpar" (clear) buttons, whose texts the
 // localisation file may replace (DateEditToday, DateEditClear).
+#include "platform/toolkit/controls/ExitHandling.h"
+
 #include <QDate>
 #include <QLineEdit>
 #include <QPointer>
@@ -47,7 +49,7 @@ private:
     QString digits() const;
 
     QPointer<QWidget> popup_;
-    bool entered_ = false; // enter handling ran and no exit handling since
+    TEnterExitPairing pairing_;
 };
 
 } // namespace controls

@@ -34,11 +34,9 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
 void TEdit::focusInEvent(QFocusEvent* event) {
     ForgetKeyDown();
     QLineEdit::focusInEvent(event);
-    const bool reactivation = event->reason() == Qt::ActiveWindowFocusReason && entered_;
-    if (ExitHandlingSuppressed() || reactivation || event->reason() == Qt::PopupFocusReason) {
+    if (pairing_.Arrive(*event) != TFocusArrival::Entered) {
         return;
     }
-    entered_ = true;
     toolkit::RunHandler(this, [this] {
         if (OnEnter) {
             OnEnter(this);
@@ -49,13 +47,9 @@ void TEdit::focusInEvent(QFocusEvent* event) {
 void TEdit::focusOutEvent(QFocusEvent* event) {
     ForgetKeyDown();
     QLineEdit::focusOutEvent(event);
-    // No exit without an enter: a focus that only passed through the box leaves nothing to
-    // check.
-    if (!entered_ || ExitHandlingSuppressed() || event->reason() == Qt::ActiveWindowFocusReason ||
-        event->reason() == Qt::PopupFocusReason) {
+    if (!pairing_.Leave(*event)) {
         return;
     }
-    entered_ = false;
     RunExitHandler(this, [this] {
         if (OnExit) {
             OnExit(this);

@@ -2,6 +2,7 @@
 // A single-line edit box with the events of the module's code boxes: OnEnter, OnExit (run
 // through RunExitHandler, so a guarded action stops with its failure) and OnKeyDown (the
 // control's key down, seen before the form's key preview handles the character).
+#include "platform/toolkit/controls/ExitHandling.h"
 #include "platform/toolkit/controls/TKeyDownTarget.h"
 
 #include <QLineEdit>
@@ -32,7 +33,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    bool entered_ = false; // enter handling ran and no exit handling since
+    TEnterExitPairing pairing_;
 };
 
 } // namespace controls
