@@ -12,6 +12,7 @@ namespace suitedb {
 namespace {
 
 constexpr qint64 kHeaderSize = 100;
+constexpr int kBusyTimeoutMs = 10000;
 const char kMagic[] = "SQLite format 3"; // followed by a zero byte
 
 quint32 bigEndian(const QByteArray& bytes, int at) {
@@ -103,6 +104,8 @@ void checkSuiteDatabaseFile(const QString& file) {
         refuseRead(file, raw, rc);
     }
     sqlite3_extended_result_codes(db.get(), 1);
+    // Another program may be opening the file at this moment (switching it to WAL, say).
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
     const qint64 suiteTables = integer(
         file, db.get(),
         "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'QUIRA__USUARIO'");
