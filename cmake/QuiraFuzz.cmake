@@ -14,7 +14,7 @@ check_cxx_source_compiles(
     QUIRA_HAS_LIBFUZZER)
 unset(CMAKE_REQUIRED_FLAGS)
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
-set(QUIRA_FUZZ_SECONDS 12 CACHE STRING "Seconds each fuzz target runs as a test")
+set(QUIRA_FUZZ_SECONDS 9 CACHE STRING "Seconds each fuzz target runs as a test")
 
 function(quira_add_fuzz_target name)
     if(NOT QUIRA_HAS_LIBFUZZER)

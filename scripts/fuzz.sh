@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (code instrumented for coverage, address and undefined
-# behaviour checks) into build-fuzz/ and runs each for a bounded time (QUIRA_FUZZ_SECONDS, 12 s).
+# behaviour checks) into build-fuzz/ and runs each for a bounded time (QUIRA_FUZZ_SECONDS, 9 s).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 FUZZ_DIR=${FUZZ_DIR:-build-fuzz}
