@@ -165,6 +165,9 @@ public:
         const Page& page = pages_.page(index);
         for (const Primitive& item : page.items) {
             const Style& style = pages_.style(item.style);
+            if (item.kind != PrimitiveKind::Text) {
+                flush();
+            }
             switch (item.kind) {
             case PrimitiveKind::Text:
                 drawText(page, item, index, style);
@@ -200,6 +203,7 @@ public:
                 break;
             }
         }
+        flush();
     }
 
 private:
@@ -217,6 +221,7 @@ private:
         if (color == color_) {
             return;
         }
+        flush();
         color_ = color;
         cairo_set_source_rgba(cr_, color.redF(), color.greenF(), color.blueF(), color.alphaF());
     }
@@ -229,16 +234,17 @@ private:
     void useFont(quint32 style) {
         FontEntry& f = font(style);
         if (&f != current_) {
+            flush();
             current_ = &f;
             cairo_set_scaled_font(cr_, f.font());
         }
     }
 
-    // One line of text, top-aligned in a frame `width` wide at (x, top).
+    // One line of text, top-aligned in a frame `width` wide at (x, top). Lines are collected
+    // while the font and colour stay the same and shown in one call: cairo tracks the area of
+    // every drawing call, at a cost that grows with the calls already on the page.
     void showLine(QStringView text, double x, double top, double width, quint8 alignment) {
-        glyphs_.clear();
-        clusters_.clear();
-        utf8_.clear();
+        const std::size_t first = glyphs_.size();
         double advance = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             char32_t code = text[i].unicode();
@@ -254,9 +260,6 @@ private:
             appendUtf8(code);
             clusters_.push_back(cairo_text_cluster_t{int(utf8_.size() - before), 1});
         }
-        if (glyphs_.empty()) {
-            return;
-        }
         double left = x;
         if (alignment == 1) {
             left = x + width - advance;
@@ -264,13 +267,22 @@ private:
             left = x + (width - advance) / 2;
         }
         const double baseline = top + current_->ascent();
-        for (cairo_glyph_t& g : glyphs_) {
-            g.x += left;
-            g.y = baseline;
+        for (std::size_t i = first; i < glyphs_.size(); ++i) {
+            glyphs_[i].x += left;
+            glyphs_[i].y = baseline;
+        }
+    }
+
+    void flush() {
+        if (glyphs_.empty()) {
+            return;
         }
         cairo_show_text_glyphs(cr_, utf8_.data(), int(utf8_.size()), glyphs_.data(),
                                int(glyphs_.size()), clusters_.data(), int(clusters_.size()),
                                cairo_text_cluster_flags_t(0));
+        glyphs_.clear();
+        clusters_.clear();
+        utf8_.clear();
     }
 
     void appendUtf8(char32_t code) {
@@ -309,10 +321,12 @@ private:
             return;
         }
         if (item.clip) {
+            flush();
             cairo_save(cr_);
             cairo_rectangle(cr_, item.x, item.y - item.h, item.w, 3 * item.h);
             cairo_clip(cr_);
             showLine(text, item.x, item.y, item.w, item.alignment);
+            flush();
             cairo_restore(cr_);
             // The restore brings back the colour and font of before the save.
             return;

@@ -12,7 +12,7 @@ class PdfDevice {
 public:
     // Throws EReportError when the file cannot be written.
     static void write(const PageList& pages, const QString& fileName, const QString& title = {},
-                      PdfEngine engine = PdfEngine::Qt);
+                      PdfEngine engine = PdfEngine::Cairo);
 };
 
 } // namespace report
