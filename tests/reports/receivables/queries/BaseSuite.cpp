@@ -34,6 +34,20 @@ void BaseSuite::CriaDemo(const QString& arquivo, qint64 titulos) {
     suitedb::writeDemoDatabase(trava, opcoes);
 }
 
+QString BaseSuite::DemoCompartilhada(qint64 titulos) {
+    // The program's size and time stand for the generator it carries.
+    const QFileInfo programa(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+    const QString pasta = QStringLiteral(QUIRA_DEMOS_DE_TESTE);
+    QDir().mkpath(pasta);
+    const QString arquivo =
+        QDir(pasta).filePath(QStringLiteral("demo-%1-%2-%3.db")
+                                 .arg(titulos)
+                                 .arg(programa.size())
+                                 .arg(programa.lastModified().toMSecsSinceEpoch()));
+    CriaDemo(arquivo, titulos);
+    return arquivo;
+}
+
 QString BaseSuite::DemoDeBenchmark(qint64 titulos) {
     const QString pasta = qEnvironmentVariableIsSet("QUIRA_BENCH_DIR")
                               ? qEnvironmentVariable("QUIRA_BENCH_DIR")

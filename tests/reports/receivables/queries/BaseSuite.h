@@ -13,6 +13,10 @@ class BaseSuite {
 public:
     // Creates the demo database `arquivo` (unless it exists) with `titulos` titles.
     static void CriaDemo(const QString& arquivo, qint64 titulos);
+    // A demo database of `titulos` titles shared by every test process of this build (CTest
+    // runs each case in a process of its own): made once, under the file's lock, in the build's
+    // test folder, and made again when the test program is rebuilt. Only read it.
+    static QString DemoCompartilhada(qint64 titulos);
     // The demo database of `titulos` titles the benchmarks share, in QUIRA_BENCH_DIR or the
     // temporary folder; created on first use and kept for later runs.
     static QString DemoDeBenchmark(qint64 titulos);

@@ -112,26 +112,19 @@ void confere(const Somas& esperado, db::TQuery& resumo, const std::string& onde)
     confere(esperado, report::QueryDataSource(resumo), onde);
 }
 
-// The 20,000-title database is the same for a seed and every case only reads it: one file per
-// suite.
+// The 20,000-title database is the same for a seed and every case only reads it: one file for
+// every case of this build.
 class Consistencia : public testing::TestWithParam<std::pair<bool, int>> {
 protected:
-    static void SetUpTestSuite() {
-        pasta_ = new testsupport::TempDir;
-        testsupport::BaseSuite::CriaDemo(pasta_->file(QStringLiteral("gerada.db")), 20000);
-    }
-    static void TearDownTestSuite() {
-        delete pasta_;
-        pasta_ = nullptr;
-    }
-    static testsupport::TempDir* pasta_;
+    static void SetUpTestSuite() { arquivo_ = testsupport::BaseSuite::DemoCompartilhada(20000); }
+    static QString arquivo_;
 };
 
-testsupport::TempDir* Consistencia::pasta_ = nullptr;
+QString Consistencia::arquivo_;
 
 TEST_P(Consistencia, ResumosConferemComODetalhe) {
     const auto [cheque, situacao] = GetParam();
-    const QString arquivo = pasta_->file(QStringLiteral("gerada.db"));
+    const QString& arquivo = arquivo_;
     testsupport::BaseSuite base(arquivo, QStringLiteral("REGIONAL"));
 
     TConsultasRelatorio c;

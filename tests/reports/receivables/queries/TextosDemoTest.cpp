@@ -40,25 +40,19 @@ int compara(const db::Variant& a, const db::Variant& b) {
     return x < y ? -1 : (y < x ? 1 : 0);
 }
 
-// The demo database is the same for a seed and every case only reads it: one file per suite.
+// The demo database is the same for a seed and every case only reads it: one file for every
+// case of this build.
 class TextosDemo : public testing::TestWithParam<std::tuple<Forma, int, int, int>> {
 protected:
-    static void SetUpTestSuite() {
-        pasta_ = new testsupport::TempDir;
-        testsupport::BaseSuite::CriaDemo(pasta_->file(QStringLiteral("demo.db")), 150);
-    }
-    static void TearDownTestSuite() {
-        delete pasta_;
-        pasta_ = nullptr;
-    }
-    static testsupport::TempDir* pasta_;
+    static void SetUpTestSuite() { arquivo_ = testsupport::BaseSuite::DemoCompartilhada(150); }
+    static QString arquivo_;
 };
 
-testsupport::TempDir* TextosDemo::pasta_ = nullptr;
+QString TextosDemo::arquivo_;
 
 TEST_P(TextosDemo, AbreEmOrdem) {
     const auto [forma, situacao, periodo, quebra] = GetParam();
-    const QString arquivo = pasta_->file(QStringLiteral("demo.db"));
+    const QString& arquivo = arquivo_;
     const bool todas = forma == Forma::Todas || forma == Forma::Cheque;
     testsupport::BaseSuite base(arquivo,
                                 todas ? QStringLiteral("DEMO") : QStringLiteral("REGIONAL"));
