@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <fstream>
+#include <malloc.h>
 
 using namespace report;
 
@@ -128,8 +129,10 @@ Layout benchLayout() {
     return layout;
 }
 
-// Resets the kernel's peak resident size so each run reports its own peak.
+// Resets the kernel's peak resident size so each run reports its own peak; the heap freed by
+// earlier runs is given back first, or it would count as this run's.
 void resetPeakMemory() {
+    malloc_trim(0);
     std::ofstream clear("/proc/self/clear_refs");
     clear << "5";
 }
