@@ -8,7 +8,9 @@
 // Users: DEMO sees every company and region; REGIONAL sees companies 1 and 2 and regions 1 and 2.
 // Titles: a mix of open, partly paid, fully paid, written off by instruction, written off as a
 // loss, with partial, whole and cancelled abatements, and on cancelled or returned invoices.
-// Every receipt and abatement keeps received + abatements <= face value at every date.
+// Every receipt and abatement keeps received + abatements <= face value at every date. Fixed
+// rules on the title or cheque number add the cases the report's rules need (another agent than
+// the client's, cheques in other indexes, clients without a row): see README.md.
 #include "platform/suitedb/suite/DemoGenerator.h"
 
 #include "platform/suitedb/suite/BulkInsert.h"
