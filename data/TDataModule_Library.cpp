@@ -1,5 +1,6 @@
 #include "data/TDataModule_Library.h"
 
+#include "data/NomeBanco.h"
 #include "platform/config/Config.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Formatting.h"
@@ -40,7 +41,7 @@ void confereConexao(db::TDatabase& banco) {
 }
 
 void executa(const QString& sql, const std::function<void(db::TQuery&)>& parametros = {}) {
-    db::TQuery query(QStringLiteral("Data_Base"));
+    db::TQuery query(NomeBanco());
     query.SQL().SetText(sql);
     if (parametros) {
         parametros(query);
@@ -85,7 +86,7 @@ TDataModule_Library::TDataModule_Library(QObject* owner, const QString& pastaExe
     siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));
     siLangDispatcher_Main->setLangNames(
         {QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")});
-    Database1->SetDatabaseName(QStringLiteral("Data_Base"));
+    Database1->SetDatabaseName(NomeBanco());
     Database1->SetDriverName(QStringLiteral("ORACLE"));
     Database1->SetLoginPrompt(false);
     Database1->SetParams(ParametrosProjeto());

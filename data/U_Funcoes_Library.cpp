@@ -1,5 +1,6 @@
 #include "data/U_Funcoes_Library.h"
 
+#include "data/NomeBanco.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Formatting.h"
 #include "platform/db/TQuery.h"
@@ -9,11 +10,10 @@
 
 namespace {
 
-constexpr const char* nomeBanco = "Data_Base";
 constexpr const char* marcadorSessao = "*BDE*";
 
 // A statement object of the routine's own on "Data_Base", released when the routine returns.
-std::unique_ptr<db::TQuery> novaQuery(const QString& nome = QLatin1String(nomeBanco)) {
+std::unique_ptr<db::TQuery> novaQuery(const QString& nome = NomeBanco()) {
     return std::make_unique<db::TQuery>(nome);
 }
 
@@ -137,7 +137,7 @@ void AtivaBlocosSQL(db::TQuery& query, const QStringList& blocos, bool Ativar) {
 }
 
 QString LeParametrosSessao() {
-    auto query = novaQuery(QStringLiteral("data_base"));
+    auto query = novaQuery(NomeBanco());
     query->SQL().Add(QStringLiteral(
         "select * from quira.quira_session where name like '*BDE*%' order by n_value"));
     query->Open();
@@ -265,7 +265,7 @@ void InsereClausulaIn(int chave, const db::Variant& valor) {
 
 QString RetornaMensagemErro(const QString& mensagem) {
     try {
-        db::TQuery query(QStringLiteral("Data_Base"));
+        db::TQuery query(NomeBanco());
         query.SQL().Add(
             QStringLiteral("select quira.pkg_erro.mensagem_erro(:1) mensagem from dual"));
         query.ParamByName(QStringLiteral("1")).SetAsString(mensagem);

@@ -1,5 +1,6 @@
 #include "host/TComandoRelatorio.h"
 
+#include "data/NomeBanco.h"
 #include "data/U_Funcoes_Library.h"
 #include "host/HostSession.h"
 #include "platform/db/Formatting.h"
@@ -233,7 +234,7 @@ int TComandoRelatorio::Executa(const QStringList& argumentos) {
     // The report's dates as the module writes them.
     db::formatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
     db::formatSettings().DateSeparator = QLatin1Char('/');
-    db::TDatabase banco(QStringLiteral("Data_Base"));
+    db::TDatabase banco(NomeBanco());
     banco.SetHandle(conexao.get());
     struct Solta {
         db::TDatabase& banco;

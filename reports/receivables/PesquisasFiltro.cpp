@@ -1,5 +1,6 @@
 #include "reports/receivables/PesquisasFiltro.h"
 
+#include "data/NomeBanco.h"
 #include "data/U_Funcoes_Library.h"
 #include "platform/db/TField.h"
 #include "platform/db/TParam.h"
@@ -13,10 +14,8 @@ namespace pesquisasFiltro {
 
 namespace {
 
-const QString kDataBase = QStringLiteral("Data_Base");
-
 std::unique_ptr<db::TQuery> consulta(const QString& sql) {
-    auto query = std::make_unique<db::TQuery>(kDataBase);
+    auto query = std::make_unique<db::TQuery>(NomeBanco());
     query->SQL().SetText(sql);
     return query;
 }

@@ -1,5 +1,6 @@
 #include "reports/receivables/TF_RTituloReceberAberto.h"
 
+#include "data/NomeBanco.h"
 #include "data/U_Funcoes_Library.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/TField.h"
@@ -22,10 +23,8 @@ using namespace pesquisasFiltro;
 
 namespace {
 
-const QString kDataBase = QStringLiteral("Data_Base");
-
 db::TQuery* lista(QObject* dono, const char* nome, const QString& texto) {
-    auto* q = new db::TQuery(kDataBase, dono);
+    auto* q = new db::TQuery(NomeBanco(), dono);
     q->setObjectName(QLatin1String(nome));
     q->SetName(QLatin1String(nome));
     q->SQL().SetText(texto);

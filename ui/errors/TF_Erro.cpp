@@ -1,5 +1,6 @@
 #include "ui/errors/TF_Erro.h"
 
+#include "data/NomeBanco.h"
 #include "data/U_Funcoes_Library.h"
 #include "platform/db/TQuery.h"
 #include "platform/toolkit/Handlers.h"
@@ -23,7 +24,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 // Runs one statement on "Data_Base".
 void executa(const QString& sql) {
-    db::TQuery query(QStringLiteral("Data_Base"));
+    db::TQuery query(NomeBanco());
     query.SQL().Add(sql);
     query.ExecSQL();
 }

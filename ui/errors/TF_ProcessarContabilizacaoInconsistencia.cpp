@@ -1,5 +1,6 @@
 #include "ui/errors/TF_ProcessarContabilizacaoInconsistencia.h"
 
+#include "data/NomeBanco.h"
 #include "data/U_Funcoes_Library.h"
 #include "platform/db/Formatting.h"
 #include "platform/db/TQueryModel.h"
@@ -34,7 +35,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     resize(885, 560);
 
-    Q_Inconsistencia = new db::TQuery(QStringLiteral("Data_Base"), this);
+    Q_Inconsistencia = new db::TQuery(NomeBanco(), this);
     Q_Inconsistencia->SetName(QStringLiteral("Q_Inconsistencia"));
     Q_Inconsistencia->SQL().Assign(
         {QStringLiteral("select i.*,"),

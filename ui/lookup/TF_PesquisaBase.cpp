@@ -1,5 +1,6 @@
 #include "ui/lookup/TF_PesquisaBase.h"
 
+#include "data/NomeBanco.h"
 #include "platform/db/TField.h"
 #include "platform/toolkit/EAbort.h"
 #include "platform/toolkit/Handlers.h"
@@ -69,7 +70,7 @@ TF_PesquisaBase::TF_PesquisaBase(const QStringList& comparacoes, QWidget* parent
     painel->addLayout(caixa);
     corpo_->addWidget(Panel1);
 
-    Query = new db::TQuery(QStringLiteral("Data_Base"), this);
+    Query = new db::TQuery(NomeBanco(), this);
     Query->SetName(QStringLiteral("Query"));
 
     PopupMenu1 = new QMenu(this);

@@ -1,5 +1,6 @@
 #include "ui/lookup/TF_PesquisaGlobal.h"
 
+#include "data/NomeBanco.h"
 #include "platform/toolkit/EAbort.h"
 #include "platform/toolkit/Handlers.h"
 #include "platform/toolkit/TCursorGuard.h"
@@ -81,7 +82,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : QWidget(parent, Qt::Wind
     linha->addLayout(texto);
     corpo->addWidget(Panel1);
 
-    Query = new db::TQuery(QStringLiteral("Data_Base"), this);
+    Query = new db::TQuery(NomeBanco(), this);
     Query->SetName(QStringLiteral("Query"));
     DBGrid1 = new controls::TDBGrid(strip.ClientArea);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -1,5 +1,6 @@
 #include "reports/receivables/command/ValidacaoFiltros.h"
 
+#include "data/NomeBanco.h"
 #include "platform/db/TQuery.h"
 #include "reports/receivables/PesquisasFiltro.h"
 #include "reports/receivables/queries/EValidacaoRelatorio.h"
@@ -10,8 +11,6 @@ namespace validacaoFiltros {
 using namespace pesquisasFiltro;
 
 namespace {
-
-const QString nomeBanco = QStringLiteral("Data_Base");
 
 QString todos() {
     return QStringLiteral("< Todos >");
@@ -28,7 +27,7 @@ bool temCodigoTexto(const QString& texto) {
 
 // The text the local-company list shows for `codigo`; nothing when the user may not see it.
 std::optional<QString> empresaLocal(double codigo) {
-    db::TQuery q(nomeBanco);
+    db::TQuery q(NomeBanco());
     q.SQL().SetText(TextoRelatorio(QStringLiteral("Q_EmpresaLocal")));
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
@@ -56,7 +55,7 @@ QString FiltroDoControle(const QString& controle) {
 }
 
 void ValidaCodigos(TFiltrosRelatorio& f) {
-    db::TQuery permissao(nomeBanco);
+    db::TQuery permissao(NomeBanco());
     permissao.SQL().SetText(TextoRelatorio(QStringLiteral("Q_PermissaoUsuario")));
     const double visualizar = LeVisualizarRegioes(permissao);
     f.VisualizaRegioes = visualizar != 0;

@@ -1,5 +1,6 @@
 #include "reports/receivables/queries/TConsultasRelatorio.h"
 
+#include "data/NomeBanco.h"
 #include "data/U_Funcoes_Library.h"
 #include "platform/db/Formatting.h"
 #include "reports/receivables/queries/EValidacaoRelatorio.h"
@@ -10,8 +11,6 @@
 #include <memory>
 
 namespace {
-
-const QString nomeBanco = QStringLiteral("Data_Base");
 
 const QStringList blocosOpcionais = {
     QStringLiteral("VENCIMENTO"),         QStringLiteral("EMISSAO"), QStringLiteral("BAIXA"),
@@ -111,9 +110,9 @@ double tempoDeProcessador() {
 } // namespace
 
 TConsultasRelatorio::TConsultasRelatorio(QObject* parent)
-    : QObject(parent), Q_Relatorio(nomeBanco), Q_ResumoRel(nomeBanco), Q_ResmGRel(nomeBanco),
-      Q_ResumoRel_Simples(nomeBanco), Q_ResmGRel_Simples(nomeBanco), Q_Abatimento(nomeBanco),
-      Q_SubRelatorio(nomeBanco), resumosPorQuebra_(nomeBanco) {
+    : QObject(parent), Q_Relatorio(NomeBanco()), Q_ResumoRel(NomeBanco()), Q_ResmGRel(NomeBanco()),
+      Q_ResumoRel_Simples(NomeBanco()), Q_ResmGRel_Simples(NomeBanco()), Q_Abatimento(NomeBanco()),
+      Q_SubRelatorio(NomeBanco()), resumosPorQuebra_(NomeBanco()) {
     Q_Relatorio.SetName(QStringLiteral("Q_Relatorio"));
     Q_ResumoRel.SetName(QStringLiteral("Q_ResumoRel"));
     Q_ResmGRel.SetName(QStringLiteral("Q_ResmGRel"));
@@ -214,7 +213,7 @@ void TConsultasRelatorio::validaListas(const TFiltrosRelatorio& filtros) const {
     if (filtros.Especies.trimmed().isEmpty() || filtros.EspeciesDesc.trimmed().isEmpty()) {
         return;
     }
-    auto comum = std::make_unique<db::TQuery>(nomeBanco);
+    auto comum = std::make_unique<db::TQuery>(NomeBanco());
     comum->SQL().Add(
         QStringLiteral("SELECT A.NUMERO FROM QUIRA.CLAUSULA_IN A, QUIRA.CLAUSULA_IN B"));
     comum->SQL().Add(QStringLiteral(" WHERE A.CHAVE = 3 AND B.CHAVE = 4 AND A.NUMERO = B.NUMERO"));
