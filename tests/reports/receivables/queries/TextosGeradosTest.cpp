@@ -20,9 +20,10 @@ QByteArray conteudo(const QString& caminho) {
 }
 
 TEST(TextosGerados, SaoOsDoScript) {
-    if (!QFileInfo(python).isExecutable()) {
-        GTEST_SKIP() << "no /usr/bin/python3 (scripts/install-deps.sh installs it)";
-    }
+    // The test command installs Python (scripts/install-deps.sh): without it this check fails
+    // rather than passing unseen.
+    ASSERT_TRUE(QFileInfo(python).isExecutable())
+        << "no /usr/bin/python3: run scripts/install-deps.sh";
     // The script writes beside its own folder (../sql): a copy in a temporary folder leaves the
     // committed texts alone.
     testsupport::TempDir pasta;
