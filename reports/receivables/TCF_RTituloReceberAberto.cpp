@@ -220,6 +220,7 @@ void TCF_RTituloReceberAberto::criaControles() {
     chkImprimirBaixaCancelamento =
         marca(a, "chkImprimirBaixaCancelamento",
               QStringLiteral("Imprimir Título Baixa por Cancelamento"), true);
+    ChkBxConciliacao = marca(a, "ChkBxConciliacao", QStringLiteral("Imprimir Conciliação"), false);
 
     rgSituacao = grupo(
         a, "rgSituacao", QStringLiteral(" Títulos "),
@@ -335,6 +336,14 @@ void TCF_RTituloReceberAberto::dispoe() {
     distribui(colunasOpcoes, kMargem + 4, y, disponivel, 21);
     y += 2 * 21 + 6;
 
+    // The reconciliation option over the third column of options, in the free room right of the
+    // bordereau's row.
+    ChkBxConciliacao->setGeometry(ChkBxTituloBaixaPerda->x(), NumEdtBordero->y(),
+                                  ChkBxConciliacao->sizeHint().width() + 8, 20);
+    // The bordereau's description (its number or "< Todos >") ends before it.
+    lblBordero->resize(std::min(lblBordero->width(), ChkBxConciliacao->x() - 8 - lblBordero->x()),
+                       lblBordero->height());
+
     // Radio groups side by side, each as wide as its items need, the spare room shared.
     const int alturaGrupos = kAltura - 37 - y - kMargem;
     const std::vector<controls::TRadioGroup*> grupos = {rgSituacao, rgQuebra, rgPeriodo};
@@ -405,7 +414,8 @@ void TCF_RTituloReceberAberto::ordemTabulacao() {
                                    ChkBxAbatimento,
                                    ChkBxTituloBaixaPerda,
                                    ChkBxResumoIndices,
-                                   chkImprimirBaixaCancelamento};
+                                   chkImprimirBaixaCancelamento,
+                                   ChkBxConciliacao};
     for (controls::TRadioGroup* g : {rgSituacao, rgQuebra, rgPeriodo}) {
         for (int i = 0; g->Button(i); ++i) {
             ordem.push_back(g->Button(i));

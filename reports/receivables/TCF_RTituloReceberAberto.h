@@ -107,6 +107,7 @@ public:
     controls::TCheckBox* ChkBxAbatimento;
     controls::TCheckBox* ChkBxTituloBaixaPerda;
     controls::TCheckBox* ChkBxResumoIndices;
+    controls::TCheckBox* ChkBxConciliacao;
     controls::TCheckBox* chkImprimirBaixaCancelamento;
 
     controls::TRadioGroup* rgSituacao;

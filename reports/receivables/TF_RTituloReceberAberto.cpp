@@ -584,6 +584,7 @@ TFiltrosRelatorio TF_RTituloReceberAberto::Filtros() const {
     f.ImprimirBaixaCancelamento = chkImprimirBaixaCancelamento->Checked();
     f.ImprimirAbatimento = ChkBxAbatimento->Checked();
     f.ResumoIndices = ChkBxResumoIndices->Checked();
+    f.Conciliacao = ChkBxConciliacao->Checked();
     f.VisualizaRegioes = LeVisualizarRegioes(*Q_PermissaoUsuario) != 0;
 
     TDescricoesFiltro& d = f.Descricoes;
@@ -639,6 +640,7 @@ void TF_RTituloReceberAberto::AplicaFiltros(const TFiltrosRelatorio& f) {
     chkImprimirBaixaCancelamento->SetChecked(f.ImprimirBaixaCancelamento);
     ChkBxAbatimento->SetChecked(f.ImprimirAbatimento);
     ChkBxResumoIndices->SetChecked(f.ResumoIndices);
+    ChkBxConciliacao->SetChecked(f.Conciliacao);
 
     const TDescricoesFiltro& d = f.Descricoes;
     Label11->setText(d.Regiao);

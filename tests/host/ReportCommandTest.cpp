@@ -21,6 +21,7 @@
 #include <QSet>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -282,7 +283,8 @@ TEST_F(ComandoRelatorio, PlanilhaComGruposSubtotaisPorIndiceEFaixas) {
     for (const QJsonValue& f : lida.value(QStringLiteral("sheets")).toArray()) {
         nomes << f.toObject().value(QStringLiteral("name")).toString();
     }
-    EXPECT_EQ(nomes, (QStringList{"Relatório", "Resumo de Índices", "Faixas de Atraso"}));
+    EXPECT_EQ(nomes,
+              (QStringList{"Relatório", "Resumo de Índices", "Faixas de Atraso", "Conciliação"}));
 
     const QJsonObject relatorio = folha(lida, QStringLiteral("Relatório"));
     const QJsonArray linhas = relatorio.value(QStringLiteral("rows")).toArray();
@@ -414,6 +416,88 @@ TEST_F(ComandoRelatorio, PlanilhaComGruposSubtotaisPorIndiceEFaixas) {
         }
     }
     EXPECT_EQ(linhasIndice, indices.size());
+}
+
+// The reconciliation sheet ties the detail's "Total Geral" rows to "Resumo de Índices": per
+// index, its first line repeats the Total Geral row, its last the summary's row, and the named
+// differences between them add up, column by column.
+TEST_F(ComandoRelatorio, PlanilhaConciliaOTotalGeralComOResumoDeIndices) {
+    const QString xlsx = dir_.file(QStringLiteral("r.xlsx"));
+    const Saida s = roda(filtrosJaneiro + QStringList{"--situacao", "todos", "--xlsx", xlsx});
+    ASSERT_EQ(s.status, 0) << s.erros.toStdString();
+    const QJsonObject lida = planilha(xlsx);
+    const QStringList colunas = {"Valor",      "Abatimento", "Pendente", "Acréscimos", "Descontos",
+                                 "Atualizado", "Bruto",      "Acrés.",   "Desc",       "Liquidado"};
+
+    // Total Geral rows of the report sheet, by index.
+    const QJsonArray relatorio =
+        folha(lida, QStringLiteral("Relatório")).value(QStringLiteral("rows")).toArray();
+    const QJsonArray cabecalho = relatorio[0].toObject().value(QStringLiteral("values")).toArray();
+    std::map<qint64, std::vector<double>> totalGeral;
+    for (int i = 1; i < relatorio.size(); ++i) {
+        const QJsonArray v = relatorio[i].toObject().value(QStringLiteral("values")).toArray();
+        if (v[0].toString() == QLatin1String("Total Geral")) {
+            std::vector<double>& t =
+                totalGeral[qint64(v[coluna(cabecalho, QStringLiteral("Índice"))].toDouble())];
+            for (const QString& c : colunas) {
+                t.push_back(v[coluna(cabecalho, c)].toDouble());
+            }
+        }
+    }
+    // Index summary rows, by index (columns from "Valor" on, in the same order).
+    const QJsonArray resumo =
+        folha(lida, QStringLiteral("Resumo de Índices")).value(QStringLiteral("rows")).toArray();
+    std::map<qint64, std::vector<double>> resumoIndices;
+    for (int i = 1; i < resumo.size(); ++i) {
+        const QJsonArray v = resumo[i].toObject().value(QStringLiteral("values")).toArray();
+        if (v.size() >= 12 && v[0].isDouble() && v[2].isDouble()) {
+            for (int c = 2; c < 12; ++c) {
+                resumoIndices[qint64(v[0].toDouble())].push_back(v[c].toDouble());
+            }
+        }
+    }
+    ASSERT_GE(totalGeral.size(), 2u);
+
+    const QJsonArray conciliacao =
+        folha(lida, QStringLiteral("Conciliação")).value(QStringLiteral("rows")).toArray();
+    const QJsonArray titulos = conciliacao[0].toObject().value(QStringLiteral("values")).toArray();
+    ASSERT_EQ(titulos.size(), 14);
+    std::map<qint64, std::vector<double>> conta;
+    std::set<qint64> fechados;
+    for (int i = 1; i < conciliacao.size(); ++i) {
+        const QJsonArray v = conciliacao[i].toObject().value(QStringLiteral("values")).toArray();
+        const qint64 indice = v[0].toString().section(QLatin1Char(' '), 0, 0).toLongLong();
+        const QString linha = v[1].toString();
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(indice).arg(linha).toStdString());
+        EXPECT_NE(linha, QStringLiteral("Diferença não explicada"));
+        std::vector<double> valores;
+        for (int c = 3; c < 13; ++c) {
+            valores.push_back(v[c].toDouble());
+        }
+        if (linha == QLatin1String("Total Geral (detalhe)")) {
+            const std::vector<double> esperado =
+                totalGeral.count(indice) ? totalGeral[indice] : std::vector<double>(10, 0.0);
+            for (int c = 0; c < 10; ++c) {
+                EXPECT_NEAR(valores[c], esperado[c], 0.005) << colunas[c].toStdString();
+            }
+            conta[indice] = valores;
+        } else if (linha == QStringLiteral("Resumo de Índices")) {
+            const std::vector<double> esperado =
+                resumoIndices.count(indice) ? resumoIndices[indice] : std::vector<double>(10, 0.0);
+            for (int c = 0; c < 10; ++c) {
+                EXPECT_NEAR(valores[c], esperado[c], 0.005) << colunas[c].toStdString();
+                EXPECT_NEAR(conta[indice][c], valores[c], 0.005) << colunas[c].toStdString();
+            }
+            fechados.insert(indice);
+        } else {
+            for (int c = 0; c < 10; ++c) {
+                conta[indice][c] += valores[c];
+            }
+        }
+    }
+    for (const auto& [indice, valores] : totalGeral) {
+        EXPECT_TRUE(fechados.count(indice)) << indice;
+    }
 }
 
 // The client codes of the break headers ("Cliente: 9001 - Alfa Comercio") of a report's text.

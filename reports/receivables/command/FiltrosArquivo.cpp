@@ -178,6 +178,7 @@ const std::vector<Campo>& campos() {
         logico("baixa-perda", &F::TituloBaixaPerda),
         logico("baixa-cancelamento", &F::ImprimirBaixaCancelamento),
         logico("resumo-indices", &F::ResumoIndices),
+        logico("conciliacao", &F::Conciliacao),
     };
     return todos;
 }

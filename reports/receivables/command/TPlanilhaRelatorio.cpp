@@ -6,6 +6,8 @@
 #include "platform/xlsx/XlsxError.h"
 #include "reports/receivables/PesquisasFiltro.h"
 #include "reports/receivables/command/EArquivoFiltros.h"
+#include "reports/receivables/queries/ColunasTotais.h"
+#include "reports/receivables/queries/TConciliacaoRelatorio.h"
 #include "reports/receivables/queries/TextosRelatorio.h"
 #include "reports/receivables/run/TExecucaoRelatorio.h"
 
@@ -65,13 +67,7 @@ struct Coluna {
     double largura;
 };
 
-// The amounts the report sums ("SubTotal", "Total Geral" and the index summaries), in its
-// column order.
-const char* const camposSomados[] = {
-    "VALOR",           "ABATIMENTO",       "VALOR_PENDENTE", "VALOR_ACRESCIMOS",
-    "VALOR_DESCONTOS", "VALOR_ATUALIZADO", "VALOR_BRUTO",    "ACRESCIMO",
-    "DESCONTO",        "VALOR_LIQUIDADO"};
-constexpr int quantosSomados = 10;
+constexpr int quantosSomados = QuantasColunasTotais;
 using Somas = std::array<double, quantosSomados>;
 
 struct Quebra {
@@ -241,12 +237,14 @@ public:
         relatorio_ = folha("Relatório");
         resumo_ = folha("Resumo de Índices");
         atraso_ = folha("Faixas de Atraso");
+        conciliacao_ = folha("Conciliação");
     }
 
     void escreve(const TPlanilhaRelatorio::Progresso& progresso) {
         detalhe(progresso);
         resumoDeIndices();
         faixasDeAtraso();
+        conciliacao();
         pasta_.Close();
     }
 
@@ -304,10 +302,12 @@ private:
         }
         for (int s = 0; s < quantosSomados; ++s) {
             int indiceColuna = 0;
-            while (colunas_[indiceColuna].campo != QLatin1String(camposSomados[s])) {
+            while (colunas_[indiceColuna].campo != QLatin1String(ColunasTotais[s].campo)) {
                 ++indiceColuna;
             }
             colunaSomada_[s] = indiceColuna;
+            campoSomado_[s] =
+                q.FieldByName(QString::fromLatin1(ColunasTotais[s].campoSomado)).Index();
         }
         const int campoQuebra = q.FieldByName(quebra_.campo).Index();
         const int campoObjeto = q.FieldByName(QStringLiteral("COD_OBJ_CUSTO")).Index();
@@ -346,7 +346,7 @@ private:
             PorIndice& doGrupo = grupos_.back().indices[indice];
             PorIndice& total = geral[indice];
             for (int s = 0; s < quantosSomados; ++s) {
-                const double v = valorDe(campos[colunaSomada_[s]]).toDouble();
+                const double v = valorDe(campoSomado_[s]).toDouble();
                 doGrupo.somas[s] += v;
                 total.somas[s] += v;
             }
@@ -387,7 +387,7 @@ private:
                           geral.FieldByName(QStringLiteral("DESCRICAO_INDICE")).AsString());
             for (int s = 0; s < quantosSomados; ++s) {
                 resumo_.numero(linha, 2 + s,
-                               geral.FieldByName(QLatin1String(camposSomados[s])).AsFloat(),
+                               geral.FieldByName(QLatin1String(ColunasTotais[s].campo)).AsFloat(),
                                s == 1 ? formatos_->valorComSinal : formatos_->valor);
             }
         }
@@ -475,6 +475,55 @@ private:
         }
     }
 
+    // Per index: the detail's totals (the sheet's "Total Geral"), each difference the
+    // summary has by a named rule, and the summary's totals ("Resumo de Índices").
+    void conciliacao() {
+        QStringList titulos = {QStringLiteral("Índice"), QStringLiteral("Linha"),
+                               QStringLiteral("Documentos")};
+        std::vector<double> larguras = {24, 60, 11};
+        for (const ColunaTotal& c : ColunasTotais) {
+            titulos << QString::fromUtf8(c.titulo);
+            larguras.push_back(14);
+        }
+        // A few of a difference's documents, to look them up.
+        titulos << QStringLiteral("Documentos (exemplos)");
+        larguras.push_back(40);
+        cabecalho(conciliacao_, titulos, larguras);
+        const TConciliacaoRelatorio c = TConciliacaoRelatorio::Calcula(execucao_.Consultas());
+        int linha = 1;
+        const auto escreve = [&](const QString& indice, const QString& texto, int documentos,
+                                 const ValoresTotais& valores, bool total,
+                                 const QString& exemplos = {}) {
+            conciliacao_.texto(linha, 0, indice, total ? formatos_->negrito : nullptr);
+            conciliacao_.texto(linha, 1, texto, total ? formatos_->negrito : nullptr);
+            conciliacao_.numero(linha, 2, documentos, formatos_->de(Tipo::Inteiro, total));
+            for (int s = 0; s < quantosSomados; ++s) {
+                conciliacao_.numero(linha, 3 + s, valores[s],
+                                    formatos_->de(Tipo::ValorComSinal, total));
+            }
+            conciliacao_.texto(linha, 3 + quantosSomados, exemplos);
+            ++linha;
+        };
+        for (const TConciliacaoRelatorio::Indice& i : c.Indices()) {
+            const QString indice = QStringLiteral("%1 - %2").arg(i.codigo).arg(i.descricao);
+            escreve(indice, QStringLiteral("Total Geral (detalhe)"), i.documentosDetalhe, i.detalhe,
+                    true);
+            for (const auto& [regra, diferenca] : i.diferencas) {
+                QStringList exemplos;
+                for (std::size_t n = 0; n < diferenca.documentos.size() && n < 10; ++n) {
+                    exemplos << QStringLiteral("%1 %2")
+                                    .arg(diferenca.documentos[n].first)
+                                    .arg(diferenca.documentos[n].second);
+                }
+                escreve(indice, TConciliacaoRelatorio::Descricao(regra),
+                        int(diferenca.documentos.size()), diferenca.valores, false,
+                        exemplos.join(QStringLiteral(", ")));
+            }
+            escreve(indice, QStringLiteral("Resumo de Índices"), i.documentosResumo, i.resumo,
+                    true);
+        }
+    }
+
     TExecucaoRelatorio& execucao_;
     QString arquivo_;
     std::vector<int> faixas_;
@@ -485,7 +534,9 @@ private:
     Folha relatorio_{nullptr, {}};
     Folha resumo_{nullptr, {}};
     Folha atraso_{nullptr, {}};
+    Folha conciliacao_{nullptr, {}};
     std::array<int, quantosSomados> colunaSomada_{};
+    std::array<int, quantosSomados> campoSomado_{};
     std::vector<Grupo> grupos_;
     int linha_ = 0;
 };

@@ -150,7 +150,8 @@ void TConsultasRelatorio::GuardaTextos(bool visualizaRegioes) {
     const QString sufixo = visualizaRegioes ? QString() : QStringLiteral("Permissao");
     vSQL = TextoRelatorio(QStringLiteral("Q_Relatorio") + sufixo);
     SQL_Resumo = TextoRelatorio(QStringLiteral("Q_ResumoRel") + sufixo);
-    SQL_ResmG = TextoRelatorio(QStringLiteral("Q_ResmGRel") + sufixo);
+    nomeResmGSemCheque_ = QStringLiteral("Q_ResmGRel") + sufixo;
+    SQL_ResmG = TextoRelatorio(nomeResmGSemCheque_);
     SQL_Resumo_Simples = TextoRelatorio(QStringLiteral("Q_ResumoRel%1_Simples").arg(sufixo));
     SQL_ResmG_Simples = TextoRelatorio(QStringLiteral("Q_ResmGRel%1_Simples").arg(sufixo));
     SQL_ResumoQuebras = TextoRelatorio(QStringLiteral("Q_ResumoRel%1_PorQuebra").arg(sufixo));
@@ -234,6 +235,7 @@ void TConsultasRelatorio::atribuiTextos(const TFiltrosRelatorio& filtros) {
     gruposAntesDaPassagem_ = 0;
     tempoResumosQuebra_ = 0;
     QString resumoQuebras = SQL_ResumoQuebras;
+    nomeResmG_ = nomeResmGSemCheque_;
     if (!filtros.ChequePre) {
         atribuiTexto(Q_Relatorio, vSQL);
         atribuiTexto(Q_ResumoRel, SQL_Resumo);
@@ -247,7 +249,8 @@ void TConsultasRelatorio::atribuiTextos(const TFiltrosRelatorio& filtros) {
                                         ? QStringLiteral("Q_Titulo_Cheque")
                                         : QStringLiteral("Q_Titulo_Cheque_Permissao")));
         atribuiTexto(Q_ResumoRel, TextoRelatorio(QStringLiteral("Q_ResumoTitCheque") + p));
-        atribuiTexto(Q_ResmGRel, TextoRelatorio(QStringLiteral("Q_ResmGTitCheque") + p));
+        nomeResmG_ = QStringLiteral("Q_ResmGTitCheque") + p;
+        atribuiTexto(Q_ResmGRel, TextoRelatorio(nomeResmG_));
         atribuiTexto(Q_ResumoRel_Simples,
                      TextoRelatorio(QStringLiteral("Q_ResumoTitCheque%1_Simples").arg(p)));
         atribuiTexto(Q_ResmGRel_Simples,
@@ -337,13 +340,33 @@ void TConsultasRelatorio::atribuiParametros(const TFiltrosRelatorio& filtros) {
 
     for (db::TQuery* destino : {&Q_ResumoRel_Simples, &Q_ResmGRel_Simples, &Q_ResumoRel,
                                 &Q_ResmGRel, &resumosPorQuebra_.Q_ResumoQuebras}) {
-        for (int i = 0; i < q.Params().Count(); ++i) {
-            const db::TParam& origem = q.Params().Items(i);
-            if (db::TParam* p = destino->Params().FindParam(origem.Name())) {
-                p->SetDataType(origem.DataType());
-                p->SetAsVariant(origem.AsVariant());
-            }
+        copiaParametros(*destino);
+    }
+}
+
+void TConsultasRelatorio::copiaParametros(db::TQuery& destino) {
+    for (int i = 0; i < Q_Relatorio.Params().Count(); ++i) {
+        const db::TParam& origem = Q_Relatorio.Params().Items(i);
+        if (db::TParam* p = destino.Params().FindParam(origem.Name())) {
+            p->SetDataType(origem.DataType());
+            p->SetAsVariant(origem.AsVariant());
         }
+    }
+}
+
+void TConsultasRelatorio::PreparaResumoPorDocumento(db::TQuery& query) {
+    query.Close();
+    query.SQL().SetText(TextoRelatorio(nomeResmG_ + QStringLiteral("_PorTitulo")));
+    for (const char* bloco : {"PENDENTES", "LIQUIDADOS"}) {
+        if (Q_Relatorio.ParamByName(QString::fromLatin1(bloco)).AsString() == QLatin1String("N")) {
+            RemoverBloco(query, QString::fromLatin1(bloco));
+        }
+    }
+    copiaParametros(query);
+    ativaBlocos(query);
+    // The bordereau is a parameter only where its block is on.
+    if (db::TParam* bordero = query.Params().FindParam(QStringLiteral("SEQUENCIAL_BORDERO"))) {
+        bordero->SetAsFloat(db::StrToFloatDef(filtros_.Bordero.trimmed(), 0));
     }
 }
 

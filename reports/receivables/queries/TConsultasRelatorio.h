@@ -61,6 +61,11 @@ public:
     // The columns that replace %QUEBRA% for a grouping.
     static QString ColunasQuebra(int quebra);
 
+    // Gives `query` the general summary of this run (same text family, blocks and parameters
+    // as Q_ResmGRel) document by document, before its last sum: one row per document and
+    // index, with the counts of its open and settled rows. Call after Preparar.
+    void PreparaResumoPorDocumento(db::TQuery& query);
+
     // Before-open handlers (bound to the queries' BeforeOpen).
     void Q_RelatorioBeforeOpen(db::TQuery& query);
     void Q_ResumoRelBeforeOpen(db::TQuery& query);
@@ -107,6 +112,7 @@ private:
     void atribuiTextos(const TFiltrosRelatorio& filtros);
     void atribuiParametros(const TFiltrosRelatorio& filtros);
     void ativaBlocos(db::TQuery& query) const;
+    void copiaParametros(db::TQuery& destino);
     void preparaResumo(db::TQuery& query, bool& pronta);
     double tipoCliente(const TFiltrosRelatorio& filtros) const;
     bool respondeNumaPassagem(double objeto) const;
@@ -128,6 +134,8 @@ private:
     QString SQL_Resumo;
     QString SQL_Resumo_Simples;
     QString SQL_ResmG;
+    QString nomeResmGSemCheque_; // names of the general summary's texts
+    QString nomeResmG_;
     QString SQL_ResmG_Simples;
     QString SQL_ResumoQuebras;
 };

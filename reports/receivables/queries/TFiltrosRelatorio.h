@@ -70,6 +70,7 @@ struct TFiltrosRelatorio {
 
     bool ImprimirAbatimento = true; // print abatement instructions
     bool ResumoIndices = true;      // print the per-group index summaries
+    bool Conciliacao = false;       // print the reconciliation of the detail with the summary
 
     // The user's region permission as read at the run (VISUALIZAR_REGIOES non-zero).
     bool VisualizaRegioes = false;

@@ -1,10 +1,12 @@
 #include "reports/receivables/run/TExecucaoRelatorio.h"
 
 #include "platform/report/LayoutReader.h"
+#include "platform/report/MemoryDataSource.h"
 #include "platform/report/QueryDataSource.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "reports/receivables/queries/EValidacaoRelatorio.h"
+#include "reports/receivables/queries/TConciliacaoRelatorio.h"
 #include "reports/receivables/run/TCabecalhoRelatorio.h"
 #include "reports/receivables/run/TManipuladoresBandas.h"
 
@@ -89,7 +91,9 @@ TExecucaoRelatorio::TExecucaoRelatorio(QObject* parent)
       fonteRelatorio_(std::make_unique<report::QueryDataSource>(consultas_.Q_Relatorio)),
       fonteResumoGeral_(std::make_unique<report::QueryDataSource>(consultas_.Q_ResmGRel)),
       fonteAbatimento_(std::make_unique<report::QueryDataSource>(consultas_.Q_Abatimento)),
-      fonteCotacoes_(std::make_unique<report::QueryDataSource>(consultas_.Q_SubRelatorio)) {
+      fonteCotacoes_(std::make_unique<report::QueryDataSource>(consultas_.Q_SubRelatorio)),
+      fonteConciliacao_(
+          std::make_unique<report::MemoryDataSource>(TConciliacaoRelatorio::Colunas())) {
     // Each run object reads its own copy: handlers change the layouts while they print.
     const std::vector<report::Layout> lidos = report::LayoutReader::readFile(arquivoLayouts);
     int numero = 0;
@@ -105,6 +109,8 @@ TExecucaoRelatorio::TExecucaoRelatorio(QObject* parent)
         r.setPipeline(QStringLiteral("RESUMO_GERAL"), fonteResumoGeral_.get(), true);
         r.setPipeline(QStringLiteral("Abatimento"), fonteAbatimento_.get(), false);
         r.setPipeline(QStringLiteral("BDESubRelatorio"), fonteCotacoes_.get(), false);
+        r.setPipeline(QStringLiteral("CONCILIACAO"), fonteConciliacao_.get(), false);
+        r.bindHandler(QStringLiteral("ppConciliacaoBeforePrint"), [this, &r] { conciliacao(r); });
         r.setAllowPrintToFile(true);
         carregado->manipuladores = std::make_unique<TManipuladoresBandas>(
             r, numero, descricao.detalhado, consultas_, v_sequencial_titulo);
@@ -179,6 +185,16 @@ report::Report& TExecucaoRelatorio::Prepara(const TFiltrosRelatorio& filtros) {
     // Groupings beyond the four known ones take the collection-kind layouts, as the texts do.
     return Relatorio(detalhado ? QStringLiteral("ppRelatorioEspCobranca")
                                : QStringLiteral("ppRelatorioEspCobrancaSimples"));
+}
+
+void TExecucaoRelatorio::conciliacao(report::Report& relatorio) {
+    // The whole detail has been read when the summary band prints.
+    report::Component& bloco = relatorio.component(QStringLiteral("srConciliacao"));
+    bloco.visible = consultas_.Filtros().Conciliacao;
+    fonteConciliacao_->clearRows();
+    if (bloco.visible) {
+        TConciliacaoRelatorio::Calcula(consultas_).Preenche(*fonteConciliacao_);
+    }
 }
 
 void TExecucaoRelatorio::Imprime(report::Report& relatorio, QPrinter* printer) {

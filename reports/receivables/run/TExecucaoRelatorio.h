@@ -21,6 +21,7 @@ class QPrinter;
 class TManipuladoresBandas;
 
 namespace report {
+class MemoryDataSource;
 class QueryDataSource;
 class Report;
 } // namespace report
@@ -65,11 +66,14 @@ private:
     struct LayoutCarregado;
     LayoutCarregado& carregado(const QString& nome);
     void escreveCabecalhos(const TFiltrosRelatorio& filtros);
+    // The reconciliation block of the summary band, shown when the filters ask for it.
+    void conciliacao(report::Report& relatorio);
 
     TConsultasRelatorio consultas_;
     std::unique_ptr<report::QueryDataSource> fonteRelatorio_;
     std::unique_ptr<report::QueryDataSource> fonteResumoGeral_;
     std::unique_ptr<report::QueryDataSource> fonteAbatimento_;
     std::unique_ptr<report::QueryDataSource> fonteCotacoes_;
+    std::unique_ptr<report::MemoryDataSource> fonteConciliacao_;
     std::vector<std::unique_ptr<LayoutCarregado>> layouts_;
 };

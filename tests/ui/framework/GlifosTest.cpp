@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -14,13 +16,37 @@ namespace {
 
 const QString kPasta = QStringLiteral(":/glifos");
 
+// Anti-aliased edges come out a few levels apart on processors whose raster code takes another
+// vector path; a changed drawing moves whole shapes, far beyond this.
+constexpr int kTolerancia = 8;
+
+// The largest difference of one colour channel between two images of one size (256 when the
+// sizes differ).
+int maiorDiferenca(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) {
+        return 256;
+    }
+    int maior = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            maior = std::max({maior, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return maior;
+}
+
 TEST(GlifosTest, ShippedFilesMatchTheirDrawing) {
     for (const QString& nome : glifos::Nomes()) {
         for (int lado : glifos::Lados()) {
             const QString arquivo = glifos::Arquivo(nome, lado);
             const QImage enviado(QDir(kPasta).filePath(arquivo));
             ASSERT_FALSE(enviado.isNull()) << arquivo.toStdString() << " is not shipped";
-            EXPECT_EQ(enviado.convertToFormat(QImage::Format_ARGB32), glifos::Desenha(nome, lado))
+            EXPECT_LE(maiorDiferenca(enviado.convertToFormat(QImage::Format_ARGB32),
+                                     glifos::Desenha(nome, lado)),
+                      kTolerancia)
                 << arquivo.toStdString()
                 << " differs from its drawing: build the target atualiza_glifos";
         }

@@ -103,7 +103,7 @@ COLUNAS = [
 COLUNAS_RESUMO = [
     "TIPO_DOC", "TIPO", "TIPO_LIQUIDACAO", "SEQUENCIAL_TITULO_RECEBER", "CHAVE", "VALOR",
     "VALOR_BRUTO", "ACRESCIMO", "DESCONTO", "VALOR_LIQUIDO", "VALOR_ABERTO", "VALOR_RECEBIDO",
-    "VALOR_ATUALIZADO", "CODIGO_INDICE", "DESCRICAO_INDICE",
+    "VALOR_ATUALIZADO", "CODIGO_INDICE", "DESCRICAO_INDICE", "DATA_LIQUIDACAO",
 ]
 
 
@@ -162,6 +162,9 @@ class Texto:
         self.grupo = kw.get("grupo", False)
         # every group of a run in one pass: the break key and the cost object as columns
         self.por_quebra = kw.get("por_quebra", False)
+        # one row per document (the general summary before its last sum), for the
+        # reconciliation of the summary with the detail
+        self.por_titulo = kw.get("por_titulo", False)
 
 
 def juncoes_titulo(tx, extra=""):
@@ -257,10 +260,8 @@ def membro_titulos_abertos(tx):
         "( (T.DATA_BAIXA IS NULL) OR (T.DATA_BAIXA > :DATA_BASE) )",
         ":pendentes = 'S'",
     ]
-    if tx.teste_aberto == "positivo" and not tx.resumo:
+    if not aberta_cede(tx):
         c.append("%s.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE) > 0" % PKG)
-    else:
-        c.append(exclusao_movimentos())
     b = blocos_especie("T") + [
         bloco("BORDERO", "AND T.SEQUENCIAL_BORDERO = :SEQUENCIAL_BORDERO"),
         periodo_vencimento(),
@@ -271,27 +272,20 @@ def membro_titulos_abertos(tx):
                          "/*QUEBRA_RESUMO*/" if marca_quebra(tx) else None)
 
 
-def exclusao_movimentos():
-    partes = [
-        "SELECT 1\n"
-        "                     FROM QUIRA_FIN.INSTRUCAO_TITULO IX\n"
-        "                     INNER JOIN QUIRA_FIN.PARAMETROS PX ON PX.CODIGO_EMPRESA = T.CODIGO_EMPRESA\n"
-        "                    WHERE IX.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER\n"
-        "                      AND IX.DATA <= :DATA_BASE\n"
-        "                      AND IX.CODIGO_INSTRUCAO IN (PX.CODIGO_INSTRUCAO_PARCIAL, PX.INSTRUCAO_PARCIAL_DEPOSITO, PX.INSTRUCAO_INTEGRAL_DEPOSITO,\n"
-        "                                                  PX.CODIGO_BONIFICACAO, PX.CLASSIFICACAO_COM_ENVIO, PX.CLASSIFICACAO_SEM_ENVIO)\n"
-        "                      AND :liquidados = 'S'\n"
-        "                      " + bloco("BAIXA", "AND IX.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL")]
-    for tabela in ("RECEBIMENTO_TITULO", "RECEBIMENTO_TITULO_CHEQUE", "RECEBIMENTO_FATURA"):
-        partes.append(
-            "SELECT 1\n"
-            "                     FROM QUIRA_FIN.%s RX\n"
-            "                    WHERE RX.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER\n"
-            "                      AND RX.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL\n"
-            "                      AND RX.DATA <= :DATA_BASE\n"
-            "                      AND :liquidados = 'S'\n"
-            "                      %s" % (tabela, bloco("BAIXA", "AND RX.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL")))
-    return ("NOT EXISTS (" + "\n                   UNION ALL\n                   ".join(partes) + ")")
+# Texts where a title's open row gives way to its settlements: a title with a settlement row of
+# positive net value dated inside the period (and not after the base date) is listed by its
+# settlement rows only. Decided over the rows the text lists, so a title is never left without
+# any row (a receipt the text does not list, or an instruction, keeps it open).
+LIQUIDACOES_TITULO = ("SUM(CASE WHEN X.TIPO = 'L' AND X.VALOR_LIQUIDO > 0 "
+                      "AND X.DATA_LIQUIDACAO BETWEEN :DATA_INICIAL AND :DATA_FINAL "
+                      "AND X.DATA_LIQUIDACAO <= :DATA_BASE THEN 1 ELSE 0 END) "
+                      "OVER (PARTITION BY X.CHAVE, X.TIPO_DOC) LIQUIDACOES_TITULO")
+SEM_ABERTA_COM_LIQUIDACAO = "NOT (REL.TIPO = 'A' AND REL.LIQUIDACOES_TITULO > 0)"
+ABERTA_QUE_CEDE = "CASE WHEN TIPO = 'A' AND LIQUIDACOES_TITULO > 0 THEN 1 ELSE 0 END"
+
+
+def aberta_cede(tx):
+    return tx.resumo or tx.teste_aberto == "exclusao"
 
 
 def membro_cheques_abertos(tx):
@@ -532,12 +526,24 @@ def camada_membros(tx):
     """Layer 1: the members with the abatement of their title; used as the derived table X."""
     s = ("SELECT X.*,\n" + indent(soma_abatimentos(tx), 7) + " ABATIMENTO\n  FROM (\n" +
          uniao_membros(tx) + "\n       ) X")
+    if aberta_cede(tx):
+        s = ("SELECT X.*,\n       " + LIQUIDACOES_TITULO + "\n  FROM (\n" + indent(s, 8) +
+             "\n       ) X")
     return "(\n" + indent(s, 8) + "\n       ) X"
 
 
-def uma_linha(coluna, particao="CHAVE, TIPO_DOC"):
-    return ("DECODE( ROW_NUMBER() OVER(PARTITION BY %s ORDER BY %s, TIPO), 1, %s, 0)"
-            % (particao, particao, coluna))
+def uma_linha(coluna, particao="CHAVE, TIPO_DOC", guardadas_primeiro=False, cede=False):
+    """The column on one row of its title, 0 on the others. With `guardadas_primeiro` the row
+    chosen is one of positive net value where the title has one: the detail drops the other rows
+    after numbering them, and the value must stay on a row it keeps. With `cede` an open row that
+    gives way to its settlements (`aberta_cede`) comes last."""
+    ordem = "TIPO"
+    if guardadas_primeiro:
+        ordem = "DECODE(SIGN(VALOR_LIQUIDO), 1, 0, 1), " + ordem
+    if cede:
+        ordem = ABERTA_QUE_CEDE + ", " + ordem
+    return ("DECODE( ROW_NUMBER() OVER(PARTITION BY %s ORDER BY %s, %s), 1, %s, 0)"
+            % (particao, particao, ordem, coluna))
 
 
 # ------------------------------------------------------------------------------ detail texts
@@ -554,14 +560,19 @@ def texto_detalhe(tx):
         if n == "VALOR":
             c2.append("X.VALOR VALOR_TITULO")
         elif n == "VALOR_ATUALIZADO":
-            c2.append(uma_linha("X.VALOR_ATUALIZADO") + " VALOR_ATUALIZADO")
+            c2.append(uma_linha("X.VALOR_ATUALIZADO", guardadas_primeiro=True,
+                                cede=aberta_cede(tx)) + " VALOR_ATUALIZADO")
         elif n == "VALOR_ABERTO":
-            c2.append(uma_linha("X.VALOR_ABERTO") + " VALOR_ABERTO")
+            c2.append(uma_linha("X.VALOR_ABERTO", guardadas_primeiro=True,
+                                cede=aberta_cede(tx)) + " VALOR_ABERTO")
         else:
             c2.append("X.%s" % n)
     # The open value and the abatement are the title's: one row per title and row kind carries
     # them, so the sums over the rows count each title once.
-    c2.append(uma_linha("X.ABATIMENTO") + " ABATIMENTO")
+    c2.append(uma_linha("X.ABATIMENTO", guardadas_primeiro=True,
+                        cede=aberta_cede(tx)) + " ABATIMENTO")
+    if aberta_cede(tx):
+        c2.append("X.LIQUIDACOES_TITULO")
     rel = ("SELECT " + ",\n       ".join(c2) + "\n  FROM " + camada_membros(tx) +
            "\n ORDER BY CHAVE")
 
@@ -586,9 +597,14 @@ def texto_detalhe(tx):
     c3 += [multa + " VALOR_ACRESCIMOS", desconto + " VALOR_DESCONTOS",
            "DECODE(REL.NEGOCIADO_BORDERO, NULL, 'EM CARTEIRA', REL.NEGOCIADO_BORDERO) NEGOCIADO",
            "DECODE(REL.TIPO,'L',REL.VALOR_LIQUIDO,DECODE(:PENDENTES,'S',DECODE(:LIQUIDADOS,'S',VALOR_RECEBIDO,0))) VALOR_LIQUIDADO",
+           # What the totals add of the settled column: the settlements only. An open row shows
+           # what the title received so far, which its settlement rows already carry.
+           "DECODE(REL.TIPO,'L',REL.VALOR_LIQUIDO,0) LIQUIDADO_SOMADO",
            qtd + " QTD_TITULO"]
     filtro_linhas = ("((:LIQUIDADOS = 'S') OR (REL.VALOR_LIQUIDO > 0))" if base
                      else "REL.VALOR_LIQUIDO > 0")
+    if aberta_cede(tx):
+        filtro_linhas += "\n   AND " + SEM_ABERTA_COM_LIQUIDACAO
     tmp = ("SELECT " + ",\n       ".join(c3) + "\n  FROM (\n" + indent(rel, 8) +
            "\n       ) REL\n  LEFT OUTER JOIN QUIRA_VEN.ENTIDADE ENT ON ENT.ID_ENTIDADE = REL.ID_ENTIDADE\n"
            " WHERE " + filtro_linhas +
@@ -638,11 +654,12 @@ def texto_resumo(tx):
     c2 += ["X." + q for q in quebra]
     c2 += ["X.ACRESCIMO", "X.DESCONTO", "X.VALOR_BRUTO", "X.VALOR_RECEBIDO", "X.VALOR_LIQUIDO"]
     # The title's abatement on one of its rows, so each title adds it once.
-    c2.append("DECODE( ROW_NUMBER() OVER(PARTITION BY CHAVE, TIPO_DOC ORDER BY CHAVE, TIPO_DOC, TIPO), 1, ABATIMENTO, 0) ABATIMENTO")
+    c2.append("DECODE( ROW_NUMBER() OVER(PARTITION BY CHAVE, TIPO_DOC ORDER BY CHAVE, TIPO_DOC, %s, TIPO), 1, ABATIMENTO, 0) ABATIMENTO" % ABERTA_QUE_CEDE)
     part = "SEQUENCIAL_TITULO_RECEBER, TIPO_DOC"
-    c2 += [uma_linha("X.VALOR", part) + " VALOR",
-           uma_linha("X.VALOR_ABERTO", part) + " VALOR_ABERTO",
-           uma_linha("X.VALOR_ATUALIZADO", part) + " VALOR_ATUALIZADO"]
+    c2 += [uma_linha("X.VALOR", part, cede=True) + " VALOR",
+           uma_linha("X.VALOR_ABERTO", part, cede=True) + " VALOR_ABERTO",
+           uma_linha("X.VALOR_ATUALIZADO", part, cede=True) + " VALOR_ATUALIZADO",
+           "X.LIQUIDACOES_TITULO"]
     rel = ("SELECT " + ",\n       ".join(c2) + "\n  FROM " + camada_membros(tx) +
            "\n WHERE X.VALOR_LIQUIDO > 0"
            "\n   AND NVL(X.CODIGO_INDICE,0) = DECODE(:Indice, 0, NVL(X.CODIGO_INDICE,0), :Indice)")
@@ -664,8 +681,14 @@ def texto_resumo(tx):
         "NVL(%s.VALOR_DESCONTO(REL.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0), 0), 0))) VALOR_DESCONTOS" % PKG,
         "SUM(DECODE(REL.TIPO,'L',REL.VALOR_LIQUIDO,DECODE(:PENDENTES,'S',DECODE(:LIQUIDADOS,'S',VALOR_RECEBIDO,0)))) VALOR_LIQUIDADO",
     ]
+    if tx.por_titulo:
+        c3 += ["SUM(DECODE(REL.TIPO, 'A', 1, 0)) LINHAS_ABERTAS",
+               "SUM(DECODE(REL.TIPO, 'L', 1, 0)) LINHAS_LIQUIDADAS"]
     tit = ("SELECT " + ",\n       ".join(c3) + "\n  FROM (\n" + indent(rel, 8) + "\n       ) REL\n"
+           " WHERE " + SEM_ABERTA_COM_LIQUIDACAO + "\n"
            " GROUP BY " + ", ".join(chaves3))
+    if tx.por_titulo:
+        return tit + "\n ORDER BY REL.TIPO_DOC, REL.SEQUENCIAL_TITULO_RECEBER\n"
 
     # layer 4: summary
     chaves4 = ["TIT." + q for q in quebra]
@@ -757,6 +780,11 @@ def textos():
             tx = Texto(n, resumo=True, permissao=perm, cheque=cheque, por_indice=por_indice,
                        grupo=grupo)
             d[n] = texto_resumo(tx)
+            if not grupo and por_indice:
+                # The general summary document by document.
+                tx = Texto(n + "_PorTitulo", resumo=True, permissao=perm, cheque=cheque,
+                           por_indice=True, por_titulo=True)
+                d[tx.nome] = texto_resumo(tx)
             if grupo and por_indice:
                 # The same summary for every group of the run at once (see TResumosPorQuebra).
                 tx = Texto(n + "_PorQuebra", resumo=True, permissao=perm, cheque=cheque,

@@ -53,6 +53,7 @@ struct Linha {
     double valor = 0;
     double valorLiquido = 0;
     double valorLiquidado = 0;
+    double liquidadoSomado = 0;
     double abatimento = 0;
     double aberto = 0;
     double pendente = 0;
@@ -116,6 +117,7 @@ protected:
             l.valor = q.FieldByName("VALOR").AsFloat();
             l.valorLiquido = q.FieldByName("VALOR_LIQUIDO").AsFloat();
             l.valorLiquidado = q.FieldByName("VALOR_LIQUIDADO").AsFloat();
+            l.liquidadoSomado = q.FieldByName("LIQUIDADO_SOMADO").AsFloat();
             l.abatimento = q.FieldByName("ABATIMENTO").AsFloat();
             l.aberto = q.FieldByName("VALOR_ABERTO").AsFloat();
             l.pendente = q.FieldByName("VALOR_PENDENTE").AsFloat();
@@ -223,6 +225,10 @@ TEST_F(Casos, TituloAbertoComDoisRecebimentos) {
         EXPECT_DOUBLE_EQ(t[0].valorLiquidado, 200);
         EXPECT_DOUBLE_EQ(t[1].valorLiquidado + t[2].valorLiquidado, 105 + 97);
         EXPECT_DOUBLE_EQ(t[0].valorLiquido, 750);
+        // What the totals add of the settled column counts each receipt once: the settlement
+        // rows, not again the open row's received amount.
+        EXPECT_DOUBLE_EQ(t[0].liquidadoSomado + t[1].liquidadoSomado + t[2].liquidadoSomado,
+                         105 + 97);
         // The text for all regions without cheques takes the situation from the title's open
         // value on every row; the others from the open value kept on the title's first row.
         const std::vector<int> situacoes =

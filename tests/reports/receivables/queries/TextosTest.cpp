@@ -23,6 +23,10 @@ const QStringList porQuebra = {"Q_ResumoRel_PorQuebra", "Q_ResumoRelPermissao_Po
                                "Q_ResumoTitCheque_PorQuebra",
                                "Q_ResumoTitChequePermissao_PorQuebra"};
 
+// The general summaries document by document (the reconciliation's side of the summary).
+const QStringList porTitulo = {"Q_ResmGRel_PorTitulo", "Q_ResmGRelPermissao_PorTitulo",
+                               "Q_ResmGTitCheque_PorTitulo", "Q_ResmGTitChequePermissao_PorTitulo"};
+
 QStringList resumos() {
     QStringList r;
     for (const char* familia : {"Q_ResumoRel", "Q_ResmGRel"}) {
@@ -33,7 +37,7 @@ QStringList resumos() {
               << prefixo + "TitCheque" + simples << prefixo + "TitChequePermissao" + simples;
         }
     }
-    return r + porQuebra;
+    return r + porQuebra + porTitulo;
 }
 
 TEST(Textos, TodosOsTextosExistem) {

@@ -407,6 +407,13 @@ TEST_F(ExecucaoRelatorio, SubTotalETotalGeralSomamOValorDeFaceDeCadaTituloUmaVez
             const std::vector<double> subtotal = valoresDaLinha(grupo, QStringLiteral("SubTotal"));
             ASSERT_FALSE(subtotal.empty());
             EXPECT_DOUBLE_EQ(subtotal[0], somaFace(titulos));
+            if (clientes[i] == QLatin1String("Cliente: 9002")) {
+                // T14 alone: an open row that shows the 200 received so far and two receipts
+                // of 105 and 97 net. Each receipt counts once in "Liquidado".
+                ASSERT_EQ(titulos, QStringList{QStringLiteral("T14-TRES-LINHAS")});
+                ASSERT_EQ(subtotal.size(), 10u);
+                EXPECT_DOUBLE_EQ(subtotal[9], 105 + 97);
+            }
             geral += subtotal[0];
             ++grupos;
         }
@@ -416,6 +423,37 @@ TEST_F(ExecucaoRelatorio, SubTotalETotalGeralSomamOValorDeFaceDeCadaTituloUmaVez
     ASSERT_EQ(total.size(), 10u);
     EXPECT_DOUBLE_EQ(total[0], geral);
     EXPECT_DOUBLE_EQ(total[0], somaFace(titulosImpressos(texto)));
+}
+
+// The reconciliation block prints only when asked. In the simple layout its detail line repeats
+// "Total Geral"; in both kinds it ends each index with the general summary, and nothing is left
+// unexplained.
+TEST_F(ExecucaoRelatorio, ConciliacaoSoQuandoPedidaEFechaComOTotalGeral) {
+    for (double indice : {1.0, 0.0}) {
+        SCOPED_TRACE(indice);
+        TFiltrosRelatorio f = filtros();
+        f.Indice = indice;
+        EXPECT_FALSE(imprime(f).contains(QStringLiteral("Conciliação")));
+        f.Conciliacao = true;
+        const QString texto = imprime(f);
+        const QString bloco = trecho(texto, QStringLiteral("Conciliação"), QString());
+        ASSERT_FALSE(bloco.isEmpty());
+        EXPECT_FALSE(bloco.contains(QStringLiteral("não explicada")));
+        EXPECT_EQ(testsupport::Ocorrencias(bloco, QStringLiteral("Detalhe do relatório")),
+                  indice == 1 ? 1 : 2);
+        EXPECT_GE(testsupport::Ocorrencias(bloco, QStringLiteral("Resumo Geral")),
+                  indice == 1 ? 1 : 2);
+        if (indice == 1) {
+            const std::vector<double> total = valoresDaLinha(texto, QStringLiteral("Total Geral"));
+            const std::vector<double> detalhe =
+                valoresDaLinha(bloco, QStringLiteral("Detalhe do relatório"));
+            ASSERT_EQ(total.size(), 10u);
+            ASSERT_EQ(detalhe.size(), 10u);
+            for (int c = 0; c < 10; ++c) {
+                EXPECT_DOUBLE_EQ(detalhe[c], total[c]) << c;
+            }
+        }
+    }
 }
 
 TEST_F(ExecucaoRelatorio, ResumoDeIndicesPorClienteSoComMaisDeUmTituloEQuandoPedido) {
