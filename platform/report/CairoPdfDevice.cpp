@@ -320,17 +320,6 @@ private:
             }
             return;
         }
-        if (item.clip) {
-            flush();
-            cairo_save(cr_);
-            cairo_rectangle(cr_, item.x, item.y - item.h, item.w, 3 * item.h);
-            cairo_clip(cr_);
-            showLine(text, item.x, item.y, item.w, item.alignment);
-            flush();
-            cairo_restore(cr_);
-            // The restore brings back the colour and font of before the save.
-            return;
-        }
         showLine(text, item.x, item.y, item.w, item.alignment);
     }
 

@@ -85,11 +85,22 @@ QStringList PageList::pageTexts(int pageIndex) const {
     return result;
 }
 
+void PageList::moveOverflows(int from, std::size_t first, int to, std::size_t base) {
+    // Moved items are the latest of their page: their records are at the end.
+    for (auto it = overflows_.rbegin(); it != overflows_.rend() && it->page >= from; ++it) {
+        if (it->page == from && it->item >= first) {
+            it->page = to;
+            it->item = base + (it->item - first);
+        }
+    }
+}
+
 void PageList::clear() {
     pages_.clear();
     styles_.clear();
     images_.clear();
     imageKeys_.clear();
+    overflows_.clear();
     finished_ = 0;
     state_ = State::Empty;
 }

@@ -41,7 +41,6 @@ struct Primitive {
     quint8 alignment = 0; // Qt::AlignLeft, AlignRight or AlignHCenter, as a small code
     PageVariable variable = PageVariable::None;
     bool checked = false;
-    bool clip = false; // the text is wider than its frame: cut at the frame when drawn
 
     QRectF rect() const { return QRectF(x, y, w, h); }
     Qt::Alignment horizontalAlignment() const;
@@ -63,6 +62,22 @@ struct Page {
     QStringView textOf(const Primitive& item) const {
         return QStringView(text).mid(item.textStart, item.textLength);
     }
+};
+
+// A single-line text wider than its frame in the layout, and how it was made to show whole: a
+// smaller font size (down to a floor), then a frame grown into the blank room beside it. A text
+// is never cut; `Overlapping` marks one that needed more room than was blank beside it.
+struct Overflow {
+    enum class Resolution : quint8 { Shrunk, Grown, Overlapping };
+    int page = 0;         // 0-based
+    std::size_t item = 0; // index in the page's items
+    QString component;
+    QString text;
+    double frameWidth = 0; // designed, millimetres
+    double textWidth = 0;  // at the designed size, millimetres
+    double designSize = 0; // points
+    double drawnSize = 0;  // points
+    Resolution resolution = Resolution::Shrunk;
 };
 
 class PageList {
@@ -98,12 +113,20 @@ public:
     QStringList pageTexts(int pageIndex) const;
     void clear();
 
+    // Every text that did not fit its frame, in production order.
+    const std::vector<Overflow>& overflows() const { return overflows_; }
+    void addOverflow(Overflow overflow) { overflows_.push_back(std::move(overflow)); }
+    // The items from `first` on of page `from` moved to the end of page `to`, whose item
+    // `base` is the first moved one: their overflow records follow them.
+    void moveOverflows(int from, std::size_t first, int to, std::size_t base);
+
 private:
     PageSetup setup_;
     std::vector<Page> pages_;
     std::vector<Style> styles_;
     std::vector<QImage> images_;
     QHash<qint64, quint32> imageKeys_;
+    std::vector<Overflow> overflows_;
     int finished_ = 0;
     State state_ = State::Empty;
 };

@@ -60,14 +60,7 @@ void PageRenderer::draw(QPainter& painter, int index, double pixelsPerMm, QPoint
             const int flags = kTextFlags | int(item.horizontalAlignment());
             const QString text = pages_.textOf(item, index);
             if (item.lineHeight <= 0 || !text.contains(QLatin1Char('\n'))) {
-                if (item.clip) {
-                    painter.save();
-                    painter.setClipRect(r.adjusted(0, -r.height(), 0, r.height()));
-                    painter.drawText(r, flags, text);
-                    painter.restore();
-                } else {
-                    painter.drawText(r, flags, text);
-                }
+                painter.drawText(r, flags, text);
                 break;
             }
             const double step = item.lineHeight * pixelsPerMm;

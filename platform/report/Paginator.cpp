@@ -13,9 +13,39 @@ namespace report {
 namespace {
 
 constexpr double kEpsilon = 1e-6;
+// A text wider than its frame is drawn smaller, in steps of a quarter point, down to 70 % of
+// its designed size but never under 4 points (nor over the designed size); past that floor its
+// frame grows.
+constexpr double kShrinkStep = 0.25;
+constexpr double kFloorRatio = 0.7;
+constexpr double kFloorPoints = 4.0;
+
+double designedHeight(const Band& band) {
+    return band.visible && !band.isEmpty() ? band.height : 0;
+}
+
+// Whether a primitive takes horizontal room a growing text must not run into.
+bool takesRoom(const Primitive& item, const QString& text) {
+    switch (item.kind) {
+    case PrimitiveKind::Text:
+        return !text.isEmpty() || item.variable != PageVariable::None;
+    case PrimitiveKind::Line:
+        return item.w == 0; // vertical
+    case PrimitiveKind::Rect:
+        return false; // boxes and fills lie behind texts
+    case PrimitiveKind::Image:
+    case PrimitiveKind::CheckBox:
+        return true;
+    }
+    return true;
+}
 
 Style textStyle(const Component& c) {
     return Style{c.font, c.color, QColor(), 0};
+}
+
+Style textStyle(const Component& c, const ReportFont& font) {
+    return Style{font, c.color, QColor(), 0};
 }
 
 QString defaultFormat(SystemVariableKind kind) {
@@ -51,7 +81,7 @@ bool Paginator::run() {
             frame.source->open();
             frame.source->first();
         }
-        startPage(nullptr);
+        startPage();
         runBody(frame);
         pages_.setState(PageList::State::Finished);
         finishPage();
@@ -81,15 +111,21 @@ void Paginator::runBody(Frame& frame) {
         sumValues_[sum] = 0;
     }
     frame.keys.assign(layout.groups.size(), db::Variant());
-    printBand(frame, layout.title);
-    if (!source) {
+    printBand(frame, layout.title, Role::Title);
+    auto printRow = [&] {
         accumulate(frame);
-        printBand(frame, layout.detail);
+        const Placement at = printBand(frame, layout.detail, Role::Detail);
+        if (!frame.rowOpened) {
+            frame.lastRow = at;
+        }
+        frame.rowOpened = false;
+    };
+    if (!source) {
+        printRow();
     } else if (!empty) {
         openGroups(frame, 0);
         for (;;) {
-            accumulate(frame);
-            printBand(frame, layout.detail);
+            printRow();
             source->next();
             if (source->eof()) {
                 break;
@@ -105,24 +141,60 @@ void Paginator::runBody(Frame& frame) {
         }
         closeGroups(frame, 0);
     }
-    printBand(frame, layout.summary);
+    printBand(frame, layout.summary, Role::Summary);
 }
 
 void Paginator::openGroups(Frame& frame, std::size_t from) {
+    keepHeadersWithRow(frame, from);
     for (std::size_t i = from; i < frame.layout->groups.size(); ++i) {
         Group& group = frame.layout->groups[i];
         resetSums(frame, group.name);
         frame.keys[i] = fieldValue(frame, {}, group.breakField);
-        const Placement at = printBand(frame, group.header);
-        frame.open.push_back(OpenGroup{&group, at.page, at.top, at.firstItem, false});
+        const Placement at = printBand(frame, group.header, Role::Header);
+        if (i == from) {
+            // The row that follows starts with these headers.
+            frame.lastRow = at;
+            frame.rowOpened = true;
+        }
+        frame.open.push_back(OpenGroup{&group, Block{at, false}});
     }
 }
 
 void Paginator::closeGroups(Frame& frame, std::size_t downTo) {
     while (frame.open.size() > downTo) {
-        printBand(frame, frame.open.back().group->footer);
+        printBand(frame, frame.open.back().group->footer, Role::Footer);
         frame.open.pop_back();
     }
+}
+
+void Paginator::keepHeadersWithRow(Frame& frame, std::size_t from) {
+    if (inPageBand_) {
+        return;
+    }
+    double needed = frame.reprintPending ? reprintHeight(frame) : 0;
+    for (std::size_t i = from; i < frame.layout->groups.size(); ++i) {
+        needed += designedHeight(frame.layout->groups[i].header);
+    }
+    needed += designedHeight(frame.layout->detail);
+    if (needed <= limit() - bodyTop_ + kEpsilon) {
+        ensureSpace(needed);
+    }
+}
+
+void Paginator::keepFooterWithRow(Frame& frame, double height) {
+    if (inPageBand_ || height > limit() - bodyTop_ + kEpsilon ||
+        y_ + height <= limit() + kEpsilon || y_ <= bodyTop_ + kEpsilon) {
+        return;
+    }
+    bool overRows = false;
+    if (keepTogetherCandidate(&overRows)) {
+        return; // the kept block moves whole, its last row and this footer with it
+    }
+    const Placement row = frame.lastRow;
+    if (row.page != pageIndex_ || row.top <= bodyTop_ + kEpsilon) {
+        return; // nothing of the group above the row on this page: moving it would not help
+    }
+    moveToNextPage(row, true);
 }
 
 int Paginator::changedLevel(const Frame& frame) const {
@@ -196,7 +268,7 @@ void Paginator::resetSums(const Frame& frame, const QString& group) {
     }
 }
 
-Paginator::Placement Paginator::printBand(Frame& frame, Band& band) {
+Paginator::Placement Paginator::printBand(Frame& frame, Band& band, Role role) {
     report_.callHandler(band.beforePrint);
     Placement at{pageIndex_, y_, currentPage().items.size()};
     if (band.visible && !band.isEmpty()) {
@@ -209,17 +281,40 @@ Paginator::Placement Paginator::printBand(Frame& frame, Band& band) {
         std::sort(subReports.begin(), subReports.end(), [](const Component* a, const Component* b) {
             return a->rect.top() < b->rect.top();
         });
+        // A footer keeps with the first lines of the sub-report that opens it.
+        double lead = 0;
+        if (role == Role::Footer && !subReports.empty()) {
+            const Layout& child = *subReports.front()->subReport;
+            lead = designedHeight(child.title) + designedHeight(child.detail);
+        }
+        const bool rows = (role == Role::Header || role == Role::Detail) && !inPageBand_;
         double from = 0;
         bool first = true;
         auto segment = [&](double to, double designed) {
             std::vector<Pending> items;
             double height = prepare(frame, band, from, to, designed, items);
             // A band taller than a whole page starts where it is and is split below.
-            if (height <= limit() - bodyTop_) {
-                ensureSpace(height);
+            const double room = limit() - bodyTop_;
+            if (height <= room + kEpsilon) {
+                double needed = height;
+                if (first && role == Role::Footer) {
+                    needed += lead;
+                    keepFooterWithRow(frame, std::min(needed, room));
+                }
+                if (first && rows && frame.reprintPending) {
+                    needed += reprintHeight(frame);
+                }
+                ensureSpace(std::min(needed, room));
+            }
+            if (first && rows && frame.reprintPending) {
+                reprint(frame);
             }
             if (first) {
                 at = Placement{pageIndex_, y_, currentPage().items.size()};
+                if (role == Role::Summary) {
+                    frame.summary = Block{at, false};
+                    frame.inSummary = true;
+                }
                 first = false;
             }
             // Taller than a whole page: what fits stays here, the rest continues on the next.
@@ -252,6 +347,12 @@ Paginator::Placement Paginator::printBand(Frame& frame, Band& band) {
             from = sub->rect.bottom();
         }
         segment(std::numeric_limits<double>::max(), std::max(0.0, band.height - from));
+        if (role == Role::Title) {
+            frame.title = at;
+        }
+    }
+    if (role == Role::Summary) {
+        frame.inSummary = false;
     }
     report_.callHandler(band.afterPrint);
     return at;
@@ -305,6 +406,7 @@ double Paginator::printFixedBand(Frame& frame, Band& band, double top) {
 double Paginator::prepare(Frame& frame, Band& band, double from, double to, double designed,
                           std::vector<Pending>& items) {
     double bottom = designed;
+    unfitted_ = false;
     for (const Component& c : band.components) {
         if (!c.visible || c.kind == ComponentKind::SubReport) {
             continue;
@@ -314,7 +416,94 @@ double Paginator::prepare(Frame& frame, Band& band, double from, double to, doub
         }
         prepareComponent(frame, c, -from, bottom, items);
     }
+    if (unfitted_) {
+        const PageSetup& page = frames_.front()->layout->page;
+        fitTexts(items, page.marginLeft - frame.left,
+                 page.pageSize().width() - page.marginRight - frame.left);
+    }
     return bottom;
+}
+
+void Paginator::fitTexts(std::vector<Pending>& items, double minX, double maxX) {
+    for (Pending& pending : items) {
+        if (pending.source) {
+            fitText(pending, items, minX, maxX);
+            pending.source = nullptr;
+        }
+    }
+}
+
+void Paginator::fitText(Pending& pending, const std::vector<Pending>& items, double minX,
+                        double maxX) {
+    const Component& c = *pending.source;
+    Primitive& item = pending.item;
+    const ReportFont& design = c.font;
+    Overflow overflow;
+    overflow.component = c.name;
+    overflow.text = pending.text;
+    overflow.frameWidth = item.w;
+    overflow.textWidth = metrics_.width(pending.text, design);
+    overflow.designSize = design.pointSize;
+    const double floor =
+        std::min(design.pointSize, std::max(kFloorPoints, kFloorRatio * design.pointSize));
+    // Widths grow with the size: start at the step just under the size that would fit.
+    ReportFont font = design;
+    double size = std::floor(design.pointSize * item.w / overflow.textWidth / kShrinkStep) *
+                  kShrinkStep;
+    size = std::min(size, design.pointSize - kShrinkStep);
+    bool fits = false;
+    for (; size >= floor - kEpsilon; size -= kShrinkStep) {
+        font.pointSize = size;
+        if (metrics_.fits(pending.text, font, item.w)) {
+            fits = true;
+            break;
+        }
+    }
+    if (!fits) {
+        font.pointSize = floor;
+    }
+    overflow.drawnSize = font.pointSize;
+    overflow.resolution = Overflow::Resolution::Shrunk;
+    if (font.pointSize < design.pointSize) {
+        item.style = pages_.styleIndex(textStyle(c, font));
+        // Same baseline as the designed size: the smaller text sits lower in its frame.
+        const double drop = metrics_.ascent(design) - metrics_.ascent(font);
+        item.y += static_cast<float>(drop);
+        item.h = static_cast<float>(std::max(0.0, item.h - drop));
+    }
+    if (!fits) {
+        // The blank room beside the frame: up to the nearest thing on the same line.
+        double left = minX;
+        double right = maxX;
+        for (const Pending& other : items) {
+            const Primitive& o = other.item;
+            if (&other == &pending || !takesRoom(o, other.text) ||
+                o.y >= item.y + item.h - kEpsilon || o.y + std::max(o.h, 0.0f) <= item.y + kEpsilon) {
+                continue;
+            }
+            if (o.x + o.w <= item.x + kEpsilon) {
+                left = std::max(left, double(o.x + o.w));
+            } else if (o.x >= item.x + item.w - kEpsilon) {
+                right = std::min(right, double(o.x));
+            }
+        }
+        const double extra = metrics_.width(pending.text, font) - item.w;
+        switch (item.horizontalAlignment()) {
+        case Qt::AlignRight:
+            item.x -= static_cast<float>(extra);
+            break;
+        case Qt::AlignHCenter:
+            item.x -= static_cast<float>(extra / 2);
+            break;
+        default:
+            break;
+        }
+        item.w += static_cast<float>(extra);
+        const bool blank = item.x >= left - 1e-3 && item.x + item.w <= right + 1e-3;
+        overflow.resolution =
+            blank ? Overflow::Resolution::Grown : Overflow::Resolution::Overlapping;
+    }
+    pending.overflow = std::move(overflow);
 }
 
 void Paginator::commit(std::vector<Pending>& items, double dx, double dy) {
@@ -322,6 +511,12 @@ void Paginator::commit(std::vector<Pending>& items, double dx, double dy) {
     for (Pending& pending : items) {
         pending.item.x += static_cast<float>(dx);
         pending.item.y += static_cast<float>(dy);
+        if (pending.overflow) {
+            pending.overflow->page = pageIndex_;
+            pending.overflow->item = page.items.size();
+            pages_.addOverflow(std::move(*pending.overflow));
+            pending.overflow.reset();
+        }
         page.add(pending.item, pending.text);
     }
 }
@@ -337,9 +532,13 @@ void Paginator::prepareComponent(Frame& frame, const Component& c, double dy, do
     auto add = [&](const QString& text = {}) { items.push_back(Pending{item, text}); };
     auto addText = [&](const QString& text) {
         item.kind = PrimitiveKind::Text;
-        item.clip = item.lineHeight == 0 && !metrics_.fits(text, c.font, c.rect.width());
         item.style = pages_.styleIndex(textStyle(c));
         add(text);
+        if (item.lineHeight == 0 && item.variable == PageVariable::None &&
+            !metrics_.fits(text, c.font, c.rect.width())) {
+            items.back().source = &c;
+            unfitted_ = true;
+        }
     };
     switch (c.kind) {
     case ComponentKind::Label:
@@ -457,85 +656,131 @@ void Paginator::ensureSpace(double height) {
     }
 }
 
-Paginator::OpenGroup* Paginator::keepTogetherCandidate() {
+Paginator::Block* Paginator::keepTogetherCandidate(bool* overRows) {
+    auto movable = [this](const Block& block) {
+        return !block.moved && block.at.page == pageIndex_ && block.at.top > bodyTop_ + kEpsilon;
+    };
     for (Frame* frame : frames_) {
         for (OpenGroup& open : frame->open) {
-            if (open.group->keepTogether && !open.moved && open.page == pageIndex_ &&
-                open.top > bodyTop_ + kEpsilon) {
-                return &open;
+            if (open.group->keepTogether && movable(open.block)) {
+                *overRows = true;
+                return &open.block;
             }
+        }
+        if (frame->inSummary && movable(frame->summary)) {
+            *overRows = false;
+            return &frame->summary;
         }
     }
     return nullptr;
 }
 
 void Paginator::newPage() {
-    // A kept-together group that started on this page below its top moves whole to the next
-    // page: its output so far is cut here and placed after the next page's headers.
-    OpenGroup* kept = keepTogetherCandidate();
-    std::vector<Pending> moved;
-    double movedTop = 0;
-    double movedHeight = 0;
-    std::size_t movedFirst = 0;
-    if (kept) {
-        Page& page = currentPage();
-        movedFirst = kept->firstItem;
-        for (std::size_t i = movedFirst; i < page.items.size(); ++i) {
-            moved.push_back(Pending{page.items[i], page.textOf(page.items[i]).toString()});
-        }
-        if (!moved.empty()) {
-            page.text.truncate(moved.front().item.textStart);
-        }
-        page.items.resize(movedFirst);
-        movedTop = kept->top;
-        movedHeight = y_ - kept->top;
-    }
-    finishPage();
-    startPage(kept);
-    if (!kept) {
+    // A kept-together group or a summary that started on this page below its top moves whole
+    // to the next page.
+    bool overRows = false;
+    if (Block* kept = keepTogetherCandidate(&overRows)) {
+        kept->moved = true;
+        moveToNextPage(kept->at, overRows);
         return;
     }
-    const double dy = y_ - movedTop;
-    const std::size_t base = currentPage().items.size();
-    commit(moved, 0, dy);
-    bool after = false;
+    finishPage();
+    startPage();
+}
+
+void Paginator::moveToNextPage(Placement from, bool overRows) {
+    // The output from `from` on is cut here and placed on the next page, after its headers.
+    Page& page = currentPage();
+    std::vector<Pending> moved;
+    for (std::size_t i = from.firstItem; i < page.items.size(); ++i) {
+        moved.push_back(Pending{page.items[i], page.textOf(page.items[i]).toString()});
+    }
+    if (!moved.empty()) {
+        page.text.truncate(moved.front().item.textStart);
+    }
+    page.items.resize(from.firstItem);
+    const double height = y_ - from.top;
+    const int oldPage = pageIndex_;
+    // Everything that started inside the moved output goes with it.
+    std::vector<Placement*> inside;
     for (Frame* frame : frames_) {
+        std::vector<Placement*> all{&frame->title, &frame->lastRow, &frame->summary.at};
         for (OpenGroup& open : frame->open) {
-            after = after || &open == kept;
-            if (after) {
-                open.page = pageIndex_;
-                open.top += dy;
-                open.firstItem = base + (open.firstItem - movedFirst);
+            all.push_back(&open.block.at);
+        }
+        for (Placement* at : all) {
+            if (at->page == oldPage && at->firstItem >= from.firstItem &&
+                at->top >= from.top - kEpsilon) {
+                inside.push_back(at);
             }
         }
     }
-    kept->moved = true;
-    y_ += movedHeight;
+    finishPage();
+    startPage();
+    for (Placement* at : inside) {
+        at->page = pageIndex_;
+    }
+    if (overRows) {
+        for (Frame* frame : frames_) {
+            reprint(*frame);
+        }
+    }
+    const double dy = y_ - from.top;
+    const std::size_t base = currentPage().items.size();
+    commit(moved, 0, dy);
+    pages_.moveOverflows(oldPage, from.firstItem, pageIndex_, base);
+    for (Placement* at : inside) {
+        at->top += dy;
+        at->firstItem = base + (at->firstItem - from.firstItem);
+    }
+    y_ += height;
 }
 
-void Paginator::startPage(const OpenGroup* stopAt) {
+void Paginator::startPage() {
     Frame& root = *frames_.front();
     pages_.addPage();
     ++pageIndex_;
     inPageBand_ = true;
     y_ = root.layout->page.marginTop;
     y_ += printFixedBand(root, root.layout->pageHeader, y_);
-    reprintHeaders(stopAt);
     inPageBand_ = false;
     bodyTop_ = y_;
+    // Headings come back when rows follow on this page.
+    for (Frame* frame : frames_) {
+        frame->reprintPending = true;
+    }
 }
 
-void Paginator::reprintHeaders(const OpenGroup* stopAt) {
-    for (Frame* frame : frames_) {
-        for (OpenGroup& open : frame->open) {
-            if (&open == stopAt) {
-                return;
-            }
-            if (open.group->reprintHeader) {
-                printBand(*frame, open.group->header);
-            }
+void Paginator::reprint(Frame& frame) {
+    frame.reprintPending = false;
+    const bool atTop = y_ <= bodyTop_ + kEpsilon;
+    const bool wasInPageBand = inPageBand_;
+    inPageBand_ = true;
+    if (&frame != frames_.front() && frame.title.page >= 0 && frame.title.page < pageIndex_) {
+        printBand(frame, frame.layout->title, Role::Reprint);
+    }
+    for (OpenGroup& open : frame.open) {
+        if (open.group->reprintHeader && open.block.at.page < pageIndex_) {
+            printBand(frame, open.group->header, Role::Reprint);
         }
     }
+    inPageBand_ = wasInPageBand;
+    if (atTop) {
+        bodyTop_ = y_;
+    }
+}
+
+double Paginator::reprintHeight(const Frame& frame) const {
+    double height = 0;
+    if (&frame != frames_.front() && frame.title.page >= 0 && frame.title.page < pageIndex_) {
+        height += designedHeight(frame.layout->title);
+    }
+    for (const OpenGroup& open : frame.open) {
+        if (open.group->reprintHeader && open.block.at.page < pageIndex_) {
+            height += designedHeight(open.group->header);
+        }
+    }
+    return height;
 }
 
 void Paginator::finishPage() {

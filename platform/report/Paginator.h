@@ -7,6 +7,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/TextMetrics.h"
 
+#include <optional>
 #include <unordered_map>
 
 namespace report {
@@ -18,12 +19,24 @@ public:
     bool run();
 
 private:
-    struct OpenGroup {
-        Group* group = nullptr;
-        int page = 0;
+    // Why a band is printed: rows (group headers and details) bring back the headings of their
+    // pages, footers keep with the last row of their group, summaries keep together.
+    enum class Role { Title, Header, Detail, Footer, Summary, Reprint };
+    // Where something printed in the flow starts: page, top and first item on that page.
+    struct Placement {
+        int page = -1;
         double top = 0;
         std::size_t firstItem = 0;
+    };
+    // A stretch of output that moves whole to the next page when it started below the top of
+    // a page and does not fit: a kept-together group or a summary band.
+    struct Block {
+        Placement at;
         bool moved = false;
+    };
+    struct OpenGroup {
+        Group* group = nullptr;
+        Block block;
     };
     struct Frame {
         Layout* layout = nullptr;
@@ -31,17 +44,23 @@ private:
         double left = 0; // x offset of a sub-report
         std::vector<OpenGroup> open;
         std::vector<db::Variant> keys;
-    };
-    struct Placement {
-        int page;
-        double top;
-        std::size_t firstItem;
+        Placement title;   // a sub-report's title, repeated over its rows on later pages
+        Placement lastRow; // the last row with the headers opened for it
+        bool rowOpened = false;
+        Block summary;
+        bool inSummary = false;
+        // A page began since this frame's headings were last shown.
+        bool reprintPending = false;
     };
     struct Cancelled {};
     // A primitive laid out but not yet placed on a page, with its own text.
     struct Pending {
+        Pending(const Primitive& primitive, QString itemText)
+            : item(primitive), text(std::move(itemText)) {}
         Primitive item;
         QString text;
+        const Component* source = nullptr; // set while the text is wider than its frame
+        std::optional<Overflow> overflow;
     };
 
     void runBody(Frame& frame);
@@ -56,7 +75,7 @@ private:
 
     // A band in the flow of pages: before-print, page break when it does not fit, output,
     // after-print. Sub-reports inside it print their own bands in the same flow.
-    Placement printBand(Frame& frame, Band& band);
+    Placement printBand(Frame& frame, Band& band, Role role);
     // A page header or footer at a fixed place; returns the height printed.
     double printFixedBand(Frame& frame, Band& band, double top);
     // Lays out the band's components whose top lies in [from, to), relative to `from`;
@@ -69,13 +88,27 @@ private:
     std::vector<Pending> splitAt(std::vector<Pending>& items, double room);
     void prepareComponent(Frame& frame, const Component& c, double dy, double& bottom,
                           std::vector<Pending>& items);
+    // Makes every text wider than its single-line frame show whole: a smaller size down to a
+    // floor, then a frame grown into the blank room beside it. `minX`/`maxX` bound the room.
+    void fitTexts(std::vector<Pending>& items, double minX, double maxX);
+    void fitText(Pending& pending, const std::vector<Pending>& items, double minX, double maxX);
 
     void ensureSpace(double height);
-    void startPage(const OpenGroup* stopAt);
+    void startPage();
     void finishPage();
     void newPage();
-    OpenGroup* keepTogetherCandidate();
-    void reprintHeaders(const OpenGroup* stopAt);
+    // Moves the output from `from` on (the current page's latest) to the next page; headings
+    // of the rows it holds are printed above it when `overRows`.
+    void moveToNextPage(Placement from, bool overRows);
+    Block* keepTogetherCandidate(bool* overRows);
+    // Group headers (and a sub-report's title) shown on an earlier page, printed again.
+    void reprint(Frame& frame);
+    double reprintHeight(const Frame& frame) const;
+    // A group's headers opening at the foot of a page go to the next page unless its first row
+    // fits under them.
+    void keepHeadersWithRow(Frame& frame, std::size_t from);
+    // A footer that does not fit takes its group's last row to the next page with it.
+    void keepFooterWithRow(Frame& frame, double height);
     Page& currentPage() { return pages_.page(pageIndex_); }
     double limit() const;
 
@@ -90,6 +123,7 @@ private:
     double y_ = 0;
     double bodyTop_ = 0;
     bool inPageBand_ = false;
+    bool unfitted_ = false; // a prepared text is wider than its frame
 };
 
 } // namespace report

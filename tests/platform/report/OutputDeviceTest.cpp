@@ -202,38 +202,4 @@ TEST(PageRendererTest, DrawsFillsPicturesAndCheckBoxesWhereTheLayoutPutsThem) {
     EXPECT_TRUE(caption);
 }
 
-TEST(PageRendererTest, TextWiderThanItsFrameIsCutAtTheFrame) {
-    Layout layout;
-    layout.page = PageSetup{QSizeF(100, 20), false, 0, 0, 0, 0};
-    layout.title.height = 20;
-    const ReportFont font = ReportFont::arial(10);
-    layout.title.add(Component::label("lbLongo", "MMMMMMMMMMMMMMMMMMMM", at(10, 5, 20, 6), font));
-    layout.title.add(Component::label("lbCurto", "MM", at(60, 5, 20, 6), font));
-    Report r(layout);
-    const auto pages = r.produce();
-    const auto& items = pages->page(0).items;
-    ASSERT_EQ(items.size(), 2u);
-    EXPECT_TRUE(items[0].clip);
-    EXPECT_FALSE(items[1].clip);
-
-    QImage image(1000, 200, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        PageRenderer(*pages).draw(painter, 0, 10.0);
-    }
-    auto darkIn = [&](int from, int to) {
-        int dark = 0;
-        for (int x = from; x < to; ++x) {
-            for (int y = 40; y < 120; ++y) {
-                dark += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
-            }
-        }
-        return dark;
-    };
-    EXPECT_GT(darkIn(100, 300), 100);
-    EXPECT_EQ(darkIn(302, 600), 0);
-    EXPECT_GT(darkIn(600, 700), 50);
-}
-
 } // namespace

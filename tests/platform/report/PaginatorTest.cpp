@@ -384,10 +384,12 @@ TEST_F(KeepTogetherTest, AGroupMovesToANewPageOnlyWhenItDoesNotFit) {
     EXPECT_DOUBLE_EQ(topOf(*kept, 1, "C-1"), 15);
     EXPECT_EQ(detailCalls, 10);
 
-    // Without keep-together the header of C stays at the bottom of page 1.
+    // Without keep-together C's header would fit in the last 10 mm but its first row would
+    // not: the header goes to page 2 with it, never alone at the foot of page 1.
     const auto loose = run(false, {{"A", 5}, {"B", 3}, {"C", 2}});
-    EXPECT_EQ(pagesWith(*loose, "C"), std::vector<int>{0});
+    EXPECT_EQ(pagesWith(*loose, "C"), std::vector<int>{1});
     EXPECT_EQ(pagesWith(*loose, "C-0"), std::vector<int>{1});
+    EXPECT_DOUBLE_EQ(topOf(*loose, 1, "C"), 0);
 }
 
 TEST_F(KeepTogetherTest, AGroupLongerThanAPageMovesOnceAndThenBreaks) {
