@@ -24,6 +24,11 @@ QStringList TextosCortados(const report::PageList& paginas) {
             }
         }
     }
+    return problemas;
+}
+
+QStringList TextosSobrepostos(const report::PageList& paginas) {
+    QStringList problemas;
     for (const report::Overflow& o : paginas.overflows()) {
         if (o.resolution == report::Overflow::Resolution::Overlapping) {
             problemas << QStringLiteral("página %1: %2 \"%3\" invade o vizinho")

@@ -9,9 +9,11 @@
 
 namespace testsupport {
 
-// One line a problem each: single-line texts wider than the frame they are drawn in (measured
-// at the size they are drawn) and texts that had to grow over their neighbours.
+// One line a problem each: single-line texts wider than the frame they are drawn in, measured
+// at the size they are drawn (a text cut at its frame).
 QStringList TextosCortados(const report::PageList& paginas);
+// One line each: texts that did not fit even at the smallest size and grew over a neighbour.
+QStringList TextosSobrepostos(const report::PageList& paginas);
 
 // What the lines of a report's pages are.
 struct RegrasPaginas {

@@ -6,6 +6,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/TextMetrics.h"
+#include "tests/support/PaginasVerificadas.h"
 
 #include <QRegularExpression>
 #include <gmock/gmock.h>
@@ -412,6 +413,167 @@ TEST_F(KeepTogetherTest, AGroupAtTheTopOfAPageIsNotMoved) {
     const auto pages = run(true, {{"A", 12}});
     EXPECT_EQ(pages->pageCount(), 2);
     EXPECT_EQ(pagesWith(*pages, "A"), std::vector<int>{0});
+}
+
+// Pages of 100 mm with no margins: a 10 mm page header, outer group "O" and inner group "I"
+// with 5 mm headers reprinted on every page, 10 mm rows, 10 mm inner footers and a summary.
+class CleanPagesTest : public testing::Test {
+protected:
+    Layout layout() {
+        Layout l;
+        l.page = PageSetup{QSizeF(100, 100), false, 0, 0, 0, 0};
+        l.pipeline = "P";
+        l.pageHeader.height = 10;
+        l.pageHeader.add(Component::label("lbPagina", "Cabeçalho", at(0, 0, 50, 5), kSmall));
+        Group& outer = l.addGroup("O", "O");
+        outer.reprintHeader = true;
+        outer.header.height = 5;
+        outer.header.add(Component::dbText("dbO", "O", at(0, 0, 50, 5), kSmall));
+        Group& inner = l.addGroup("I", "I");
+        inner.reprintHeader = true;
+        inner.header.height = 5;
+        inner.header.add(Component::dbText("dbI", "I", at(10, 0, 50, 5), kSmall));
+        inner.footer.height = 10;
+        inner.footer.add(Component::label("lbTotal", "Total", at(0, 0, 20, 5), kSmall));
+        inner.footer.add(Component::dbText("dbTotal", "I", at(30, 0, 20, 5), kSmall));
+        l.detail.height = 10;
+        l.detail.add(Component::dbText("dbLinha", "N", at(20, 0, 50, 5), kSmall));
+        return l;
+    }
+    // Rows "<inner>-<n>" of groups given as (outer, inner, rows).
+    std::shared_ptr<PageList> run(const Layout& l,
+                                  const std::vector<std::tuple<QString, QString, int>>& groups) {
+        source = std::make_unique<MemoryDataSource>(std::vector<MemoryDataSource::Column>{
+            {"O", db::FieldType::String}, {"I", db::FieldType::String},
+            {"N", db::FieldType::String}});
+        for (const auto& [o, i, count] : groups) {
+            for (int n = 0; n < count; ++n) {
+                source->addRow({db::Variant::text(o), db::Variant::text(i),
+                                db::Variant::text(QStringLiteral("%1-%2").arg(i).arg(n))});
+            }
+        }
+        report = std::make_unique<Report>(l);
+        report->setPipeline("P", source.get());
+        for (const auto& [name, rows] : extraSources) {
+            report->setPipeline(name, rows);
+        }
+        return report->produce();
+    }
+    // Lines of a summary sub-report: a 5 mm title "<title>" and `count` 5 mm rows.
+    std::shared_ptr<Layout> summaryList(const QString& pipeline, const QString& title, int count,
+                                        std::unique_ptr<MemoryDataSource>& rows) {
+        rows = std::make_unique<MemoryDataSource>(
+            std::vector<MemoryDataSource::Column>{{"L", db::FieldType::String}});
+        for (int n = 0; n < count; ++n) {
+            rows->addRow({db::Variant::text(QStringLiteral("%1 linha %2").arg(title).arg(n))});
+        }
+        extraSources.emplace_back(pipeline, rows.get());
+        auto child = std::make_shared<Layout>();
+        child->pipeline = pipeline;
+        child->title.height = 5;
+        child->title.add(Component::label("lb" + pipeline, title, at(0, 0, 50, 5), kSmall));
+        child->detail.height = 5;
+        child->detail.add(Component::dbText("db" + pipeline, "L", at(5, 0, 50, 5), kSmall));
+        return child;
+    }
+    static QStringList body(const PageList& pages, int page) {
+        return pages.pageTexts(page).mid(1); // without the page header
+    }
+
+    std::unique_ptr<MemoryDataSource> source;
+    std::vector<std::pair<QString, MemoryDataSource*>> extraSources;
+    std::unique_ptr<Report> report;
+};
+
+TEST_F(CleanPagesTest, HeadersOpeningAtTheFootOfAPageGoWithTheirFirstRow) {
+    // Page 1: O1, I1, 6 rows, Total = 10 + 5 + 5 + 60 + 10 = 90 mm; I2's header would fit in
+    // the last 10 mm, its first row would not.
+    const auto pages = run(layout(), {{"O1", "I1", 6}, {"O1", "I2", 2}});
+    ASSERT_EQ(pages->pageCount(), 2);
+    EXPECT_EQ(body(*pages, 0).back(), "I1");
+    EXPECT_EQ(body(*pages, 1), QStringList({"O1", "I2", "I2-0", "I2-1", "Total", "I2"}));
+    // A new outer group: both headers go together with the row.
+    const auto two = run(layout(), {{"O1", "I1", 6}, {"O2", "I3", 1}});
+    EXPECT_EQ(body(*two, 0).back(), "I1");
+    EXPECT_EQ(body(*two, 1), QStringList({"O2", "I3", "I3-0", "Total", "I3"}));
+}
+
+TEST_F(CleanPagesTest, AFooterThatDoesNotFitTakesTheLastRowWithItUnderTheReprintedHeaders) {
+    // O1, I1 and 8 rows fill page 1: the 10 mm Total would start page 2 alone.
+    const auto pages = run(layout(), {{"O1", "I1", 8}});
+    ASSERT_EQ(pages->pageCount(), 2);
+    EXPECT_EQ(body(*pages, 0).back(), "I1-6");
+    EXPECT_EQ(body(*pages, 1), QStringList({"O1", "I1", "I1-7", "Total", "I1"}));
+    // A group of one row moves with its header: no header stays behind.
+    const auto single = run(layout(), {{"O1", "I1", 5}, {"O1", "I2", 1}});
+    EXPECT_EQ(body(*single, 0).back(), "I1");
+    EXPECT_EQ(body(*single, 1), QStringList({"O1", "I2", "I2-0", "Total", "I2"}));
+}
+
+TEST_F(CleanPagesTest, HeadersAreReprintedOnlyOverRows) {
+    // Every inner footer holds a list longer than the rest of the page: I1's continuation on
+    // page 2 repeats the list's title, and O1 and I1 are not reprinted over it. O1's header
+    // comes back over I2's rows. I2's list goes on to page 3, where only footers follow: no
+    // group header there.
+    Layout l = layout();
+    std::unique_ptr<MemoryDataSource> lines;
+    l.groups[1].footer.add(Component::subReportOf(
+        "srLista", summaryList("LISTA", "Lista", 14, lines), at(0, 5, 90, 0)));
+    const auto pages = run(l, {{"O1", "I1", 2}, {"O1", "I2", 1}});
+    ASSERT_EQ(pages->pageCount(), 3);
+    const QStringList second = body(*pages, 1);
+    ASSERT_GE(second.size(), 2);
+    EXPECT_EQ(second.mid(0, 2), QStringList({"Lista", "Lista linha 10"}));
+    EXPECT_EQ(second.indexOf("I1"), -1);
+    const qsizetype o1 = second.indexOf("O1");
+    ASSERT_GT(o1, 0);
+    EXPECT_EQ(second.mid(o1, 3), QStringList({"O1", "I2", "I2-0"}));
+    QStringList third{"Lista"};
+    for (int n = 6; n < 14; ++n) {
+        third << QStringLiteral("Lista linha %1").arg(n);
+    }
+    EXPECT_EQ(body(*pages, 2), third);
+    EXPECT_TRUE(testsupport::TextosCortados(*pages).isEmpty());
+
+    // Only footers follow on the last page: nothing is reprinted there.
+    const auto last = run(l, {{"O1", "I1", 2}});
+    ASSERT_EQ(last->pageCount(), 2);
+    EXPECT_EQ(body(*last, 1).indexOf("O1"), -1);
+    EXPECT_EQ(body(*last, 1).front(), "Lista");
+}
+
+TEST_F(CleanPagesTest, ASummaryThatFitsAPageMovesWholeAndALongerOneRepeatsItsTitle) {
+    Layout l = layout();
+    std::unique_ptr<MemoryDataSource> general;
+    std::unique_ptr<MemoryDataSource> quotes;
+    auto generalList = summaryList("GERAL", "Resumo Geral", 4, general);
+    generalList->summary.height = 1;
+    generalList->summary.add(Component::subReportOf(
+        "srCotacoes", summaryList("COTACAO", "Cotações", 3, quotes), at(0, 1, 90, 0)));
+    l.summary.height = 1;
+    l.summary.add(Component::subReportOf("srGeral", generalList, at(0, 1, 90, 0)));
+    // Page 1 ends at 80 mm: the 47 mm summary moves whole to page 2.
+    const auto kept = run(l, {{"O1", "I1", 5}});
+    ASSERT_EQ(kept->pageCount(), 2);
+    EXPECT_EQ(body(*kept, 0).back(), "I1");
+    EXPECT_EQ(body(*kept, 1).front(), "Resumo Geral");
+    EXPECT_EQ(pagesWith(*kept, "Cotações"), std::vector<int>{1});
+
+    // Longer than a page: moved once, it then breaks; the rows carried over repeat the title
+    // and the quotation list, which fits a page, is kept whole.
+    general->clearRows();
+    for (int n = 0; n < 30; ++n) {
+        general->addRow({db::Variant::text(QStringLiteral("Resumo Geral linha %1").arg(n))});
+    }
+    const auto split = run(l, {{"O1", "I1", 5}});
+    ASSERT_EQ(split->pageCount(), 4);
+    EXPECT_EQ(pagesWith(*split, "Resumo Geral"), std::vector<int>({1, 2}));
+    EXPECT_EQ(body(*split, 1).at(1), "Resumo Geral linha 0");
+    EXPECT_EQ(body(*split, 2).mid(0, 2),
+              QStringList({"Resumo Geral", "Resumo Geral linha 16"}));
+    EXPECT_EQ(pagesWith(*split, "Cotações"), std::vector<int>{3});
+    EXPECT_EQ(body(*split, 3), QStringList({"Cotações", "Cotações linha 0", "Cotações linha 1",
+                                           "Cotações linha 2"}));
 }
 
 TEST_F(PaginatorTest, HiddenComponentsAndBandsTakeNoOutput) {

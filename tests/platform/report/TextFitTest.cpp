@@ -93,8 +93,9 @@ TEST(TextFitTest, ATextWiderThanItsFrameShrinksThenGrowsIntoBlankRoomAndIsNeverC
         const ReportFont drawn = pages->style(item->style).font;
         // Never cut: the whole text lies in the room it is drawn in.
         EXPECT_LE(metrics.width(c.text, drawn), item->w + 1e-3);
+        EXPECT_TRUE(testsupport::TextosCortados(*pages).isEmpty());
         const bool overlapping = c.expected == Resolution::Overlapping;
-        EXPECT_EQ(testsupport::TextosCortados(*pages).size(), overlapping ? 1 : 0);
+        EXPECT_EQ(testsupport::TextosSobrepostos(*pages).size(), overlapping ? 1 : 0);
 
         if (!c.expected) {
             EXPECT_EQ(drawn, design);

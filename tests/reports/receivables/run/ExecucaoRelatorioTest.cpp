@@ -6,12 +6,14 @@
 #include "platform/db/Formatting.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
+#include "platform/report/PdfDevice.h"
 #include "platform/report/Report.h"
 #include "reports/receivables/queries/EValidacaoRelatorio.h"
 #include "reports/receivables/run/TExecucaoRelatorio.h"
 #include "reports/receivables/run/TManipuladoresBandas.h"
 #include "tests/reports/receivables/queries/BaseSuite.h"
 #include "tests/support/LeitorPdf.h"
+#include "tests/support/PaginasVerificadas.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -105,6 +107,19 @@ const CasoLayout casosLayout[] = {
     {"ppRelatorioClienteSimples", 0, 1}, {"ppRelatorioVencimentoSimples", 1, 1},
     {"ppRelatorioAgenteSimples", 2, 1},  {"ppRelatorioEspCobrancaSimples", 3, 1}};
 
+// What the lines of the receivables pages are, for the page-break rules.
+testsupport::RegrasPaginas regrasDoRelatorio() {
+    testsupport::RegrasPaginas r;
+    r.inicioCorpo = QRegularExpression(QStringLiteral("^Emp\\s+Tipo\\s"));
+    r.fimCorpo = QRegularExpression(QStringLiteral("^MORVELIN Software"));
+    r.cabecalho = QRegularExpression(QStringLiteral(
+        "^(Objeto de Custo:|Cliente:|Data Vencimento:|Agente:|Espécie de Cobrança:)"));
+    r.semLinhas = QRegularExpression(QStringLiteral(
+        "^(Limite Crédito|SubTotal|Total Geral|Resumo |Índice$|Cotação Índices)"));
+    r.linhaResumo = QRegularExpression(QStringLiteral("^\\d+ - \\S"));
+    return r;
+}
+
 TEST_F(ExecucaoRelatorio, ReferenciaDeCadaLayout) {
     QDir().mkpath(QStringLiteral(QUIRA_IMAGENS_RELATORIO));
     const bool regenera = qEnvironmentVariableIntValue("QUIRA_REGENERA_REFERENCIAS") == 1;
@@ -129,7 +144,20 @@ TEST_F(ExecucaoRelatorio, ReferenciaDeCadaLayout) {
         ASSERT_TRUE(referencia.open(QIODevice::ReadOnly))
             << "missing reference " << referencia.fileName().toStdString()
             << " (QUIRA_REGENERA_REFERENCIAS=1 writes it)";
-        EXPECT_EQ(QString::fromUtf8(referencia.readAll()).toStdString(), texto.toStdString());
+        const QString esperado = QString::fromUtf8(referencia.readAll());
+        EXPECT_EQ(esperado.toStdString(), texto.toStdString());
+        EXPECT_EQ(testsupport::FalhasDePaginacao(testsupport::PaginasDoTexto(esperado),
+                                                 regrasDoRelatorio())
+                      .join('\n')
+                      .toStdString(),
+                  "");
+        // The general summary is short: it stands whole on the last page.
+        const auto paginas = testsupport::PaginasDoTexto(esperado);
+        for (const QString& titulo : {QStringLiteral("Resumo Geral"), QStringLiteral("Total Geral")}) {
+            if (esperado.contains(titulo)) {
+                EXPECT_TRUE(paginas.back().join('\n').contains(titulo)) << titulo.toStdString();
+            }
+        }
     }
 }
 
@@ -626,6 +654,98 @@ TEST_F(ExecucaoRelatorio, FalhaDoBancoNoMeioDoRelatorioChegaLegivelEASeguinteFun
     banco->SetHandle(&base_->Conexao());
     // The same run object prints the next report.
     EXPECT_TRUE(imprime(filtros()).contains(QStringLiteral("Resumo Geral")));
+}
+
+// Amounts of up to 999.999.999,99 and sums of them, long client names: every layout shows
+// every amount whole, and no text runs over its room.
+TEST_F(ExecucaoRelatorio, ValoresGrandesAparecemInteirosEmCadaLayout) {
+    base_->Executa(QStringLiteral("UPDATE QUIRA_FIN.TITULO_RECEBER SET VALOR = 999999999.99"));
+    base_->Executa(QStringLiteral(
+        "UPDATE QUIRA_FIN.RECEBIMENTO_TITULO SET VALOR_BRUTO = VALOR_BRUTO * 1000000.37, "
+        "VALOR_LIQUIDO = VALOR_LIQUIDO * 1000000.37, ACRESCIMO1 = ACRESCIMO1 * 1000000.37"));
+    base_->Executa(QStringLiteral(
+        "UPDATE QUIRA_FIN.CLIENTE SET RAZAO_SOCIAL = RAZAO_SOCIAL || ' Comercio Importacao "
+        "Exportacao e Representacoes de Produtos Industriais Limitada'"));
+    static const QRegularExpression valor(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d\\d$"));
+    for (const CasoLayout& caso : casosLayout) {
+        SCOPED_TRACE(caso.layout);
+        TFiltrosRelatorio f = filtros();
+        f.Quebra = caso.quebra;
+        f.Indice = caso.indice;
+        report::Report& r = execucao_->Prepara(f);
+        ASSERT_EQ(r.layout().name, QString::fromLatin1(caso.layout));
+        const auto paginas = r.produce();
+        const QString arquivo = dir_.file(QStringLiteral("%1.pdf").arg(caso.layout));
+        report::PdfDevice::write(*paginas, arquivo);
+        const QString texto = testsupport::TextoPdf(arquivo);
+
+        EXPECT_EQ(testsupport::TextosCortados(*paginas).join('\n').toStdString(), "");
+        // Only names and the cases' long title numbers may reach into the next column, never
+        // an amount.
+        for (const QString& sobreposto : testsupport::TextosSobrepostos(*paginas)) {
+            EXPECT_TRUE(sobreposto.contains(QStringLiteral("dbTitulo")) ||
+                        sobreposto.contains(QStringLiteral(" Limitada\"")))
+                << sobreposto.toStdString();
+        }
+        int valores = 0;
+        int bilhoes = 0;
+        for (int p = 0; p < paginas->pageCount(); ++p) {
+            for (const QString& t : paginas->pageTexts(p)) {
+                if (!valor.match(t).hasMatch()) {
+                    continue;
+                }
+                ++valores;
+                bilhoes += t.size() >= 14 ? 1 : 0;
+                EXPECT_TRUE(texto.contains(t)) << t.toStdString() << " on page " << p + 1;
+            }
+        }
+        EXPECT_GT(valores, 20);
+        EXPECT_GT(bilhoes, 3);
+        EXPECT_FALSE(paginas->overflows().empty());
+        const QString imagem = QStringLiteral(QUIRA_IMAGENS_RELATORIO "/grandes-%1").arg(caso.layout);
+        QDir().mkpath(QStringLiteral(QUIRA_IMAGENS_RELATORIO));
+        testsupport::ImagemPrimeiraPagina(arquivo, imagem);
+    }
+}
+
+// The eight layouts on the shared 20,000-title demo database: no group header without rows
+// under it, no heading reprinted over footers only, summaries carried over with their heading.
+class PaginasNaBaseGrande : public testing::Test {
+protected:
+    static void SetUpTestSuite() { arquivo_ = testsupport::BaseSuite::DemoCompartilhada(20000); }
+    db::FormatSettingsGuard formatos_{db::FormatSettings::brazilian()};
+    testsupport::TempDir dir_;
+    static QString arquivo_;
+};
+
+QString PaginasNaBaseGrande::arquivo_;
+
+TEST_F(PaginasNaBaseGrande, QuebrasDePaginaLimpasEmCadaLayout) {
+    testsupport::BaseSuite base(arquivo_, QStringLiteral("DEMO"));
+    TExecucaoRelatorio execucao;
+    execucao.GuardaTextos(true);
+    for (const CasoLayout& caso : casosLayout) {
+        SCOPED_TRACE(caso.layout);
+        TFiltrosRelatorio f;
+        f.DataInicial = dia(2026, 1, 1);
+        f.DataFinal = dia(2026, 3, 31);
+        f.DataBase = dia(2026, 12, 15);
+        f.Situacao = 2;
+        f.VisualizaRegioes = true;
+        f.Quebra = caso.quebra;
+        f.Indice = caso.indice;
+        report::Report& r = execucao.Prepara(f);
+        ASSERT_EQ(r.layout().name, QString::fromLatin1(caso.layout));
+        const auto paginas = r.produce();
+        const QString arquivo = dir_.file(QStringLiteral("%1.pdf").arg(caso.layout));
+        report::PdfDevice::write(*paginas, arquivo);
+        const auto texto = testsupport::PaginasDoTexto(testsupport::TextoPdf(arquivo));
+        ASSERT_GT(texto.size(), 20u);
+        EXPECT_EQ(
+            testsupport::FalhasDePaginacao(texto, regrasDoRelatorio()).join('\n').toStdString(),
+            "");
+        EXPECT_EQ(testsupport::TextosCortados(*paginas).join('\n').toStdString(), "");
+    }
 }
 
 } // namespace
