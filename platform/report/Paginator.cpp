@@ -448,8 +448,8 @@ void Paginator::fitText(Pending& pending, const std::vector<Pending>& items, dou
         std::min(design.pointSize, std::max(kFloorPoints, kFloorRatio * design.pointSize));
     // Widths grow with the size: start at the step just under the size that would fit.
     ReportFont font = design;
-    double size = std::floor(design.pointSize * item.w / overflow.textWidth / kShrinkStep) *
-                  kShrinkStep;
+    double size =
+        std::floor(design.pointSize * item.w / overflow.textWidth / kShrinkStep) * kShrinkStep;
     size = std::min(size, design.pointSize - kShrinkStep);
     bool fits = false;
     for (; size >= floor - kEpsilon; size -= kShrinkStep) {
@@ -478,7 +478,8 @@ void Paginator::fitText(Pending& pending, const std::vector<Pending>& items, dou
         for (const Pending& other : items) {
             const Primitive& o = other.item;
             if (&other == &pending || !takesRoom(o, other.text) ||
-                o.y >= item.y + item.h - kEpsilon || o.y + std::max(o.h, 0.0f) <= item.y + kEpsilon) {
+                o.y >= item.y + item.h - kEpsilon ||
+                o.y + std::max(o.h, 0.0f) <= item.y + kEpsilon) {
                 continue;
             }
             if (o.x + o.w <= item.x + kEpsilon) {

@@ -17,11 +17,11 @@ QStringList TextosSobrepostos(const report::PageList& paginas);
 
 // What the lines of a report's pages are.
 struct RegrasPaginas {
-    QRegularExpression inicioCorpo;  // the page header's last line: the body follows it
-    QRegularExpression fimCorpo;     // the page footer's first line: the body ends before it
-    QRegularExpression cabecalho;    // a group header
-    QRegularExpression semLinhas;    // a line that is no row: footers, totals, summary headings
-    QRegularExpression linhaResumo;  // a row of a summary block, which follows its heading
+    QRegularExpression inicioCorpo; // the page header's last line: the body follows it
+    QRegularExpression fimCorpo;    // the page footer's first line: the body ends before it
+    QRegularExpression cabecalho;   // a group header
+    QRegularExpression semLinhas;   // a line that is no row: footers, totals, summary headings
+    QRegularExpression linhaResumo; // a row of a summary block, which follows its heading
 };
 
 // The lines of each page of `pdftotext -layout` output (pages split at form feeds), trimmed,

@@ -443,9 +443,10 @@ protected:
     // Rows "<inner>-<n>" of groups given as (outer, inner, rows).
     std::shared_ptr<PageList> run(const Layout& l,
                                   const std::vector<std::tuple<QString, QString, int>>& groups) {
-        source = std::make_unique<MemoryDataSource>(std::vector<MemoryDataSource::Column>{
-            {"O", db::FieldType::String}, {"I", db::FieldType::String},
-            {"N", db::FieldType::String}});
+        source = std::make_unique<MemoryDataSource>(
+            std::vector<MemoryDataSource::Column>{{"O", db::FieldType::String},
+                                                  {"I", db::FieldType::String},
+                                                  {"N", db::FieldType::String}});
         for (const auto& [o, i, count] : groups) {
             for (int n = 0; n < count; ++n) {
                 source->addRow({db::Variant::text(o), db::Variant::text(i),
@@ -569,11 +570,10 @@ TEST_F(CleanPagesTest, ASummaryThatFitsAPageMovesWholeAndALongerOneRepeatsItsTit
     ASSERT_EQ(split->pageCount(), 4);
     EXPECT_EQ(pagesWith(*split, "Resumo Geral"), std::vector<int>({1, 2}));
     EXPECT_EQ(body(*split, 1).at(1), "Resumo Geral linha 0");
-    EXPECT_EQ(body(*split, 2).mid(0, 2),
-              QStringList({"Resumo Geral", "Resumo Geral linha 16"}));
+    EXPECT_EQ(body(*split, 2).mid(0, 2), QStringList({"Resumo Geral", "Resumo Geral linha 16"}));
     EXPECT_EQ(pagesWith(*split, "Cotações"), std::vector<int>{3});
     EXPECT_EQ(body(*split, 3), QStringList({"Cotações", "Cotações linha 0", "Cotações linha 1",
-                                           "Cotações linha 2"}));
+                                            "Cotações linha 2"}));
 }
 
 TEST_F(PaginatorTest, HiddenComponentsAndBandsTakeNoOutput) {

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace report;
 using namespace reporttest;
@@ -77,7 +78,9 @@ Layout everyKindLayout() {
     layout.detail.add(Component::line("lnDetalhe", at(0, 0, 230, 3), LineEdge::Bottom, 0.1));
     layout.detail.add(
         Component::dbText("dbCentro", "SACADO", at(100, 0, 40, 3), kSmall, Qt::AlignHCenter));
-    // Wider than its frame: cut at the frame.
+    // Wider than their frames: drawn smaller, then in a frame grown into the blank room.
+    layout.pageHeader.add(Component::label("lbValorLargo", "-139.068.287,12", at(250, 8.5, 8, 3),
+                                           kSmall, Qt::AlignRight));
     layout.detail.add(Component::label("lbCortado", "Observação muito longa para caber",
                                        at(150, 0, 12, 3), kSmall));
     Component memo = Component::memo(
@@ -151,6 +154,34 @@ TEST_F(PdfEngineTest, BothEnginesPutEveryWordAtTheSamePlace) {
         }
     }
     EXPECT_GT(compared, 500);
+}
+
+TEST_F(PdfEngineTest, ASmallerTextIsDrawnWholeWhereTheEngineMeasuredIt) {
+    const auto pages = produce(everyKindLayout());
+    const QString file = dir.file("cairo.pdf");
+    PdfDevice::write(*pages, file, {}, PdfEngine::Cairo);
+    const auto words = wordsOf(file);
+    ASSERT_FALSE(words.empty());
+    std::set<QString> seen;
+    for (const Overflow& o : pages->overflows()) {
+        if (o.page != 0 || o.text.contains(' ') || !seen.insert(o.text).second) {
+            continue;
+        }
+        SCOPED_TRACE(o.text.toStdString());
+        EXPECT_LT(o.drawnSize, o.designSize);
+        const Primitive& item = pages->page(0).items.at(o.item);
+        const Word* word = nullptr;
+        for (const Word& w : words.front()) {
+            if (w.text == o.text) {
+                word = &w;
+            }
+        }
+        ASSERT_NE(word, nullptr) << "not whole in the PDF";
+        EXPECT_NEAR(word->xMax, (item.x + item.w) * kPointsPerMm, 0.1 * kPointsPerMm);
+        EXPECT_NEAR(word->xMin, item.x * kPointsPerMm, 0.3 * kPointsPerMm);
+        EXPECT_LT(word->xMin, (item.x + item.w - o.frameWidth) * kPointsPerMm);
+    }
+    EXPECT_TRUE(seen.count("-139.068.287,12"));
 }
 
 TEST_F(PdfEngineTest, FontsAreEmbeddedSubsetsWithUnicodeMapsAndThePaperIsTheReports) {

@@ -54,26 +54,76 @@ TEST(TextFitTest, ATextWiderThanItsFrameShrinksThenGrowsIntoBlankRoomAndIsNeverC
     const double amountWidth = metrics.width(amount, ReportFont::arial(6));
     const FitCase cases[] = {
         {"fits", amount, at(100, 2, amountWidth + 1, 3), Qt::AlignRight, 6, {}, std::nullopt},
-        {"a little too wide: smaller", amount, at(100, 2, amountWidth * 0.9, 3), Qt::AlignRight,
-         6, {}, Resolution::Shrunk},
-        {"negative, smaller", negative, at(100, 2, amountWidth, 3), Qt::AlignRight, 6, {},
+        {"a little too wide: smaller",
+         amount,
+         at(100, 2, amountWidth * 0.9, 3),
+         Qt::AlignRight,
+         6,
+         {},
          Resolution::Shrunk},
-        {"past the floor, right-aligned: grows left", amount, at(100, 2, amountWidth * 0.5, 3),
-         Qt::AlignRight, 6, {{"vizinho", at(60, 2, 20, 3)}}, Resolution::Grown},
-        {"negative past the floor", negative, at(100, 2, 10, 3), Qt::AlignRight, 6, {},
+        {"negative, smaller",
+         negative,
+         at(100, 2, amountWidth, 3),
+         Qt::AlignRight,
+         6,
+         {},
+         Resolution::Shrunk},
+        {"past the floor, right-aligned: grows left",
+         amount,
+         at(100, 2, amountWidth * 0.5, 3),
+         Qt::AlignRight,
+         6,
+         {{"vizinho", at(60, 2, 20, 3)}},
          Resolution::Grown},
-        {"left-aligned: grows right", QStringLiteral("CLIENTE COM RAZÃO SOCIAL MUITO LONGA LTDA"),
-         at(20, 2, 25, 3), Qt::AlignLeft, 8, {{"Fone:", at(80, 2, 10, 3)}}, Resolution::Grown},
-        {"centred: grows both ways", amount, at(100, 2, 8, 3), Qt::AlignHCenter, 6, {},
+        {"negative past the floor",
+         negative,
+         at(100, 2, 10, 3),
+         Qt::AlignRight,
+         6,
+         {},
          Resolution::Grown},
-        {"an empty neighbour leaves its room blank", amount, at(100, 2, 8, 3), Qt::AlignRight, 6,
-         {{QString(), at(90, 2, 9.5, 3)}}, Resolution::Grown},
-        {"a neighbour on another line takes no room", amount, at(100, 2, 8, 3), Qt::AlignRight,
-         6, {{"acima", at(90, 6, 9.5, 3)}}, Resolution::Grown},
-        {"no blank room: overlaps, on record", amount, at(100, 2, 8, 3), Qt::AlignRight, 6,
-         {{"vizinho", at(90, 2, 9.5, 3)}}, Resolution::Overlapping},
-        {"at the designed floor: grows at once", amount, at(100, 2, 7, 3), Qt::AlignRight, 4,
-         {}, Resolution::Grown},
+        {"left-aligned: grows right",
+         QStringLiteral("CLIENTE COM RAZÃO SOCIAL MUITO LONGA LTDA"),
+         at(20, 2, 25, 3),
+         Qt::AlignLeft,
+         8,
+         {{"Fone:", at(80, 2, 10, 3)}},
+         Resolution::Grown},
+        {"centred: grows both ways",
+         amount,
+         at(100, 2, 8, 3),
+         Qt::AlignHCenter,
+         6,
+         {},
+         Resolution::Grown},
+        {"an empty neighbour leaves its room blank",
+         amount,
+         at(100, 2, 8, 3),
+         Qt::AlignRight,
+         6,
+         {{QString(), at(90, 2, 9.5, 3)}},
+         Resolution::Grown},
+        {"a neighbour on another line takes no room",
+         amount,
+         at(100, 2, 8, 3),
+         Qt::AlignRight,
+         6,
+         {{"acima", at(90, 6, 9.5, 3)}},
+         Resolution::Grown},
+        {"no blank room: overlaps, on record",
+         amount,
+         at(100, 2, 8, 3),
+         Qt::AlignRight,
+         6,
+         {{"vizinho", at(90, 2, 9.5, 3)}},
+         Resolution::Overlapping},
+        {"at the designed floor: grows at once",
+         amount,
+         at(100, 2, 7, 3),
+         Qt::AlignRight,
+         4,
+         {},
+         Resolution::Grown},
     };
     for (const FitCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,8 +167,7 @@ TEST(TextFitTest, ATextWiderThanItsFrameShrinksThenGrowsIntoBlankRoomAndIsNeverC
         const double floor = std::min(c.size, std::max(4.0, 0.7 * c.size));
         EXPECT_GE(drawn.pointSize, floor - 1e-9);
         // The smaller text keeps the designed baseline.
-        EXPECT_NEAR(item->y + metrics.ascent(drawn), c.frame.top() + metrics.ascent(design),
-                    1e-3);
+        EXPECT_NEAR(item->y + metrics.ascent(drawn), c.frame.top() + metrics.ascent(design), 1e-3);
         if (c.expected == Resolution::Shrunk) {
             EXPECT_LT(drawn.pointSize, c.size);
             EXPECT_NEAR(item->x, c.frame.left(), 1e-4);
@@ -184,8 +233,8 @@ TEST(TextFitTest, TheScreenDrawsAGrownAmountWholeEndingAtItsColumn) {
     layout.page = PageSetup{QSizeF(100, 20), false, 0, 0, 0, 0};
     layout.title.height = 20;
     const ReportFont font = ReportFont::arial(10);
-    layout.title.add(Component::label("lbValor", "-139.068.287,12", at(40, 5, 10, 6), font,
-                                      Qt::AlignRight));
+    layout.title.add(
+        Component::label("lbValor", "-139.068.287,12", at(40, 5, 10, 6), font, Qt::AlignRight));
     layout.title.add(Component::label("lbCurto", "MM", at(70, 5, 20, 6), font));
     Report r(layout);
     const auto pages = r.produce();

@@ -114,8 +114,8 @@ testsupport::RegrasPaginas regrasDoRelatorio() {
     r.fimCorpo = QRegularExpression(QStringLiteral("^MORVELIN Software"));
     r.cabecalho = QRegularExpression(QStringLiteral(
         "^(Objeto de Custo:|Cliente:|Data Vencimento:|Agente:|Espécie de Cobrança:)"));
-    r.semLinhas = QRegularExpression(QStringLiteral(
-        "^(Limite Crédito|SubTotal|Total Geral|Resumo |Índice$|Cotação Índices)"));
+    r.semLinhas = QRegularExpression(
+        QStringLiteral("^(Limite Crédito|SubTotal|Total Geral|Resumo |Índice$|Cotação Índices)"));
     r.linhaResumo = QRegularExpression(QStringLiteral("^\\d+ - \\S"));
     return r;
 }
@@ -153,7 +153,8 @@ TEST_F(ExecucaoRelatorio, ReferenciaDeCadaLayout) {
                   "");
         // The general summary is short: it stands whole on the last page.
         const auto paginas = testsupport::PaginasDoTexto(esperado);
-        for (const QString& titulo : {QStringLiteral("Resumo Geral"), QStringLiteral("Total Geral")}) {
+        for (const QString& titulo :
+             {QStringLiteral("Resumo Geral"), QStringLiteral("Total Geral")}) {
             if (esperado.contains(titulo)) {
                 EXPECT_TRUE(paginas.back().join('\n').contains(titulo)) << titulo.toStdString();
             }
@@ -702,7 +703,8 @@ TEST_F(ExecucaoRelatorio, ValoresGrandesAparecemInteirosEmCadaLayout) {
         EXPECT_GT(valores, 20);
         EXPECT_GT(bilhoes, 3);
         EXPECT_FALSE(paginas->overflows().empty());
-        const QString imagem = QStringLiteral(QUIRA_IMAGENS_RELATORIO "/grandes-%1").arg(caso.layout);
+        const QString imagem =
+            QStringLiteral(QUIRA_IMAGENS_RELATORIO "/grandes-%1").arg(caso.layout);
         QDir().mkpath(QStringLiteral(QUIRA_IMAGENS_RELATORIO));
         testsupport::ImagemPrimeiraPagina(arquivo, imagem);
     }
