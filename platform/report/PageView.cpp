@@ -1,13 +1,13 @@
 #include "platform/report/PageView.h"
 
 #include "platform/report/PageRenderer.h"
+#include "platform/report/PrintDialogService.h"
 #include "platform/report/PrinterDevice.h"
 #include "platform/report/Report.h"
 
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPointer>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
 
@@ -200,14 +200,15 @@ bool PageView::print(QPrinter& printer, bool showDialog, bool allowPrintToFile) 
     }
     PrinterDevice::prepare(printer, pages_->pageSetup());
     if (showDialog) {
-        QPrintDialog dialog(&printer, this);
-        dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile);
-        dialog.setMinMax(1, pages_->pageCount());
-        if (dialog.exec() != QDialog::Accepted) {
+        PrintRequest request;
+        request.pageCount = pages_->pageCount();
+        request.currentPage = currentPage();
+        request.allowPrintToFile = allowPrintToFile;
+        if (!PrintDialogService::instance().exec(printer, request, this)) {
             return false;
         }
     }
-    PrinterDevice::print(*pages_, printer);
+    PrinterDevice::print(*pages_, printer, currentPage());
     return true;
 }
 

@@ -57,7 +57,8 @@ public:
     void scrollToTop();
     void scrollToBottom();
 
-    // Prints the pages shown; false when the user cancelled the dialog or there is nothing.
+    // Prints the pages shown, through PrintDialogService when `showDialog` (which then offers the
+    // current page too); false when the user cancelled the dialog or there is nothing.
     bool print(QPrinter& printer, bool showDialog, bool allowPrintToFile = true);
 
 signals:

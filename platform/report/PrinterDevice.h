@@ -1,9 +1,11 @@
 #pragma once
-// The "Printer" device: sends a PageList to a QPrinter (a real printer, or a file when the
-// printer's output file name is set).
+// The "Printer" device: sends a PageList to a QPrinter (a real printer, or a PDF file when the
+// printer's output format is PDF), with the choices of the print dialog: page range, copies,
+// collation, page order. A failure names the printer or the file and what went wrong.
 #include "platform/report/PageList.h"
 
 #include <QPageLayout>
+#include <vector>
 
 class QPrinter;
 
@@ -16,8 +18,16 @@ class PrinterDevice {
 public:
     // Gives the printer the report's paper and orientation, full page.
     static void prepare(QPrinter& printer, const PageSetup& setup);
-    // Prints every page, or the printer's from-to range when one was chosen.
-    static void print(const PageList& pages, QPrinter& printer);
+    // Prints the pages the printer's range asks for (all, from-to, or `currentPage` (1-based)
+    // when the current page was chosen). Copies the printer cannot make itself are made here.
+    // Throws EReportError with a message for the user when nothing can be printed.
+    static void print(const PageList& pages, QPrinter& printer, int currentPage = 0);
+
+    // Which pages go out, in order (0-based): the pages `first` to `last` (1-based), `copies`
+    // times, whole copies one after the other when `collate`, else each page `copies` times in a
+    // row, last page first when `lastPageFirst`.
+    static std::vector<int> pageSequence(int first, int last, int copies, bool collate,
+                                         bool lastPageFirst);
 };
 
 } // namespace report

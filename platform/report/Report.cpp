@@ -4,10 +4,10 @@
 #include "platform/report/PageView.h"
 #include "platform/report/Paginator.h"
 #include "platform/report/PdfDevice.h"
+#include "platform/report/PrintDialogService.h"
 #include "platform/report/PrinterDevice.h"
 #include "platform/report/ReportError.h"
 
-#include <QPrintDialog>
 #include <QPrinter>
 
 namespace report {
@@ -185,10 +185,15 @@ bool Report::print() {
         QPrinter fallback(QPrinter::HighResolution);
         QPrinter& printer = printer_ ? *printer_ : fallback;
         PrinterDevice::prepare(printer, layout_.page);
+        if (printer.docName().isEmpty()) {
+            printer.setDocName(layout_.name);
+        }
         if (showPrintDialog_) {
-            QPrintDialog dialog(&printer);
-            dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile_);
-            if (dialog.exec() != QDialog::Accepted) {
+            PrintRequest request;
+            request.allowPrintToFile = allowPrintToFile_;
+            if (!PrintDialogService::instance().exec(printer, request)) {
+                // A cancelled print ends the report: its queries close as after a print.
+                closePipelines(false);
                 return false;
             }
         }

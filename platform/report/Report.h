@@ -60,6 +60,7 @@ public:
     void setTextFileName(const QString& fileName) { textFileName_ = fileName; }
     bool allowPrintToFile() const { return allowPrintToFile_; }
     void setAllowPrintToFile(bool allow) { allowPrintToFile_ = allow; }
+    // The "Printer" device asks PrintDialogService first (printer, pages, copies, a PDF file).
     bool showPrintDialog() const { return showPrintDialog_; }
     void setShowPrintDialog(bool show) { showPrintDialog_ = show; }
     // The printer used by the "Printer" device; when unset a default QPrinter is made.
@@ -74,7 +75,8 @@ public:
     std::shared_ptr<PageList> produce(const Observer& observer = {});
     void produceInto(PageList& pages, const Observer& observer = {});
     // Produces and sends the pages to the device type: the viewer for "Screen", the printer or
-    // the PDF file. Returns false when the user cancelled the print dialog.
+    // the PDF file. Returns false when the user cancelled the print dialog: nothing is produced
+    // and the pipelines that close at the end are closed.
     bool print();
     bool isProducing() const { return producing_; }
     // The date and time of the current (or last) production: the print date of the footers.

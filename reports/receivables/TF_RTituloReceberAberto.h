@@ -41,10 +41,11 @@ public:
 
     void FormShow(QObject* Sender) override;
     // Preview and print, told apart by the sender: the run with the window's filters, then the
-    // preview window or the printer. A filter that stops the run shows its warning, focuses its
-    // control and ends silently.
+    // preview window or the print dialog (cancelling it prints nothing and changes nothing). A
+    // filter that stops the run shows its warning, focuses its control and ends silently.
     void B_VisualizaClick(QObject* Sender) override;
-    // The printer "Imprime" prints on (not owned); without one the default printer is used.
+    // The printer the print dialog of "Imprime" starts from (not owned); without one the
+    // default printer.
     void DefineImpressora(QPrinter* impressora) { impressora_ = impressora; }
 
     void b_regiaoClick(QObject* Sender);

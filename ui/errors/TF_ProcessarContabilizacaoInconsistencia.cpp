@@ -67,6 +67,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Relatorio.bindHandler(QStringLiteral("RelatorioBeforePrint"),
                           [this] { RelatorioBeforePrint(); });
     Relatorio.setDeviceType(report::DeviceType::Screen);
+    // Imprime goes through the print dialog: a printer, the pages, or a PDF file.
+    Relatorio.setShowPrintDialog(true);
 }
 
 TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() {

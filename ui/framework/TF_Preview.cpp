@@ -493,6 +493,9 @@ void TF_Preview::B_ImprimeClick(QObject*) {
     }
     QPrinter fallback(QPrinter::HighResolution);
     QPrinter& printer = printer_ ? *printer_ : fallback;
+    if (report_ && printer.docName().isEmpty()) {
+        printer.setDocName(report_->layout().name);
+    }
     const bool dialog = report_ && report_->showPrintDialog();
     const bool toFile = !report_ || report_->allowPrintToFile();
     ppViewer1->print(printer, dialog, toFile);

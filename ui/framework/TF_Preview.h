@@ -67,7 +67,8 @@ public:
     void Generate();
 
     // The printer B_Imprime prints on (not owned); without one a default printer is used.
-    // Whether a print dialog is shown follows the report's own print settings.
+    // Whether a print dialog is shown follows the report's own print settings; the dialog then
+    // offers the pages of the report and the page on screen.
     void SetPrinter(QPrinter* printer) { printer_ = printer; }
 
     virtual void FormShow(QObject* Sender);

@@ -111,6 +111,8 @@ TExecucaoRelatorio::TExecucaoRelatorio(QObject* parent)
         r.setPipeline(QStringLiteral("BDESubRelatorio"), fonteCotacoes_.get(), false);
         r.setPipeline(QStringLiteral("CONCILIACAO"), fonteConciliacao_.get(), false);
         r.bindHandler(QStringLiteral("ppConciliacaoBeforePrint"), [this, &r] { conciliacao(r); });
+        // Printing from the window goes through the print dialog, in the preview as well.
+        r.setShowPrintDialog(true);
         r.setAllowPrintToFile(true);
         carregado->manipuladores = std::make_unique<TManipuladoresBandas>(
             r, numero, descricao.detalhado, consultas_, v_sequencial_titulo);
@@ -197,7 +199,8 @@ void TExecucaoRelatorio::conciliacao(report::Report& relatorio) {
     }
 }
 
-void TExecucaoRelatorio::Imprime(report::Report& relatorio, QPrinter* printer) {
+bool TExecucaoRelatorio::Imprime(report::Report& relatorio, QPrinter* printer) {
+    relatorio.setShowPrintDialog(true);
     relatorio.setAllowPrintToFile(true);
     relatorio.setDeviceType(report::DeviceType::Printer);
     relatorio.setPrinter(printer);
@@ -205,7 +208,7 @@ void TExecucaoRelatorio::Imprime(report::Report& relatorio, QPrinter* printer) {
         report::Report& r;
         ~Restaura() { r.setPrinter(nullptr); }
     } restaura{relatorio};
-    relatorio.print();
+    return relatorio.print();
 }
 
 void TExecucaoRelatorio::GeraPdf(report::Report& relatorio, const QString& arquivo) {

@@ -7,7 +7,7 @@
 //   TExecucaoRelatorio execucao;
 //   execucao.GuardaTextos(visualizaRegioes);           // when the window is shown
 //   report::Report& r = execucao.Prepara(filtros);     // checks, staging, texts, headers, open
-//   execucao.Imprime(r);                                // or the window's preview, or GeraPdf
+//   execucao.Imprime(r);                                // print dialog; or the preview, or GeraPdf
 #include "reports/receivables/queries/TConsultasRelatorio.h"
 #include "reports/receivables/queries/TFiltrosRelatorio.h"
 
@@ -44,9 +44,10 @@ public:
     // warning to show and the control to focus; database failures propagate.
     report::Report& Prepara(const TFiltrosRelatorio& filtros);
 
-    // Sends the report to the printer (printing to file allowed). `printer` (not owned) replaces
-    // the default printer; tests give one that writes a PDF file.
-    void Imprime(report::Report& relatorio, QPrinter* printer = nullptr);
+    // Sends the report to the printer the user chooses in the print dialog (printing to a PDF
+    // file allowed); false when the dialog was cancelled, nothing printed. `printer` (not owned)
+    // replaces the default printer the dialog starts from.
+    bool Imprime(report::Report& relatorio, QPrinter* printer = nullptr);
     // Writes the report into a PDF file.
     void GeraPdf(report::Report& relatorio, const QString& arquivo);
 

@@ -5,6 +5,7 @@
 #include "JanelaFiltros.h"
 #include "platform/db/DatabaseError.h"
 #include "reports/receivables/TF_RTituloReceberAberto.h"
+#include "tests/support/DialogoImpressao.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/SuiteDialogos.h"
 #include "ui/lookup/TF_PesquisaGlobal5.h"
@@ -93,6 +94,7 @@ TEST_P(JanelaFiltrosMacaco, RandomUseLeavesTheWindowAliveAndTheDatabaseIntact) {
     impressora.setOutputFormat(QPrinter::PdfFormat);
     impressora.setOutputFileName(pasta.file(QStringLiteral("impresso.pdf")));
     j->DefineImpressora(&impressora);
+    testsupport::DialogoImpressao dialogo;
     const auto contagensAntes = testsupport::BaseFiltros::Contagens(t.base.Arquivo());
     std::mt19937 sorte(20261215u);
     auto sorteia = [&](int n) { return static_cast<int>(sorte() % static_cast<unsigned>(n)); };

@@ -1,14 +1,19 @@
 // The receivables report from its window: the user fills in the filters, presses Imprime or
 // Visualiza, and gets the same report the run produces for those filters; the run's warnings
 // reach the user with the focus where they say; a database failure while the pages are produced
-// reaches the error handling and the next run works.
+// reaches the error handling and the next run works. Imprime, in the window and in the preview,
+// goes through the print dialog: cancelling it changes nothing, a PDF file and a page range can
+// be chosen, and a file that cannot be written is a Portuguese message.
 #include "platform/db/TDatabase.h"
 #include "platform/report/PageView.h"
+#include "platform/report/PrintDialogService.h"
 #include "platform/report/Report.h"
 #include "platform/toolkit/TMessageService.h"
 #include "reports/receivables/TF_RTituloReceberAberto.h"
+#include "reports/receivables/command/FiltrosArquivo.h"
 #include "reports/receivables/run/TExecucaoRelatorio.h"
 #include "tests/reports/receivables/queries/BaseSuite.h"
+#include "tests/support/DialogoImpressao.h"
 #include "tests/support/LeitorPdf.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/framework/FormTestSupport.h"
@@ -16,11 +21,21 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QTest>
 #include <QRegularExpression>
+#include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -74,7 +89,8 @@ protected:
         ASSERT_EQ(janela_->rgSituacao->ItemIndex(), 2);
     }
 
-    // Presses Imprime with the printer writing `pdf`; the PDF's text with the print time masked.
+    // Presses Imprime with the printer the dialog starts from writing `pdf`; the PDF's text with
+    // the print time masked.
     QString imprime(const QString& pdf) {
         impressora_.setOutputFileName(pdf);
         QTest::mouseClick(janela_->B_Imprime, Qt::LeftButton);
@@ -103,7 +119,18 @@ protected:
     std::unique_ptr<TF_RTituloReceberAberto> janela_;
     QPrinter impressora_;
     QStringList avisos_;
+    testsupport::DialogoImpressao dialogo_;
 };
+
+// The pages of a printed PDF, each with the print time masked.
+QStringList paginas(const QString& pdf) {
+    QStringList lista =
+        testsupport::MascaraEmissao(testsupport::TextoPdf(pdf)).split(QLatin1Char('\f'));
+    if (!lista.isEmpty() && lista.back().trimmed().isEmpty()) {
+        lista.removeLast();
+    }
+    return lista;
+}
 
 TEST_F(RelatorioPelaJanela, ImprimeGivesTheRunsReportForTheFiltersTyped) {
     for (const char* usuario : {"DEMO", "REGIONAL"}) {
@@ -229,6 +256,178 @@ TEST_F(RelatorioPelaJanela,
     EXPECT_TRUE(imprime(pasta_.file(QStringLiteral("depois.pdf")))
                     .contains(QStringLiteral("Resumo Geral")));
     EXPECT_TRUE(app_.failures.empty());
+}
+
+TEST_F(RelatorioPelaJanela, CancellingThePrintDialogPrintsNothingAndLeavesTheWindowAsItWas) {
+    preencheJaneiro();
+    const QJsonObject antes = filtrosArquivo::ParaJson(janela_->Filtros());
+    QWidget* foco = QApplication::focusWidget();
+    dialogo_.Cancela();
+    const QString cancelado = pasta_.file(QStringLiteral("cancelado.pdf"));
+    EXPECT_TRUE(imprime(cancelado).isEmpty());
+    EXPECT_EQ(dialogo_.Vezes(), 1);
+    EXPECT_FALSE(QFile::exists(cancelado));
+    EXPECT_TRUE(avisos_.isEmpty()) << avisos_.join('|').toStdString();
+    EXPECT_TRUE(app_.failures.empty());
+    EXPECT_FALSE(janela_->BotaoClicado);
+    EXPECT_TRUE(janela_->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), foco);
+    EXPECT_EQ(filtrosArquivo::ParaJson(janela_->Filtros()), antes);
+    EXPECT_FALSE(janela_->Execucao->Consultas().Q_Relatorio.Active())
+        << "a cancelled print leaves no query open";
+
+    // The same window prints on the next press, into the PDF file chosen in the dialog.
+    const QString escolhido = pasta_.file(QStringLiteral("escolhido.pdf"));
+    dialogo_.ImprimeEmPdf(escolhido);
+    QTest::mouseClick(janela_->B_Imprime, Qt::LeftButton);
+    EXPECT_EQ(dialogo_.Vezes(), 2);
+    ASSERT_TRUE(QFile::exists(escolhido));
+    EXPECT_FALSE(QFile::exists(cancelado));
+    const QString texto = testsupport::MascaraEmissao(testsupport::TextoPdf(escolhido));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Títulos Receber")));
+    EXPECT_EQ(texto.simplified(), pelaExecucao(janela_->Filtros()).simplified());
+    EXPECT_TRUE(app_.failures.empty());
+}
+
+TEST_F(RelatorioPelaJanela, APageRangeChosenInTheDialogPrintsOnlyThosePages) {
+    preencheJaneiro();
+    const QString inteiro = pasta_.file(QStringLiteral("inteiro.pdf"));
+    dialogo_.ImprimeEmPdf(inteiro);
+    QTest::mouseClick(janela_->B_Imprime, Qt::LeftButton);
+    const QStringList todas = paginas(inteiro);
+    ASSERT_GE(todas.size(), 2);
+
+    const QString parte = pasta_.file(QStringLiteral("parte.pdf"));
+    dialogo_.ImprimeEmPdf(parte, 2, 2);
+    QTest::mouseClick(janela_->B_Imprime, Qt::LeftButton);
+    EXPECT_EQ(testsupport::LeInfoPdf(parte).paginas, 1);
+    const QStringList impressas = paginas(parte);
+    ASSERT_EQ(impressas.size(), 1);
+    EXPECT_EQ(impressas[0].simplified(), todas[1].simplified());
+    EXPECT_TRUE(app_.failures.empty());
+}
+
+TEST_F(RelatorioPelaJanela, AFileThatCannotBeWrittenIsAPortugueseMessageAndTheNextPrintWorks) {
+    preencheJaneiro();
+    const QString semPasta = pasta_.file(QStringLiteral("nao-existe/titulos.pdf"));
+    dialogo_.ImprimeEmPdf(semPasta);
+    QTest::mouseClick(janela_->B_Imprime, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(app_.failures.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(app_.failures.front()),
+              QStringLiteral("Não foi possível imprimir o relatório no arquivo \"%1\": a pasta "
+                             "\"%2\" não existe.")
+                  .arg(QDir::toNativeSeparators(semPasta),
+                       QDir::toNativeSeparators(pasta_.file(QStringLiteral("nao-existe")))));
+    EXPECT_FALSE(janela_->BotaoClicado);
+    EXPECT_TRUE(janela_->isVisible());
+
+    app_.failures.clear();
+    const QString bom = pasta_.file(QStringLiteral("bom.pdf"));
+    dialogo_.ImprimeEmPdf(bom);
+    QTest::mouseClick(janela_->B_Imprime, Qt::LeftButton);
+    EXPECT_TRUE(testsupport::TextoPdf(bom).contains(QStringLiteral("Resumo Geral")));
+    EXPECT_TRUE(app_.failures.empty());
+}
+
+TEST_F(RelatorioPelaJanela, ThePreviewPrintsThroughTheDialogWithItsPagesOnOffer) {
+    preencheJaneiro();
+    struct Caso {
+        const char* como;
+        std::function<void(TF_Preview&)> pressiona;
+    };
+    const Caso casos[] = {
+        {"Ctrl+P",
+         [](TF_Preview&) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+         }},
+        {"B_Imprime", [](TF_Preview& p) { QTest::mouseClick(p.B_Imprime, Qt::LeftButton); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.como);
+        const QString pdf = pasta_.file(QString::fromLatin1(c.como) + QStringLiteral(".pdf"));
+        int paginasVistas = 0;
+        int paginaMostrada = 0;
+        toolkit::TMessageService::instance().setModalResponder([&](QWidget* w) {
+            auto* preview = qobject_cast<TF_Preview*>(w);
+            if (!preview) {
+                return int(toolkit::mrCancel);
+            }
+            testsupport::ShowActive(preview);
+            preview->Generate();
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(!preview->ppViewer1->isGenerating(), 20000); }();
+            paginasVistas = preview->ppViewer1->pageCount();
+            preview->ppViewer1->lastPage();
+            paginaMostrada = preview->ppViewer1->currentPage();
+
+            dialogo_.Cancela();
+            c.pressiona(*preview);
+            EXPECT_TRUE(preview->isVisible()) << "cancelling leaves the preview open";
+
+            dialogo_.ImprimeEmPdf(pdf);
+            c.pressiona(*preview);
+            preview->hide();
+            return int(toolkit::mrCancel);
+        });
+        const int antes = dialogo_.Vezes();
+        QTest::mouseClick(janela_->B_Visualiza, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(dialogo_.Vezes(), antes + 2);
+        EXPECT_EQ(dialogo_.Ultimo().pageCount, paginasVistas);
+        EXPECT_EQ(dialogo_.Ultimo().currentPage, paginaMostrada);
+        EXPECT_TRUE(dialogo_.Ultimo().allowPrintToFile);
+        EXPECT_EQ(testsupport::LeInfoPdf(pdf).paginas, paginasVistas);
+        EXPECT_TRUE(avisos_.isEmpty()) << avisos_.join('|').toStdString();
+        EXPECT_TRUE(app_.failures.empty());
+        EXPECT_FALSE(janela_->BotaoClicado);
+    }
+}
+
+TEST_F(RelatorioPelaJanela, TheRealDialogOffersAPdfFileAndImprimeWritesTheReportThere) {
+    preencheJaneiro();
+    // No printer of the test's own and no answers: the dialog a user meets.
+    janela_->DefineImpressora(nullptr);
+    report::PrintDialogService::instance().setResponder(nullptr);
+    const QString pdf = pasta_.file(QStringLiteral("dialogo.pdf"));
+    QString oferecido;
+    bool mostrado = false;
+    QTimer espera;
+    espera.setInterval(10);
+    QObject::connect(&espera, &QTimer::timeout, [&] {
+        auto* dialogo = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialogo) {
+            return;
+        }
+        espera.stop();
+        mostrado = true;
+        // The file entry is the last one of the list, after any printer installed.
+        auto* impressoras = dialogo->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* arquivo = dialogo->findChild<QLineEdit*>(QStringLiteral("filename"));
+        auto* botoes = dialogo->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(impressoras && arquivo && botoes);
+        impressoras->setFocus();
+        QTest::keyClick(impressoras, Qt::Key_End);
+        oferecido = arquivo->text();
+        arquivo->setFocus();
+        QTest::keyClick(arquivo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(arquivo, pdf);
+        QTest::mouseClick(botoes->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    espera.start();
+    QTest::mouseClick(janela_->B_Imprime, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(mostrado);
+    ASSERT_TRUE(QFile::exists(pdf)) << (app_.failures.empty() ? "" : app_.failures.back());
+    const QString texto = testsupport::MascaraEmissao(testsupport::TextoPdf(pdf));
+    QString layout;
+    EXPECT_EQ(texto.simplified(), pelaExecucao(janela_->Filtros(), &layout).simplified());
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        // Where no printer is installed the dialog starts on a whole PDF file name.
+        EXPECT_TRUE(oferecido.endsWith(QStringLiteral("/%1.pdf").arg(layout)))
+            << oferecido.toStdString();
+    }
+    EXPECT_TRUE(app_.failures.empty());
+    EXPECT_FALSE(janela_->BotaoClicado);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 // reset, and the printout of the list.
 #include "ui/errors/TF_Erro.h"
 
-#include "tests/support/SuiteDialogos.h"
 #include "data/U_Funcoes_Library.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Formatting.h"
@@ -11,6 +10,8 @@
 #include "platform/toolkit/Handlers.h"
 #include "platform/toolkit/TApplication.h"
 #include "platform/toolkit/TMessageService.h"
+#include "tests/support/DialogoImpressao.h"
+#include "tests/support/SuiteDialogos.h"
 #include "ui/errors/TF_ProcessarContabilizacaoInconsistencia.h"
 
 #include <QApplication>
@@ -200,6 +201,32 @@ TEST_F(ErroTest, ThePrintoutCarriesCompanyPeriodAndTheWholeDescription) {
     EXPECT_TRUE(pdf.contains(QStringLiteral("Quira - Sistemas Corporativos - RB")));
     EXPECT_EQ(lista->Q_Inconsistencia->FieldByName(QStringLiteral("DESCRICAO")).AsString().size(),
               250);
+}
+
+TEST_F(ErroTest, ImprimeAsksThePrintDialogAndACancelPrintsNothing) {
+    NotaProblema(15, QStringLiteral("Conta sem centro de custo"));
+    suite.Executa(
+        QStringLiteral("BEGIN QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"));
+    std::unique_ptr<TF_ProcessarContabilizacaoInconsistencia> lista(
+        TF_Single_Form5::Create<TF_ProcessarContabilizacaoInconsistencia>());
+    testsupport::TempDir pasta;
+    const QString arquivo = pasta.file(QStringLiteral("lista.pdf"));
+    testsupport::DialogoImpressao dialogo;
+    dialogo.Cancela();
+    testsupport::MostraAtiva(lista.get());
+    QTest::mouseClick(lista->B_Imprime, Qt::LeftButton);
+    EXPECT_EQ(dialogo.Vezes(), 1);
+    EXPECT_TRUE(lista->isVisible());
+
+    dialogo.ImprimeEmPdf(arquivo);
+    QTest::mouseClick(lista->B_Imprime, Qt::LeftButton);
+    EXPECT_EQ(dialogo.Vezes(), 2);
+    QProcess texto;
+    texto.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    ASSERT_TRUE(texto.waitForFinished(20000));
+    EXPECT_TRUE(QString::fromUtf8(texto.readAllStandardOutput())
+                    .contains(QStringLiteral("Conta sem centro de custo")));
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 #include "platform/db/Formatting.h"
 #include "platform/report/MemoryDataSource.h"
 #include "platform/report/PageView.h"
+#include "platform/report/PrintDialogService.h"
 #include "platform/report/Report.h"
+#include "tests/support/DialogoImpressao.h"
+#include "tests/support/LeitorPdf.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/framework/FormTestSupport.h"
 #include "ui/framework/TF_Print_Form5.h"
@@ -401,6 +404,44 @@ TEST_F(PreviewTest, PrintingSendsTheShownReportToThePrinter) {
         source = makeRows(150);
         report.setPipeline(QStringLiteral("BDERelatorio"), source.get());
     }
+    EXPECT_TRUE(application.failures.empty());
+}
+
+TEST_F(PreviewTest, WithTheReportsPrintDialogOnPrintingAsksItAndCanPrintThePageShown) {
+    testsupport::TempDir dir;
+    testsupport::DialogoImpressao dialog;
+    report.setShowPrintDialog(true);
+    QPrinter printer(QPrinter::HighResolution);
+    window->SetPrinter(&printer);
+    const QString whole = dir.file(QStringLiteral("inteiro.pdf"));
+    const QString shown = dir.file(QStringLiteral("atual.pdf"));
+    int pages = 0;
+    Run([&](TF_Preview& w) {
+        pages = w.ppViewer1->pageCount();
+        TypePage(w, "3");
+        dialog.Cancela();
+        QTest::keyClick(Focused(), Qt::Key_P, Qt::ControlModifier);
+        ASSERT_EQ(dialog.Vezes(), 1);
+        EXPECT_EQ(dialog.Ultimo().pageCount, pages);
+        EXPECT_EQ(dialog.Ultimo().currentPage, 3);
+        EXPECT_TRUE(w.isVisible());
+
+        dialog.ImprimeEmPdf(whole);
+        QTest::mouseClick(w.B_Imprime, Qt::LeftButton);
+        report::PrintDialogService::instance().setResponder(
+            [&](QPrinter& p, const report::PrintRequest&) {
+                p.setOutputFormat(QPrinter::PdfFormat);
+                p.setOutputFileName(shown);
+                p.setPrintRange(QPrinter::CurrentPage);
+                return true;
+            });
+        QTest::mouseClick(w.B_Imprime, Qt::LeftButton);
+    });
+    EXPECT_EQ(pdfPages(whole), pages);
+    EXPECT_EQ(pdfPages(shown), 1);
+    const QStringList wholeText = testsupport::TextoPdf(whole).split(QLatin1Char('\f'));
+    ASSERT_GE(wholeText.size(), 3);
+    EXPECT_EQ(testsupport::TextoPdf(shown).split(QLatin1Char('\f')).value(0), wholeText[2]);
     EXPECT_TRUE(application.failures.empty());
 }
 

@@ -12,6 +12,7 @@
 #include "reports/receivables/run/TExecucaoRelatorio.h"
 #include "reports/receivables/run/TManipuladoresBandas.h"
 #include "tests/reports/receivables/queries/BaseSuite.h"
+#include "tests/support/DialogoImpressao.h"
 #include "tests/support/LeitorPdf.h"
 #include "tests/support/PaginasVerificadas.h"
 #include "tests/support/TempDir.h"
@@ -601,6 +602,7 @@ TEST_F(ExecucaoRelatorio, ChequesPreDatadosEntramQuandoPedidos) {
 }
 
 TEST_F(ExecucaoRelatorio, ImprimeNaImpressoraQueGravaArquivo) {
+    testsupport::DialogoImpressao dialogo;
     report::Report& r = execucao_->Prepara(filtros());
     QPrinter impressora(QPrinter::HighResolution);
     impressora.setOutputFormat(QPrinter::PdfFormat);
