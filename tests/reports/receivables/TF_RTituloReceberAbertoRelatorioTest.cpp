@@ -42,6 +42,15 @@
 
 namespace {
 
+// The printer and the PDF device lay the text out at other resolutions: the same characters are
+// printed. (Their order is not compared: a title number drawn smaller and grown over the next
+// column is read into one line or the other depending on the resolution.)
+QString caracteres(QString t) {
+    t.remove(QRegularExpression(QStringLiteral("\\s+")));
+    std::sort(t.begin(), t.end());
+    return t;
+}
+
 class RelatorioPelaJanela : public testing::Test {
 protected:
     void SetUp() override {
@@ -152,15 +161,6 @@ TEST_F(RelatorioPelaJanela, ImprimeGivesTheRunsReportForTheFiltersTyped) {
 
         const TFiltrosRelatorio filtros = janela_->Filtros();
         EXPECT_EQ(filtros.VisualizaRegioes, QLatin1String(usuario) == QLatin1String("DEMO"));
-        // The printer and the PDF device lay the text out at other resolutions: the same
-        // characters are printed. (Their order is not compared: a title number drawn smaller
-        // and grown over the next column is read into one line or the other depending on the
-        // resolution.)
-        auto caracteres = [](QString t) {
-            t.remove(QRegularExpression(QStringLiteral("\\s+")));
-            std::sort(t.begin(), t.end());
-            return t;
-        };
         EXPECT_EQ(caracteres(texto), caracteres(pelaExecucao(filtros)));
     }
 }
@@ -284,7 +284,7 @@ TEST_F(RelatorioPelaJanela, CancellingThePrintDialogPrintsNothingAndLeavesTheWin
     EXPECT_FALSE(QFile::exists(cancelado));
     const QString texto = testsupport::MascaraEmissao(testsupport::TextoPdf(escolhido));
     EXPECT_TRUE(texto.contains(QStringLiteral("Títulos Receber")));
-    EXPECT_EQ(texto.simplified(), pelaExecucao(janela_->Filtros()).simplified());
+    EXPECT_EQ(caracteres(texto), caracteres(pelaExecucao(janela_->Filtros())));
     EXPECT_TRUE(app_.failures.empty());
 }
 
@@ -419,7 +419,7 @@ TEST_F(RelatorioPelaJanela, TheRealDialogOffersAPdfFileAndImprimeWritesTheReport
     ASSERT_TRUE(QFile::exists(pdf)) << (app_.failures.empty() ? "" : app_.failures.back());
     const QString texto = testsupport::MascaraEmissao(testsupport::TextoPdf(pdf));
     QString layout;
-    EXPECT_EQ(texto.simplified(), pelaExecucao(janela_->Filtros(), &layout).simplified());
+    EXPECT_EQ(caracteres(texto), caracteres(pelaExecucao(janela_->Filtros(), &layout)));
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
         // Where no printer is installed the dialog starts on a whole PDF file name.
         EXPECT_TRUE(oferecido.endsWith(QStringLiteral("/%1.pdf").arg(layout)))
