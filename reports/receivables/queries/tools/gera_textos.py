@@ -276,9 +276,10 @@ def membro_titulos_abertos(tx):
 # positive net value dated inside the period (and not after the base date) is listed by its
 # settlement rows only. Decided over the rows the text lists, so a title is never left without
 # any row (a receipt the text does not list, or an instruction, keeps it open).
-LIQUIDACOES_TITULO = ("SUM(CASE WHEN X.TIPO = 'L' AND X.VALOR_LIQUIDO > 0 "
-                      "AND X.DATA_LIQUIDACAO BETWEEN :DATA_INICIAL AND :DATA_FINAL "
-                      "AND X.DATA_LIQUIDACAO <= :DATA_BASE THEN 1 ELSE 0 END) "
+LIQUIDACAO_NO_PERIODO = ("CASE WHEN X.TIPO = 'L' AND X.VALOR_LIQUIDO > 0 "
+                         "AND X.DATA_LIQUIDACAO BETWEEN :DATA_INICIAL AND :DATA_FINAL "
+                         "AND X.DATA_LIQUIDACAO <= :DATA_BASE THEN 1 ELSE 0 END")
+LIQUIDACOES_TITULO = ("SUM(" + LIQUIDACAO_NO_PERIODO + ") "
                       "OVER (PARTITION BY X.CHAVE, X.TIPO_DOC) LIQUIDACOES_TITULO")
 SEM_ABERTA_COM_LIQUIDACAO = "NOT (REL.TIPO = 'A' AND REL.LIQUIDACOES_TITULO > 0)"
 ABERTA_QUE_CEDE = "CASE WHEN TIPO = 'A' AND LIQUIDACOES_TITULO > 0 THEN 1 ELSE 0 END"
@@ -526,7 +527,7 @@ def camada_membros(tx):
     """Layer 1: the members with the abatement of their title; used as the derived table X."""
     s = ("SELECT X.*,\n" + indent(soma_abatimentos(tx), 7) + " ABATIMENTO\n  FROM (\n" +
          uniao_membros(tx) + "\n       ) X")
-    if aberta_cede(tx):
+    if aberta_cede(tx) and not tx.resumo:
         s = ("SELECT X.*,\n       " + LIQUIDACOES_TITULO + "\n  FROM (\n" + indent(s, 8) +
              "\n       ) X")
     return "(\n" + indent(s, 8) + "\n       ) X"
@@ -653,13 +654,10 @@ def texto_resumo(tx):
     quebra = ["CHAVE_QUEBRA", "OBJ_CUSTO"] if tx.por_quebra else []
     c2 += ["X." + q for q in quebra]
     c2 += ["X.ACRESCIMO", "X.DESCONTO", "X.VALOR_BRUTO", "X.VALOR_RECEBIDO", "X.VALOR_LIQUIDO"]
-    # The title's abatement on one of its rows, so each title adds it once.
-    c2.append("DECODE( ROW_NUMBER() OVER(PARTITION BY CHAVE, TIPO_DOC ORDER BY CHAVE, TIPO_DOC, %s, TIPO), 1, ABATIMENTO, 0) ABATIMENTO" % ABERTA_QUE_CEDE)
-    part = "SEQUENCIAL_TITULO_RECEBER, TIPO_DOC"
-    c2 += [uma_linha("X.VALOR", part, cede=True) + " VALOR",
-           uma_linha("X.VALOR_ABERTO", part, cede=True) + " VALOR_ABERTO",
-           uma_linha("X.VALOR_ATUALIZADO", part, cede=True) + " VALOR_ATUALIZADO",
-           "X.LIQUIDACOES_TITULO"]
+    # The title's own amounts stand on every one of its rows (layer 3 takes them once) and each
+    # row says whether it is a settlement that makes the open row give way.
+    c2 += ["X.ABATIMENTO", "X.VALOR", "X.VALOR_ABERTO", "X.VALOR_ATUALIZADO",
+           LIQUIDACAO_NO_PERIODO + " LIQUIDACAO_NO_PERIODO"]
     rel = ("SELECT " + ",\n       ".join(c2) + "\n  FROM " + camada_membros(tx) +
            "\n WHERE X.VALOR_LIQUIDO > 0"
            "\n   AND NVL(X.CODIGO_INDICE,0) = DECODE(:Indice, 0, NVL(X.CODIGO_INDICE,0), :Indice)")
@@ -669,23 +667,24 @@ def texto_resumo(tx):
     if idx:
         chaves3 += ["REL.CODIGO_INDICE", "REL.DESCRICAO_INDICE"]
     c3 = list(chaves3)
+    # What the title's open row adds counts only when no settlement makes it give way.
+    aberta = "(1 - MAX(REL.LIQUIDACAO_NO_PERIODO))"
     c3 += ["SUM(REL.ACRESCIMO) ACRESCIMO", "SUM(REL.DESCONTO) DESCONTO",
-           "SUM(REL.VALOR_ATUALIZADO) VALOR_ATUALIZADO", "SUM(REL.ABATIMENTO) ABATIMENTO",
-           ("MAX(REL.VALOR) VALOR" if idx else "SUM(REL.VALOR) VALOR"),
-           "SUM(REL.VALOR_BRUTO) VALOR_BRUTO"]
+           "MAX(REL.VALOR_ATUALIZADO) VALOR_ATUALIZADO", "MAX(REL.ABATIMENTO) ABATIMENTO",
+           "MAX(REL.VALOR) VALOR", "SUM(REL.VALOR_BRUTO) VALOR_BRUTO"]
     c3 += [
-        "SUM(REL.VALOR_ABERTO) VALOR_PENDENTE",
+        "MAX(REL.VALOR_ABERTO) VALOR_PENDENTE",
         "SUM(DECODE(REL.TIPO, 'A', DECODE(REL.TIPO_DOC, 'TIT', NVL(%s.VALOR_MULTA(REL.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0) + "
-        "NVL(%s.VALOR_MORA(REL.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0), 0), 0)) VALOR_ACRESCIMOS" % (PKG, PKG),
+        "NVL(%s.VALOR_MORA(REL.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0), 0), 0)) * %s VALOR_ACRESCIMOS" % (PKG, PKG, aberta),
         "DECODE(:LIQUIDADOS, 'S', 0, SUM(DECODE(REL.TIPO, 'A', DECODE(REL.TIPO_DOC, 'TIT', "
         "NVL(%s.VALOR_DESCONTO(REL.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0), 0), 0))) VALOR_DESCONTOS" % PKG,
-        "SUM(DECODE(REL.TIPO,'L',REL.VALOR_LIQUIDO,DECODE(:PENDENTES,'S',DECODE(:LIQUIDADOS,'S',VALOR_RECEBIDO,0)))) VALOR_LIQUIDADO",
+        "SUM(DECODE(REL.TIPO,'L',REL.VALOR_LIQUIDO,0)) + "
+        "SUM(DECODE(REL.TIPO,'A',DECODE(:PENDENTES,'S',DECODE(:LIQUIDADOS,'S',VALOR_RECEBIDO,0)),0)) * %s VALOR_LIQUIDADO" % aberta,
     ]
     if tx.por_titulo:
-        c3 += ["SUM(DECODE(REL.TIPO, 'A', 1, 0)) LINHAS_ABERTAS",
+        c3 += ["SUM(DECODE(REL.TIPO, 'A', 1, 0)) * %s LINHAS_ABERTAS" % aberta,
                "SUM(DECODE(REL.TIPO, 'L', 1, 0)) LINHAS_LIQUIDADAS"]
     tit = ("SELECT " + ",\n       ".join(c3) + "\n  FROM (\n" + indent(rel, 8) + "\n       ) REL\n"
-           " WHERE " + SEM_ABERTA_COM_LIQUIDACAO + "\n"
            " GROUP BY " + ", ".join(chaves3))
     if tx.por_titulo:
         return tit + "\n ORDER BY REL.TIPO_DOC, REL.SEQUENCIAL_TITULO_RECEBER\n"
