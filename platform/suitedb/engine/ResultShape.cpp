@@ -428,7 +428,9 @@ FT ResultShape::classify(size_t a, size_t z, const Scope* scope) const {
     if (a > z || z >= sig_.size()) {
         return FT::Unknown;
     }
-    if (at(a).is("(") && closing(a) == z) {
+    // A bracket whose ')' is missing is no bracketed expression: closing() then answers the
+    // last position, which may be the '(' itself.
+    if (at(a).is("(") && z > a && at(z).is(")") && closing(a) == z) {
         return at(a + 1).isWord("SELECT") ? classifySubSelect(a + 1, z, scope)
                                           : classify(a + 1, z - 1, scope);
     }
