@@ -13,15 +13,18 @@
 namespace suitedb {
 namespace {
 
-// WAL lets readers run beside a writer; the busy timeout makes a writer wait for another;
-// the page cache and memory map keep report queries off the disk.
-const char* const kSessionPragmas = "PRAGMA journal_mode = WAL;"
-                                    "PRAGMA synchronous = NORMAL;"
+// The page cache keeps report queries off the disk. Pages are read with read(), never through
+// a memory map: a map of a file that shrinks or fails under a running query ends the process
+// with SIGBUS, where a read gives an error the user can be shown. The journal mode is the file's
+// own (a reader must not change it: a file in WAL mode cannot be opened from a read-only place).
+const char* const kSessionPragmas = "PRAGMA synchronous = NORMAL;"
                                     "PRAGMA foreign_keys = ON;"
                                     "PRAGMA case_sensitive_like = ON;"
                                     "PRAGMA cache_size = -65536;"
-                                    "PRAGMA mmap_size = 268435456;"
+                                    "PRAGMA mmap_size = 0;"
                                     "PRAGMA temp_store = MEMORY;";
+// A database this engine creates gets WAL, so readers run beside a writer.
+const char* const kNewFilePragmas = "PRAGMA journal_mode = WAL;";
 constexpr int kBusyTimeoutMs = 10000;
 
 const QString kOpenText = QStringLiteral("CONNECT");
@@ -42,7 +45,9 @@ std::unique_ptr<EngineConnection> EngineConnection::open(const QString& file, co
                           QStringLiteral("TNS:could not resolve the connect identifier specified"),
                           kOpenText);
     }
+    const bool newFile = mode == OpenMode::Create && !QFileInfo::exists(file);
     sqlite3* db = nullptr;
+    // A file the user may not write is opened read-only by SQLite itself.
     const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, flags, nullptr);
     auto handle = std::make_shared<EngineHandle>(db);
@@ -60,6 +65,9 @@ std::unique_ptr<EngineConnection> EngineConnection::open(const QString& file, co
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
         SQLITE_OK) {
         throw sqliteError(db, sqlite3_errcode(db), kOpenText, QString());
+    }
+    if (newFile) {
+        sqlite3_exec(db, kNewFilePragmas, nullptr, nullptr, nullptr);
     }
     sqlite3_exec(db, kSessionPragmas, nullptr, nullptr, nullptr);
     std::unique_ptr<EngineConnection> connection(new EngineConnection(handle, file, user));

@@ -76,9 +76,33 @@ OracleErrorText constraintError(int extendedCode, const QString& message,
     }
 }
 
+// A fault of the database file: which file, and what SQLite found wrong with it.
+OracleErrorText fileError(int extendedCode, const QString& message, const QString& file) {
+    const QString named = QStringLiteral("\"%1\" (%2)").arg(file, message);
+    switch (extendedCode & 0xff) {
+    case SQLITE_CORRUPT:
+        return {1578, QStringLiteral("ORACLE data block corrupted in file ") + named};
+    case SQLITE_NOTADB:
+        return {1122, QStringLiteral("database file ") + named +
+                          QStringLiteral(" failed verification check")};
+    default:
+        break;
+    }
+    switch (extendedCode) {
+    case SQLITE_IOERR_WRITE:
+    case SQLITE_IOERR_FSYNC:
+    case SQLITE_IOERR_DIR_FSYNC:
+    case SQLITE_IOERR_TRUNCATE:
+        return {1114, QStringLiteral("IO error writing block to file ") + named};
+    default:
+        return {1115, QStringLiteral("IO error reading block from file ") + named};
+    }
+}
+
 } // namespace
 
-OracleErrorText mapSqliteError(int extendedCode, const QString& message, const QString& firstWord) {
+OracleErrorText mapSqliteError(int extendedCode, const QString& message, const QString& firstWord,
+                               const QString& file) {
     static const QRegularExpression oracleForm(QStringLiteral("^ORA-(\\d{5}): ?(.*)$"),
                                                QRegularExpression::DotMatchesEverythingOption);
     if (const QRegularExpressionMatch m = oracleForm.match(message); m.hasMatch()) {
@@ -97,6 +121,10 @@ OracleErrorText mapSqliteError(int extendedCode, const QString& message, const Q
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
     case SQLITE_IOERR:
+        if (!file.isEmpty()) {
+            return fileError(extendedCode, message, file);
+        }
+        return {3113, QStringLiteral("end-of-file on communication channel")};
     case SQLITE_CANTOPEN:
         return {3113, QStringLiteral("end-of-file on communication channel")};
     case SQLITE_READONLY:
@@ -152,7 +180,9 @@ db::EDatabaseError sqliteError(sqlite3* db, int rc, const QString& statement,
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
     const QString message =
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    const OracleErrorText mapped = mapSqliteError(extended, message, firstWord);
+    const char* file = db ? sqlite3_db_filename(db, "main") : nullptr;
+    const OracleErrorText mapped =
+        mapSqliteError(extended, message, firstWord, QString::fromUtf8(file ? file : ""));
     return oracleError(mapped.code, mapped.text, statement);
 }
 

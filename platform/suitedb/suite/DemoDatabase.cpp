@@ -20,7 +20,8 @@ namespace suitedb {
 namespace {
 
 // Load settings: no journal while the new file is filled; the page size is fixed so the same
-// data gives the same file.
+// data gives the same file. The finished file keeps a rollback journal (DELETE), never WAL, so it
+// can also be read from a read-only folder or mount; readers do not change it.
 const char* const kLoadPragmas = "PRAGMA page_size = 4096; PRAGMA journal_mode = OFF; "
                                  "PRAGMA synchronous = OFF; PRAGMA cache_size = -131072; "
                                  "PRAGMA temp_store = MEMORY;";

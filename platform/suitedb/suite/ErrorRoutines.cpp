@@ -31,7 +31,7 @@ struct KnownError {
     const char* text;
 };
 
-const std::array<KnownError, 32> kKnownErrors = {{
+const std::array<KnownError, 36> kKnownErrors = {{
     {1, "Registro duplicado: já existe um registro com esta chave."},
     {54, "O registro está em uso por outra sessão; tente novamente."},
     {600, "Erro interno do banco de dados."},
@@ -62,6 +62,10 @@ const std::array<KnownError, 32> kKnownErrors = {{
     {1979, "Senha inválida ou ausente para o papel do banco de dados."},
     {2291, "Registro relacionado não encontrado: a chave informada não existe."},
     {2292, "O registro não pode ser excluído: existem registros que dependem dele."},
+    {1114, "Erro de gravação no arquivo do banco de dados."},
+    {1115, "Erro de leitura no arquivo do banco de dados."},
+    {1122, "O arquivo não é um banco de dados válido."},
+    {1578, "O arquivo do banco de dados está danificado."},
     {3113, "A conexão com o banco de dados foi interrompida. Feche o sistema e entre novamente."},
     {3114, "Não há conexão com o banco de dados."},
 }};

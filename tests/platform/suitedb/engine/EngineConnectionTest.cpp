@@ -11,8 +11,11 @@
 #include "tests/support/TempDir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -192,7 +195,10 @@ TEST(EngineErrors, MissingFileOrNoDatabaseIsAnErrorAndTouchesNothing) {
     const QByteArray content(4096, 'x');
     f.write(content);
     f.close();
-    expectOracleError(3113, [&] { EngineConnection::open(text, QStringLiteral("u")); });
+    const std::string notADatabase =
+        expectOracleError(1122, [&] { EngineConnection::open(text, QStringLiteral("u")); });
+    EXPECT_NE(notADatabase.find("\"" + text.toStdString() + "\""), std::string::npos)
+        << notADatabase;
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), content);
 }
@@ -220,7 +226,12 @@ TEST(EngineErrors, MalformedTextsFailCleanlyAndTheConnectionGoesOn) {
                                  "select quira. from dual",
                                  "select 1 from dual where 1 in (select",
                                  "select decode() from dual",
-                                 "select substr() from dual"};
+                                 "select substr() from dual",
+                                 "L*(",
+                                 "X-(",
+                                 "SELECT A*(",
+                                 "select 1 + (",
+                                 "select a || (select"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         try {
@@ -381,6 +392,69 @@ TEST(EngineConnection, UsesWalSoReadersRunBesideAWriter) {
     EXPECT_EQ(more, 2) << "the reader keeps its snapshot";
     EXPECT_EQ(rows(*reader, QStringLiteral("select count(*) from quira.n")),
               QStringList{QStringLiteral("4")});
+}
+
+// A database file written without the engine, with a rollback journal (SQLite's default), as the
+// suite's demo files are.
+void writePlainDatabase(const QString& file, const char* sql) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &raw,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+              SQLITE_OK);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
+    ASSERT_EQ(sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db.get());
+}
+
+// Bytes 18 and 19 of the file header: 1 for a rollback journal, 2 for WAL.
+QByteArray journalVersions(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.read(20).mid(18, 2) : QByteArray();
+}
+
+TEST(EngineConnection, ReadingAndWritingKeepTheFilesJournalMode) {
+    testsupport::TempDir dir;
+    const QString file = dir.file(QStringLiteral("rollback.db"));
+    writePlainDatabase(file, "CREATE TABLE N (V INTEGER); INSERT INTO N VALUES (1), (2);");
+    const QByteArray rollback("\x01\x01", 2);
+    ASSERT_EQ(journalVersions(file), rollback);
+    {
+        auto c = EngineConnection::open(file, QStringLiteral("leitor"));
+        EXPECT_EQ(rows(*c, QStringLiteral("select count(*) from n")),
+                  QStringList{QStringLiteral("2")});
+        run(*c, QStringLiteral("insert into n values (3)"));
+        EXPECT_EQ(rows(*c, QStringLiteral("pragma journal_mode")),
+                  QStringList{QStringLiteral("delete")});
+    }
+    EXPECT_EQ(journalVersions(file), rollback);
+}
+
+// Pages come from read(), not from a memory map: a file cut short under a running query gives
+// an error naming the file (a map would end the process with SIGBUS).
+TEST(EngineErrors, AFileCutShortUnderAQueryIsAnErrorNamingIt) {
+    testsupport::TempDir dir;
+    const QString file = dir.file(QStringLiteral("encolhe.db"));
+    writePlainDatabase(file,
+                       "CREATE TABLE N (V INTEGER, T TEXT);"
+                       "WITH RECURSIVE S(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM S "
+                       "WHERE I < 20000) INSERT INTO N SELECT I, printf('%.300c', 'x') FROM S;");
+    auto c = EngineConnection::open(file, QStringLiteral("leitor"));
+    auto statement = c->prepare(QStringLiteral("select v, t from n order by rowid"));
+    auto cursor = statement->execute({});
+    std::vector<db::Variant> row;
+    ASSERT_TRUE(cursor->fetch(row));
+    ASSERT_TRUE(QFile::resize(file, QFileInfo(file).size() / 4));
+    try {
+        int fetched = 1;
+        while (cursor->fetch(row)) {
+            ++fetched;
+        }
+        ADD_FAILURE() << "every row came back: " << fetched;
+    } catch (const db::EDatabaseError& e) {
+        EXPECT_TRUE(e.nativeCode() == 1578 || e.nativeCode() == 1115) << e.what();
+        EXPECT_NE(std::string(e.what()).find("\"" + file.toStdString() + "\""), std::string::npos)
+            << e.what();
+    }
 }
 
 // A connect hook like the suite's: refuses unknown users, and guards a table with an

@@ -30,6 +30,16 @@ const MessageCase kCases[] = {
     {"ORA-03113: end-of-file on communication channel",
      "A conexão com o banco de dados foi interrompida. Feche o sistema e entre novamente."},
     {"ORA-03114: not connected to ORACLE", "Não há conexão com o banco de dados."},
+    {"ORA-01578: ORACLE data block corrupted in file \"/dados/suite (2).db\" (database disk "
+     "image is malformed)\nSELECT",
+     "O arquivo do banco de dados está danificado. (/dados/suite (2).db)"},
+    {"ORA-01122: database file \"/dados/x.db\" (file is not a database) failed verification "
+     "check\nSELECT",
+     "O arquivo não é um banco de dados válido. (/dados/x.db)"},
+    {"ORA-01115: IO error reading block from file \"/dados/x.db\" (disk I/O error)\nSELECT",
+     "Erro de leitura no arquivo do banco de dados. (/dados/x.db)"},
+    {"ORA-01114: IO error writing block to file \"/dados/x.db\" (disk I/O error)\nINSERT",
+     "Erro de gravação no arquivo do banco de dados. (/dados/x.db)"},
     {"ORA-00900: invalid SQL statement\nFOO", "Comando SQL inválido."},
     {"ORA-00933: SQL command not properly ended\nSELECT 1 FROM DUAL X Y",
      "Comando SQL encerrado de forma incorreta."},

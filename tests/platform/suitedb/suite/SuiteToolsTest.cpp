@@ -138,6 +138,16 @@ TEST_F(SuiteSqlTest, WrongRolePasswordIsClearAndNotShown) {
     EXPECT_FALSE(r.out.contains("Not-The-Right-One"));
 }
 
+// Texts whose last operand opens a bracket and ends: refused with an Oracle error, no crash.
+TEST_F(SuiteSqlTest, OperandOpeningABracketAtTheEndIsAnError) {
+    for (const char* text : {"L*(", "X-(", "SELECT A*(", "SELECT 1 FROM DUAL WHERE 2 > 1+("}) {
+        SCOPED_TRACE(text);
+        const ToolRun r = sql({text});
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("ORA-")) << r.err.toStdString();
+    }
+}
+
 TEST_F(SuiteSqlTest, BadDatabaseFilesAreNamedWithWhatIsWrongAndLeftUntouched) {
     for (const testsupport::BadDatabaseFile& bad :
          testsupport::writeBadDatabaseFiles(dir.path(), database.path())) {
