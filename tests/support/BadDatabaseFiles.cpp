@@ -8,6 +8,7 @@
 #include <random>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace testsupport {
 
@@ -71,6 +72,48 @@ std::vector<BadDatabaseFile> writeBadDatabaseFiles(const QString& folder, const 
     files.push_back(
         {QStringLiteral("newer schema"), newer, QStringLiteral("newer than this program")});
     return files;
+}
+
+std::vector<BadDatabaseFile> nonRegularDatabasePaths(const QString& folder) {
+    const QDir dir(folder);
+    const QString subfolder = dir.filePath(QStringLiteral("folder.db"));
+    if (!dir.mkpath(subfolder)) {
+        throw std::runtime_error("cannot create " + subfolder.toStdString());
+    }
+    const QString fifo = dir.filePath(QStringLiteral("fifo.db"));
+    if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0) {
+        throw std::runtime_error("cannot create " + fifo.toStdString());
+    }
+    return {{QStringLiteral("folder"), subfolder, QStringLiteral("is a folder")},
+            {QStringLiteral("FIFO"), fifo, QStringLiteral("is a FIFO")},
+            {QStringLiteral("device"), QStringLiteral("/dev/zero"), QStringLiteral("is a device")}};
+}
+
+QString writeDamagedPageDatabase(const QString& folder, const QString& good) {
+    const QString path = QDir(folder).filePath(QStringLiteral("damaged-page.db"));
+    QByteArray bytes = fileBytes(good);
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(QFile::encodeName(good).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db.get(),
+                       "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM "
+                       "sqlite_master WHERE name = 'QUIRA_FIN__TITULO_RECEBER'",
+                       -1, &stmt, nullptr);
+    if (!stmt || sqlite3_step(stmt) != SQLITE_ROW) {
+        sqlite3_finalize(stmt);
+        throw std::runtime_error("no titles table in " + good.toStdString());
+    }
+    const qint64 page = sqlite3_column_int64(stmt, 0);
+    const qint64 pageSize = sqlite3_column_int64(stmt, 1);
+    sqlite3_finalize(stmt);
+    if (page < 2 || page * pageSize > bytes.size()) {
+        throw std::runtime_error("unexpected titles table in " + good.toStdString());
+    }
+    // 0xEE is no b-tree page type: the page is refused as damaged as soon as it is read.
+    bytes.replace((page - 1) * pageSize, pageSize, QByteArray(pageSize, char(0xEE)));
+    write(path, bytes);
+    return path;
 }
 
 } // namespace testsupport

@@ -16,6 +16,15 @@ struct BadDatabaseFile {
 // Writes the four files into `folder`, made from the good suite database `good`.
 std::vector<BadDatabaseFile> writeBadDatabaseFiles(const QString& folder, const QString& good);
 
+// Paths that are no regular file: a folder and a FIFO made in `folder`, and the device
+// /dev/zero. Never read them as files: a FIFO waits for a writer, a device never ends.
+std::vector<BadDatabaseFile> nonRegularDatabasePaths(const QString& folder);
+
+// A copy of the good suite database `good` in `folder` whose receivable titles' table has a
+// damaged page: the file opens and passes the header checks; a query of that table fails.
+// Returns its path.
+QString writeDamagedPageDatabase(const QString& folder, const QString& good);
+
 // The whole content of `path` (empty when it cannot be read).
 QByteArray fileBytes(const QString& path);
 

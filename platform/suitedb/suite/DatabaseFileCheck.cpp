@@ -3,9 +3,11 @@
 #include "platform/db/DatabaseError.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace suitedb {
 
@@ -92,8 +94,26 @@ qint64 integer(const QString& file, sqlite3* db, const char* sql) {
 } // namespace
 
 void checkSuiteDatabaseFile(const QString& file) {
-    if (!QFileInfo(file).isFile()) {
-        return; // the connection reports a missing file in its own words
+    struct stat info {};
+    if (::stat(QFile::encodeName(file).constData(), &info) != 0) {
+        if (errno == ENOENT) {
+            return; // the connection reports a missing file in its own words
+        }
+        refuse(file,
+               QStringLiteral("cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    // Reading a FIFO would wait for a writer and a device never ends: only regular files.
+    if (S_ISDIR(info.st_mode)) {
+        refuse(file, QStringLiteral("is a folder, not a database file"));
+    }
+    if (S_ISFIFO(info.st_mode)) {
+        refuse(file, QStringLiteral("is a FIFO (named pipe), not a database file"));
+    }
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
+        refuse(file, QStringLiteral("is a device, not a database file"));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        refuse(file, QStringLiteral("is not a regular file, so not a database file"));
     }
     checkHeader(file);
     sqlite3* raw = nullptr;

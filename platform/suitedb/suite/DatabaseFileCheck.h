@@ -9,9 +9,10 @@ namespace suitedb {
 // mark (0) is taken as version 1, the schema before the mark.
 constexpr int kSuiteSchemaVersion = 1;
 
-// Throws db::EDatabaseError naming `file` and what is wrong with it: missing, not a database,
-// damaged (truncated), not a suite database, or a newer schema than this program. Reads the file
-// only; its bytes are never changed.
+// Throws db::EDatabaseError naming `file` and what is wrong with it: not a regular file (a
+// folder, a FIFO, a device), not a database, damaged (truncated), not a suite database, or a
+// newer schema than this program. A missing file passes (the connection reports it). Reads the
+// file only; its bytes are never changed.
 void checkSuiteDatabaseFile(const QString& file);
 
 } // namespace suitedb
