@@ -1,5 +1,6 @@
 #include "reports/receivables/TCF_RTituloReceberAberto.h"
 
+#include "reports/receivables/queries/TFiltrosRelatorio.h"
 #include "ui/framework/Glifos.h"
 
 #include <QGridLayout>
@@ -153,10 +154,12 @@ void TCF_RTituloReceberAberto::criaControles() {
     Label8 = descricao(a, "Label8", Todos());
     Label9 = legenda(a, "Label9", QStringLiteral("CNPJ da Matriz"));
     NumEdit7 = cria<controls::TEdit>(a, "NumEdit7");
+    NumEdit7->setMaxLength(TFiltrosRelatorio::TamanhoMaximoCnpj);
     SpeedButton1 = botaoPesquisa(a, "SpeedButton1");
     Label14 = descricao(a, "Label14", Todos());
     Label1 = legenda(a, "Label1", QStringLiteral("Cliente"));
     NumEdit3 = cria<controls::TEdit>(a, "NumEdit3");
+    NumEdit3->setMaxLength(TFiltrosRelatorio::TamanhoMaximoCnpj);
     b_cliente = botaoPesquisa(a, "b_cliente");
     lbCliente = descricao(a, "lbCliente", Todos());
     Label19 = legenda(a, "Label19", QStringLiteral("Tipo Cliente"));

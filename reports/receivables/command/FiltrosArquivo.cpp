@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <cmath>
 #include <functional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace filtrosArquivo {
@@ -217,7 +218,15 @@ QString problema(const Campo& c, const QJsonValue& v) {
         return ehCodigo(v) ? QString()
                            : QStringLiteral("deve ser um código: número inteiro, 0 ou maior");
     case Tipo::Texto:
-        return v.isString() ? QString() : QStringLiteral("deve ser um texto");
+        if (!v.isString()) {
+            return QStringLiteral("deve ser um texto");
+        }
+        if (v.toString().size() > TFiltrosRelatorio::TamanhoMaximoCnpj) {
+            return QStringLiteral("tem %1 caracteres; o máximo é %2")
+                .arg(v.toString().size())
+                .arg(TFiltrosRelatorio::TamanhoMaximoCnpj);
+        }
+        return {};
     case Tipo::Lista:
         if (v.isArray()) {
             bool ok = true;
@@ -249,6 +258,25 @@ QString problema(const Campo& c, const QJsonValue& v) {
     }
     }
     return {};
+}
+
+// What stands at `caminho` when it exists and is no regular file (after symbolic links); empty
+// for a regular file or nothing at all.
+QString arquivoEspecial(const QString& caminho) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(caminho).constData(), &st) != 0 || S_ISREG(st.st_mode)) {
+        return {};
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return QStringLiteral("é uma pasta");
+    }
+    if (S_ISFIFO(st.st_mode)) {
+        return QStringLiteral("é um FIFO (pipe nomeado)");
+    }
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+        return QStringLiteral("é um dispositivo");
+    }
+    return QStringLiteral("não é um arquivo comum");
 }
 
 [[noreturn]] void falha(const QString& origem, const QString& texto) {
@@ -351,13 +379,24 @@ QJsonObject ParaJson(const TFiltrosRelatorio& filtros) {
 }
 
 TFiltrosRelatorio Le(const QString& arquivo, const TFiltrosRelatorio& filtros) {
+    // A folder, a device or a FIFO is no filters file; opening a FIFO would wait for a writer.
+    if (const QString especial = arquivoEspecial(arquivo); !especial.isEmpty()) {
+        falha(arquivo,
+              QStringLiteral("não pode ser lido como arquivo de filtros: %1").arg(especial));
+    }
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly)) {
         falha(
             arquivo,
             QStringLiteral("não foi possível ler o arquivo de filtros (%1)").arg(f.errorString()));
     }
-    const QByteArray conteudo = f.readAll();
+    // Read one byte past the limit: the size the file reports may not be what it holds.
+    const QByteArray conteudo = f.read(TamanhoMaximo + 1);
+    if (conteudo.size() > TamanhoMaximo) {
+        falha(arquivo, QStringLiteral("o arquivo de filtros passa de %1 bytes; um arquivo de "
+                                      "filtros tem poucos kilobytes")
+                           .arg(TamanhoMaximo));
+    }
     QJsonParseError erro;
     const QJsonDocument documento = QJsonDocument::fromJson(conteudo, &erro);
     if (erro.error != QJsonParseError::NoError) {

@@ -36,6 +36,8 @@ namespace filtrosArquivo {
 
 // The version this program writes and reads.
 constexpr int Versao = 1;
+// The largest filters file read, in bytes: a saved file of every key is under 2 KB.
+constexpr qint64 TamanhoMaximo = 1024 * 1024;
 
 // Applies the keys of `json` to a copy of `filtros` and returns it. `origem` names the source in
 // messages (a file name). Throws EArquivoFiltros.
@@ -45,7 +47,7 @@ TFiltrosRelatorio DeJson(const QJsonObject& json, const TFiltrosRelatorio& filtr
 QJsonObject ParaJson(const TFiltrosRelatorio& filtros);
 
 // Reads the file into a copy of `filtros`. Throws EArquivoFiltros (also when the file cannot be
-// read).
+// read, is not a regular file or is longer than TamanhoMaximo).
 TFiltrosRelatorio Le(const QString& arquivo, const TFiltrosRelatorio& filtros);
 // Writes the file in place of any old one (a whole new file or none). Throws EArquivoFiltros.
 void Grava(const QString& arquivo, const TFiltrosRelatorio& filtros);

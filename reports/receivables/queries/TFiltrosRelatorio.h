@@ -47,9 +47,11 @@ struct TFiltrosRelatorio {
     bool OrigemFaturamento = true;  // "F"
     bool OrigemPrevisoes = false;   // "P"
 
-    // Client and head-office tax numbers as typed; empty or "0" means all.
+    // Client and head-office tax numbers as typed; empty or "0" means all. The head office is
+    // compared with LIKE, so it may hold wildcards. At most TamanhoMaximoCnpj characters.
     QString Cliente;
     QString ClienteMatriz;
+    static constexpr int TamanhoMaximoCnpj = 100;
 
     // Codes; 0 means all.
     double Regiao = 0;

@@ -7,10 +7,13 @@
 #include "reports/receivables/command/EArquivoFiltros.h"
 #include "tests/support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -174,6 +177,80 @@ TEST_F(FiltrosArquivo, ArquivoAusenteOuIlegivel) {
     EXPECT_THROW(Le(ausente, TFiltrosRelatorio{}), EArquivoFiltros);
     EXPECT_THROW(Grava(dir_.file(QStringLiteral("pasta/que/falta/f.json")), TFiltrosRelatorio{}),
                  EArquivoFiltros);
+}
+
+// Only a regular file of sane size is read: a FIFO would wait for a writer, a device or a huge
+// file would be read until memory runs out.
+TEST_F(FiltrosArquivo, SoArquivoComumDeTamanhoSensatoELido) {
+    const QString pasta = dir_.file(QStringLiteral("pasta.json"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QString fifo = dir_.file(QStringLiteral("fifo.json"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Valid JSON padded with blanks: only its size is wrong.
+    const auto preenchido = [this](const char* nome, qint64 tamanho) {
+        const QByteArray inicio = R"({"versao": 1, "regiao": 7)";
+        const QString arquivo = dir_.file(QString::fromLatin1(nome));
+        QFile f(arquivo);
+        f.open(QIODevice::WriteOnly);
+        f.write(inicio + QByteArray(tamanho - inicio.size() - 1, ' ') + "}");
+        return arquivo;
+    };
+    const QString grande = preenchido("grande.json", 2 * TamanhoMaximo);
+    const QString limite = preenchido("limite.json", TamanhoMaximo);
+    EXPECT_EQ(Le(limite, TFiltrosRelatorio{}).Regiao, 7);
+
+    const std::pair<QString, const char*> casos[] = {{pasta, "é uma pasta"},
+                                                     {fifo, "é um FIFO"},
+                                                     {QStringLiteral("/dev/zero"), "dispositivo"},
+                                                     {grande, "passa de 1048576 bytes"},
+                                                     {limite + QStringLiteral("x"), "ler"}};
+    for (const auto& [arquivo, trecho] : casos) {
+        SCOPED_TRACE(arquivo.toStdString());
+        try {
+            Le(arquivo, TFiltrosRelatorio{});
+            ADD_FAILURE() << "read without complaint";
+        } catch (const EArquivoFiltros& e) {
+            EXPECT_TRUE(e.Mensagem().startsWith(arquivo + QStringLiteral(": "))) << e.what();
+            EXPECT_TRUE(e.Mensagem().contains(QString::fromUtf8(trecho))) << e.what();
+        }
+    }
+}
+
+// A tax-number text longer than any tax number, even with wildcards, names its key or option.
+TEST_F(FiltrosArquivo, TextoLongoDemaisNomeiaOFiltro) {
+    const int maximo = TFiltrosRelatorio::TamanhoMaximoCnpj;
+    for (const char* chave : {"matriz", "cliente"}) {
+        for (const int tamanho : {maximo + 1, 50000}) {
+            SCOPED_TRACE(std::string(chave) + " " + std::to_string(tamanho));
+            const QString texto(tamanho, QLatin1Char('%'));
+            QJsonObject json{{QStringLiteral("versao"), 1}, {QLatin1String(chave), texto}};
+            const QString arquivo = escreve(QJsonDocument(json).toJson());
+            try {
+                Le(arquivo, TFiltrosRelatorio{});
+                ADD_FAILURE() << "file read";
+            } catch (const EArquivoFiltros& e) {
+                EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("\"%1\" tem %2 caracteres; o "
+                                                                 "máximo é %3")
+                                                      .arg(QLatin1String(chave))
+                                                      .arg(tamanho)
+                                                      .arg(maximo)))
+                    << e.what();
+            }
+            try {
+                AplicaOpcao(QLatin1String(chave), texto, TFiltrosRelatorio{});
+                ADD_FAILURE() << "option taken";
+            } catch (const EArquivoFiltros& e) {
+                EXPECT_TRUE(e.Mensagem().startsWith(QStringLiteral("--") + QLatin1String(chave)))
+                    << e.what();
+            }
+        }
+        const QString noLimite(maximo, QLatin1Char('1'));
+        const TFiltrosRelatorio f =
+            AplicaOpcao(QLatin1String(chave), noLimite, TFiltrosRelatorio{});
+        EXPECT_EQ(QString::fromLatin1(chave) == QLatin1String("matriz") ? f.ClienteMatriz
+                                                                        : f.Cliente,
+                  noLimite);
+    }
 }
 
 TEST_F(FiltrosArquivo, GravacaoFalhaNaoEstragaOArquivoAnterior) {
