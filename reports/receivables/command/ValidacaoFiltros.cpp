@@ -4,6 +4,7 @@
 #include "platform/db/TQuery.h"
 #include "reports/receivables/PesquisasFiltro.h"
 #include "reports/receivables/queries/EValidacaoRelatorio.h"
+#include "reports/receivables/queries/TConsultasRelatorio.h"
 #include "reports/receivables/queries/TextosRelatorio.h"
 
 namespace validacaoFiltros {
@@ -50,7 +51,8 @@ QString FiltroDoControle(const QString& controle) {
         {QStringLiteral("chkOrigemAdiantamento"), QStringLiteral("origem")},
         {QStringLiteral("mmEspecies"), QStringLiteral("especies")},
         {QStringLiteral("AdrockDateTimeEdit1"), QStringLiteral("periodo")},
-        {QStringLiteral("AdrockDateTimeEdit2"), QStringLiteral("periodo")}};
+        {QStringLiteral("AdrockDateTimeEdit2"), QStringLiteral("periodo")},
+        {QStringLiteral("NumEdit8"), QStringLiteral("tipo-cliente")}};
     return filtros.value(controle);
 }
 
@@ -132,9 +134,8 @@ void ValidaCodigos(TFiltrosRelatorio& f) {
     // Client type (NumEdit8Exit). The run looks its sequence up and cannot go on without it.
     d.TipoCliente = descreve(f.TipoCliente, TDescricao::TipoCliente, todos());
     if (f.TipoCliente != 0 && d.TipoCliente.isEmpty()) {
-        throw EValidacaoRelatorio(
-            QStringLiteral("Tipo de cliente %1 não cadastrado!").arg(Numero(f.TipoCliente)),
-            QStringLiteral("tipo-cliente"));
+        throw EValidacaoRelatorio(TConsultasRelatorio::TipoClienteInexistente(f.TipoCliente),
+                                  QStringLiteral("tipo-cliente"));
     }
 
     d.EspecieCobranca = descreve(f.EspecieCobranca, TDescricao::EspecieCobranca, todas());

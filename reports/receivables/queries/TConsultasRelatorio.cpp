@@ -277,7 +277,15 @@ double TConsultasRelatorio::tipoCliente(const TFiltrosRelatorio& filtros) const 
     const db::Variant sequencial = RetornaValorCampo(
         QStringLiteral("quira_fin.tipo_cliente"), QStringLiteral("SEQUENCIAL_TIPO_CLIENTE"),
         QStringLiteral("codigo_tipo_cliente"), QString(), db::Variant::number(filtros.TipoCliente));
-    return db::StrToFloat(db::VarToStr(sequencial));
+    if (sequencial.isNull()) {
+        throw EValidacaoRelatorio(TipoClienteInexistente(filtros.TipoCliente),
+                                  QStringLiteral("NumEdit8"));
+    }
+    return sequencial.toDouble();
+}
+
+QString TConsultasRelatorio::TipoClienteInexistente(double codigo) {
+    return QStringLiteral("Tipo Cliente %1 não cadastrado!").arg(db::FloatToStr(codigo));
 }
 
 void TConsultasRelatorio::atribuiParametros(const TFiltrosRelatorio& filtros) {

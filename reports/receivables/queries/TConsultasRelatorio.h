@@ -60,6 +60,8 @@ public:
     static void RemoverBloco(db::TQuery& query, const QString& bloco);
     // The columns that replace %QUEBRA% for a grouping.
     static QString ColunasQuebra(int quebra);
+    // The warning for a client-type code that has no row: the run cannot filter by it.
+    static QString TipoClienteInexistente(double codigo);
 
     // Gives `query` the general summary of this run (same text family, blocks and parameters
     // as Q_ResmGRel) document by document, before its last sum: one row per document and

@@ -758,9 +758,14 @@ TEST_F(Casos, LayoutSimplesSoComUmIndiceUm) {
     EXPECT_TRUE(consultas_->LayoutSimples());
 }
 
-TEST_F(Casos, TipoDeClienteDesconhecidoFalhaNaConversao) {
-    EXPECT_THROW(executa(Forma::Todas, [](TFiltrosRelatorio& f) { f.TipoCliente = 77; }),
-                 db::EConvertError);
+TEST_F(Casos, TipoDeClienteDesconhecidoParaComMensagemDoFiltro) {
+    try {
+        executa(Forma::Todas, [](TFiltrosRelatorio& f) { f.TipoCliente = 77; });
+        ADD_FAILURE() << "the run went on";
+    } catch (const EValidacaoRelatorio& e) {
+        EXPECT_EQ(e.Mensagem(), QStringLiteral("Tipo Cliente 77 não cadastrado!"));
+        EXPECT_EQ(e.Campo(), QStringLiteral("NumEdit8"));
+    }
 }
 
 TEST_F(Casos, ValidacoesParamAntesDeAbrir) {
