@@ -1,5 +1,6 @@
 #include "host/HostSession.h"
 
+#include "platform/config/BaseDirectory.h"
 #include "platform/config/Config.h"
 #include "platform/db/Connection.h"
 #include "platform/suitedb/engine/EngineConnection.h"
@@ -79,11 +80,14 @@ QString defaultDemoDatabase() {
     if (!configured.isEmpty()) {
         return configured;
     }
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    if (data.isEmpty()) {
-        data = QDir::homePath() + QStringLiteral("/.local/share");
+    const std::optional<QString> data = config::baseDirectory(config::kDataHome);
+    if (!data) {
+        throw std::runtime_error(
+            "no folder for the demo database: it is kept at $XDG_DATA_HOME/quira/demo.db or "
+            "$HOME/.local/share/quira/demo.db, and neither variable holds an absolute path; set "
+            "HOME, name the file with QUIRA_DEMO_DB, or give --db FILE");
     }
-    return data + QStringLiteral("/quira/demo.db");
+    return *data + QStringLiteral("/quira/demo.db");
 }
 
 bool ensureDemoDatabase(const QString& path) {

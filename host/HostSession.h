@@ -35,7 +35,9 @@ void setCompany(db::Connection& connection, int company);
 void writeSessionRows(db::Connection& connection,
                       const std::vector<std::pair<QString, QString>>& parameters);
 
-// $QUIRA_DEMO_DB, else $XDG_DATA_HOME/quira/demo.db, else ~/.local/share/quira/demo.db.
+// $QUIRA_DEMO_DB, else $XDG_DATA_HOME/quira/demo.db, else $HOME/.local/share/quira/demo.db
+// (an empty or relative XDG_DATA_HOME or HOME is ignored). Throws std::runtime_error saying where
+// the file is expected when no variable gives a place.
 QString defaultDemoDatabase();
 
 // Creates the demo database at `path` when no file is there. The role password is the

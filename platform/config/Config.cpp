@@ -1,5 +1,7 @@
 #include "platform/config/Config.h"
 
+#include "platform/config/BaseDirectory.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -106,11 +108,12 @@ QString configFilePath() {
     if (!explicitPath.isEmpty()) {
         return explicitPath;
     }
-    QString base = envValue("XDG_CONFIG_HOME");
-    if (base.isEmpty()) {
-        base = QDir::homePath() + "/.config";
+    const std::optional<QString> base = baseDirectory(kConfigHome);
+    if (!base) {
+        throw EConfigError("no configuration folder: neither XDG_CONFIG_HOME nor HOME holds an "
+                           "absolute path; set HOME, or QUIRA_CONFIG to the configuration file");
     }
-    return base + "/quira/quira.conf";
+    return *base + "/quira/quira.conf";
 }
 
 std::optional<QString> readValue(const QString& path, const QString& key) {

@@ -12,7 +12,8 @@
 
 namespace config {
 
-// The configuration file in use (it may not exist).
+// The configuration file in use (it may not exist). An empty or relative XDG_CONFIG_HOME is
+// ignored; throws EConfigError when neither it nor HOME holds an absolute path.
 QString configFilePath();
 
 // One value of the configuration file at `path`; nullopt when the file or the key is absent.

@@ -173,13 +173,60 @@ TEST_F(HostTest, DefaultPathsFollowTheirVariables) {
     EXPECT_EQ(TModuleHost::DefaultPath(), "/opt/x/libmodule.so");
     unsetenv("QUIRA_MODULE_LIBRARY");
     EXPECT_TRUE(TModuleHost::DefaultPath().endsWith("/libquira_receivables.so"));
+}
 
-    setenv("QUIRA_DEMO_DB", qPrintable(dir.file("demo/first.db")), 1);
-    EXPECT_EQ(host::defaultDemoDatabase(), dir.file("demo/first.db"));
+// The demo database's place after the XDG rules: only absolute values count; with no home the
+// message says where the file is expected and how to name one.
+TEST_F(HostTest, DemoDatabasePlaceFollowsTheXdgRules) {
+    struct Case {
+        const char* demo;     // QUIRA_DEMO_DB; nullptr: unset
+        const char* dataHome; // XDG_DATA_HOME
+        const char* home;     // HOME
+        const char* expected; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"/srv/q/demo.db", "/data", "/home/ana", "/srv/q/demo.db"},
+        {nullptr, "/data", "/home/ana", "/data/quira/demo.db"},
+        {nullptr, "/data/", nullptr, "/data/quira/demo.db"},
+        {nullptr, nullptr, "/home/ana", "/home/ana/.local/share/quira/demo.db"},
+        {nullptr, "", "/home/ana", "/home/ana/.local/share/quira/demo.db"},
+        {nullptr, "relative/data", "/home/ana", "/home/ana/.local/share/quira/demo.db"},
+        {nullptr, "./data", "/", "/.local/share/quira/demo.db"},
+        {nullptr, nullptr, nullptr, nullptr},
+        {nullptr, "", "", nullptr},
+        {nullptr, "data", "home/ana", nullptr},
+    };
+    const QByteArray savedHome = qgetenv("HOME");
+    const auto set = [](const char* name, const char* value) {
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("QUIRA_DEMO_DB=") + (c.demo ? c.demo : "-") + " XDG_DATA_HOME=" +
+                     (c.dataHome ? c.dataHome : "-") + " HOME=" + (c.home ? c.home : "-"));
+        set("QUIRA_DEMO_DB", c.demo);
+        set("XDG_DATA_HOME", c.dataHome);
+        set("HOME", c.home);
+        if (c.expected) {
+            EXPECT_EQ(host::defaultDemoDatabase(), QString::fromUtf8(c.expected));
+            continue;
+        }
+        try {
+            const QString place = host::defaultDemoDatabase();
+            ADD_FAILURE() << "placed at " << place.toStdString();
+        } catch (const std::runtime_error& e) {
+            const std::string message = e.what();
+            for (const char* hint : {"$HOME/.local/share/quira/demo.db", "QUIRA_DEMO_DB", "--db"}) {
+                EXPECT_NE(message.find(hint), std::string::npos) << message;
+            }
+        }
+    }
     unsetenv("QUIRA_DEMO_DB");
-    setenv("XDG_DATA_HOME", qPrintable(dir.path()), 1);
-    EXPECT_EQ(host::defaultDemoDatabase(), dir.file("quira/demo.db"));
     unsetenv("XDG_DATA_HOME");
+    setenv("HOME", savedHome.constData(), 1);
 }
 
 TEST_F(HostTest, DemoDatabaseIsCreatedOnFirstUseOnly) {

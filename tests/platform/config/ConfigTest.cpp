@@ -41,6 +41,23 @@ TEST_F(ConfigTest, FileLocationFollowsTheEnvironment) {
     EXPECT_EQ(config::configFilePath(), dir.path() + "/quira/quira.conf");
     setenv("QUIRA_CONFIG", "/elsewhere/q.conf", 1);
     EXPECT_EQ(config::configFilePath(), "/elsewhere/q.conf");
+    unsetenv("QUIRA_CONFIG");
+
+    // Only absolute folders count; without any the file has no place.
+    const QByteArray savedHome = qgetenv("HOME");
+    setenv("HOME", "/home/ana", 1);
+    setenv("XDG_CONFIG_HOME", "relative/config", 1);
+    EXPECT_EQ(config::configFilePath(), "/home/ana/.config/quira/quira.conf");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(config::configFilePath(), "/home/ana/.config/quira/quira.conf");
+    unsetenv("HOME");
+    try {
+        const QString path = config::configFilePath();
+        ADD_FAILURE() << "placed at " << path.toStdString();
+    } catch (const config::EConfigError& e) {
+        EXPECT_NE(std::string(e.what()).find("QUIRA_CONFIG"), std::string::npos) << e.what();
+    }
+    setenv("HOME", savedHome.constData(), 1);
 }
 
 TEST_F(ConfigTest, WriterCreatesAnOwnerOnlyFileThatReadsBack) {
