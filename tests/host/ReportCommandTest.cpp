@@ -19,10 +19,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -149,6 +153,18 @@ TEST_F(ComandoRelatorio, CadaStatusDeSaidaComSuaMensagem) {
          2,
          filtrosRuins + ": \"quebra\" deve ser um destes textos",
          {}},
+        {janeiroPdf + QStringList{"--filters", "/dev/zero"},
+         2,
+         "/dev/zero: não pode ser lido como arquivo de filtros: é um dispositivo",
+         {}},
+        {janeiroPdf + QStringList{"--matriz", QString(50000, QLatin1Char('%'))},
+         2,
+         "--matriz: tem 50000 caracteres; o máximo é 100",
+         {}},
+        {janeiroPdf + QStringList{"--tipo-cliente", "77"},
+         2,
+         "filtro tipo-cliente: Tipo Cliente 77 não cadastrado!",
+         {}},
         {janeiroPdf + QStringList{"--regiao", "norte"}, 2, "--regiao: deve ser um código", {}},
         {janeiroPdf + QStringList{"--colunas", "5"}, 2, "colunas", {}},
         {filtrosJaneiro, 2, "--pdf", {}},
@@ -206,6 +222,82 @@ TEST_F(ComandoRelatorio, BancoRuimDizQualArquivoEOQueHaDeErrado) {
         EXPECT_EQ(testsupport::fileBytes(ruim.path), antes);
         EXPECT_FALSE(QFile::exists(pdf));
     }
+    // A folder, a FIFO or a device: named as such, not as a connection that failed.
+    for (const testsupport::BadDatabaseFile& ruim :
+         testsupport::nonRegularDatabasePaths(dir_.path())) {
+        SCOPED_TRACE(ruim.kind.toStdString());
+        const Saida s = roda(filtrosJaneiro + QStringList{"--pdf", pdf}, ruim.path);
+        EXPECT_EQ(s.status, 1);
+        EXPECT_TRUE(s.erros.contains(ruim.path + QLatin1Char(' ') + ruim.problem))
+            << s.erros.toStdString();
+        EXPECT_FALSE(s.erros.contains(QStringLiteral("ORA-"))) << s.erros.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+}
+
+// Bytes 18 and 19 of a database file's header: 1 for a rollback journal, 2 for WAL.
+QByteArray versoesDoJornal(const QString& arquivo) {
+    return testsupport::fileBytes(arquivo).mid(18, 2);
+}
+
+// A run only reads the database: the file keeps its journal mode, so a copy in a folder its
+// reader may not write (a read-only mount, say) is reported on as well.
+TEST_F(ComandoRelatorio, RelatorioNaoMudaOJornalEPastaSoDeLeituraBasta) {
+    const QByteArray rollback("\x01\x01", 2);
+    ASSERT_EQ(versoesDoJornal(base_), rollback);
+    ASSERT_EQ(
+        roda(filtrosJaneiro + QStringList{"--pdf", dir_.file(QStringLiteral("a.pdf"))}).status, 0);
+    EXPECT_EQ(versoesDoJornal(base_), rollback);
+
+    // Folders the reader may enter: the copy's folder read-only, the PDF's folder writable.
+    QTemporaryDir raiz(QDir::tempPath() + QStringLiteral("/quira-ro-XXXXXX"));
+    ASSERT_TRUE(raiz.isValid());
+    const QString leitura = raiz.filePath(QStringLiteral("leitura"));
+    const QString saida = raiz.filePath(QStringLiteral("saida"));
+    ASSERT_TRUE(QDir().mkpath(leitura) && QDir().mkpath(saida));
+    const QString copia = leitura + QStringLiteral("/casos.db");
+    ASSERT_TRUE(QFile::copy(base_, copia));
+    ::chmod(QFile::encodeName(raiz.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(saida).constData(), 0777);
+    ::chmod(QFile::encodeName(copia).constData(), 0444);
+    ::chmod(QFile::encodeName(leitura).constData(), 0555);
+
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("QUIRA_ROLE_PASSWORD"), testsupport::BaseSuite::SenhaPapel());
+    ambiente.insert(QStringLiteral("QUIRA_CONFIG"), saida + QStringLiteral("/quira.conf"));
+    p.setProcessEnvironment(ambiente);
+    // Permissions do not stop root: the run then reads as an unprivileged user.
+    p.setChildProcessModifier([] {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(126);
+        }
+    });
+    const QString pdf = saida + QStringLiteral("/b.pdf");
+    p.start(QStringLiteral(QUIRA_REPORT_PATH), QStringList{QStringLiteral("--db"), copia} +
+                                                   filtrosJaneiro + QStringList{"--pdf", pdf});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(testsupport::fileBytes(copia), testsupport::fileBytes(base_));
+    EXPECT_EQ(QDir(leitura).entryList(QDir::Files | QDir::Hidden), QStringList{"casos.db"});
+    ::chmod(QFile::encodeName(leitura).constData(), 0755);
+}
+
+// A page found damaged while the report runs: the file and what is wrong, not a lost connection.
+TEST_F(ComandoRelatorio, PaginaDanificadaNoMeioDoRelatorioDizQualArquivo) {
+    const QString pdf = dir_.file(QStringLiteral("r.pdf"));
+    const QString danificado = testsupport::writeDamagedPageDatabase(dir_.path(), base_);
+    const QByteArray antes = testsupport::fileBytes(danificado);
+    const Saida s = roda(filtrosJaneiro + QStringList{"--pdf", pdf}, danificado);
+    EXPECT_EQ(s.status, 1);
+    EXPECT_TRUE(s.erros.contains(QStringLiteral("O arquivo do banco de dados está danificado. (") +
+                                 danificado + QLatin1Char(')')))
+        << s.erros.toStdString();
+    EXPECT_FALSE(s.erros.contains(QStringLiteral("interrompida"))) << s.erros.toStdString();
+    EXPECT_EQ(testsupport::fileBytes(danificado), antes);
+    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 // The same filters through the window's run in this process: the PDF text must be the same.
