@@ -468,8 +468,10 @@ FT ResultShape::classifySubSelect(size_t begin, size_t end, const Scope* scope) 
 // arithmetic over the terms, / gives a float, * an integer when every factor is one. False when
 // [a, z] has none of them.
 bool ResultShape::classifyArithmetic(size_t a, size_t z, const Scope* scope, FT* type) const {
+    // The operators found at depth 0 are the split points below, so every term and factor is a
+    // part of [a, z] shorter than it.
     std::vector<size_t> additive;
-    bool multiplicative = false;
+    std::vector<size_t> multiplicative;
     bool division = false;
     int depth = 0;
     for (size_t k = a; k <= z; ++k) {
@@ -485,7 +487,7 @@ bool ResultShape::classifyArithmetic(size_t a, size_t z, const Scope* scope, FT*
         if ((t.is("+") || t.is("-")) && k > a && endsOperand(at(k - 1))) {
             additive.push_back(k);
         } else if (t.is("*") || t.is("/")) {
-            multiplicative = true;
+            multiplicative.push_back(k);
             division = division || t.is("/");
         }
     }
@@ -499,26 +501,21 @@ bool ResultShape::classifyArithmetic(size_t a, size_t z, const Scope* scope, FT*
         *type = result;
         return true;
     }
-    if (!multiplicative) {
+    if (multiplicative.empty()) {
         return false;
     }
     if (division) {
         *type = FT::Float;
         return true;
     }
-    depth = 0;
+    multiplicative.push_back(z + 1);
     size_t factorStart = a;
     FT result = FT::Integer;
-    for (size_t k = a; k <= z + 1; ++k) {
-        if (k <= z) {
-            depth += bracketStep(at(k));
+    for (const size_t k : multiplicative) {
+        if (classify(factorStart, k - 1, scope) != FT::Integer) {
+            result = FT::Float;
         }
-        if (k == z + 1 || (depth == 0 && at(k).is("*"))) {
-            if (classify(factorStart, k - 1, scope) != FT::Integer) {
-                result = FT::Float;
-            }
-            factorStart = k + 1;
-        }
+        factorStart = k + 1;
     }
     *type = result;
     return true;

@@ -231,7 +231,8 @@ TEST(EngineErrors, MalformedTextsFailCleanlyAndTheConnectionGoesOn) {
                                  "X-(",
                                  "SELECT A*(",
                                  "select 1 + (",
-                                 "select a || (select"};
+                                 "select a || (select",
+                                 "SELECT 1 || (END*2"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         try {

@@ -140,7 +140,8 @@ TEST_F(SuiteSqlTest, WrongRolePasswordIsClearAndNotShown) {
 
 // Texts whose last operand opens a bracket and ends: refused with an Oracle error, no crash.
 TEST_F(SuiteSqlTest, OperandOpeningABracketAtTheEndIsAnError) {
-    for (const char* text : {"L*(", "X-(", "SELECT A*(", "SELECT 1 FROM DUAL WHERE 2 > 1+("}) {
+    for (const char* text :
+         {"L*(", "X-(", "SELECT A*(", "SELECT 1 FROM DUAL WHERE 2 > 1+(", "SELECT 1 || (END*2"}) {
         SCOPED_TRACE(text);
         const ToolRun r = sql({text});
         EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
