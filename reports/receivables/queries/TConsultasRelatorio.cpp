@@ -304,6 +304,7 @@ void TConsultasRelatorio::atribuiParametros(const TFiltrosRelatorio& filtros) {
     };
     texto("CLIENTE", filtros.Cliente);
     texto("CLIENTE_MATRIZ", filtros.ClienteMatriz);
+    numero("CODIGO_CLIENTE", filtros.CodigoCliente);
     numero("ESPECIE_COBRANCA", filtros.EspecieCobranca);
     numero("BANCO", filtros.Banco);
     q.ParamByName(QStringLiteral("DATA_BASE")).SetAsDateTime(dataBase_);

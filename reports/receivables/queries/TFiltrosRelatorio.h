@@ -52,6 +52,9 @@ struct TFiltrosRelatorio {
     QString Cliente;
     QString ClienteMatriz;
     static constexpr int TamanhoMaximoCnpj = 100;
+    // One client by its code (0: all). No box of the window sets it: the split by client uses
+    // it to keep apart clients that share a tax number.
+    double CodigoCliente = 0;
 
     // Codes; 0 means all.
     double Regiao = 0;

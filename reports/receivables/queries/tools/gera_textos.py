@@ -53,6 +53,7 @@ def condicoes_empresa_cliente(o):
         "%s.CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM QUIRA.EMPRESAS_PERMITIDAS)" % o,
         filtro_texto("CLI.CGC", "CLIENTE"),
         filtro_texto("CLI.CGC_MATRIZ", "CLIENTE_MATRIZ"),
+        filtro_opcional("CLI.CODIGO_CLIENTE", "CODIGO_CLIENTE"),
     ]
 
 

@@ -704,6 +704,7 @@ TEST_F(Casos, ParametrosComSeusTipos) {
     const std::pair<const char*, db::FieldType> tipos[] = {
         {"CLIENTE", db::FieldType::String},
         {"CLIENTE_MATRIZ", db::FieldType::String},
+        {"CODIGO_CLIENTE", db::FieldType::Float},
         {"ESPECIE_COBRANCA", db::FieldType::Float},
         {"BANCO", db::FieldType::Float},
         {"DATA_BASE", db::FieldType::DateTime},

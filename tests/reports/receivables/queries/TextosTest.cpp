@@ -139,6 +139,7 @@ TEST(Textos, ParametrosDosTextos) {
                                 "EMPRESA_LOCAL",
                                 "CLIENTE",
                                 "CLIENTE_MATRIZ",
+                                "CODIGO_CLIENTE",
                                 "ESPECIE_COBRANCA",
                                 "BANCO",
                                 "REPRESENTANTE",
