@@ -6,6 +6,7 @@
 #include "platform/db/Formatting.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
+#include "platform/files/ReplacementFile.h"
 #include "platform/report/PdfDevice.h"
 #include "platform/report/Report.h"
 #include "platform/suitedb/engine/EngineConnection.h"
@@ -43,8 +44,8 @@ bool terminal() {
     return isatty(fileno(stderr)) == 1;
 }
 
-// Produces the pages (showing their count on a terminal) and writes the PDF file.
-void gravaPdf(report::Report& relatorio, const QString& arquivo) {
+// Produces the pages (showing their count on a terminal) and writes them into the opened target.
+void gravaPdf(report::Report& relatorio, files::ReplacementFile& destino) {
     const bool mostra = terminal();
     const auto paginas = relatorio.produce([mostra](const report::PageList& lista) {
         if (mostra) {
@@ -56,7 +57,12 @@ void gravaPdf(report::Report& relatorio, const QString& arquivo) {
     if (mostra) {
         std::fprintf(stderr, "\n");
     }
-    report::PdfDevice::write(*paginas, arquivo, relatorio.layout().name);
+    report::PdfDevice::writeInto(*paginas, destino, relatorio.layout().name);
+}
+
+void gravaPdf(report::Report& relatorio, const QString& arquivo) {
+    files::ReplacementFile destino = report::PdfDevice::open(arquivo);
+    gravaPdf(relatorio, destino);
 }
 
 struct Opcoes {
@@ -175,8 +181,11 @@ int escreve(const Opcoes& o) {
     TExecucaoRelatorio execucao;
     execucao.GuardaTextos(filtros.VisualizaRegioes);
     if (!o.pdf.isEmpty()) {
-        gravaPdf(execucao.Prepara(filtros), o.pdf);
+        // The target is opened before the run, so an unusable one stops it before the work.
+        files::ReplacementFile destino = report::PdfDevice::open(o.pdf);
+        gravaPdf(execucao.Prepara(filtros), destino);
     } else if (!o.xlsx.isEmpty()) {
+        files::ReplacementFile::CheckWritable(o.xlsx);
         execucao.Prepara(filtros);
         const bool mostra = terminal();
         TPlanilhaRelatorio::Grava(execucao, o.xlsx, o.faixas, [mostra](int linhas) {
@@ -191,7 +200,10 @@ int escreve(const Opcoes& o) {
     } else {
         const auto por = o.separa == QLatin1String("cliente") ? separacaoRelatorio::TPor::Cliente
                                                               : separacaoRelatorio::TPor::Agente;
-        separacaoRelatorio::Separa(execucao, filtros, por, o.pasta, gravaPdf, mensagem);
+        separacaoRelatorio::Separa(
+            execucao, filtros, por, o.pasta,
+            [](report::Report& relatorio, const QString& arquivo) { gravaPdf(relatorio, arquivo); },
+            mensagem);
     }
     return TComandoRelatorio::Escrito;
 }

@@ -1,6 +1,7 @@
 #include "platform/config/Config.h"
 
 #include "platform/config/BaseDirectory.h"
+#include "platform/files/ReplacementFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,9 +9,7 @@
 #include <QStringList>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace config {
 
@@ -32,6 +31,9 @@ void checkOwnerOnly(const QString& path) {
     if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
         throw EConfigError("cannot read the configuration file " + text(path) + ": " +
                            std::strerror(errno));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw EConfigError("the configuration file " + text(path) + " is not a regular file");
     }
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         throw EConfigError("the configuration file " + text(path) +
@@ -72,33 +74,6 @@ void ensureFolder(const QString& folder) {
         throw EConfigError("cannot create the configuration folder " + text(folder));
     }
     ::chmod(QFile::encodeName(folder).constData(), 0700);
-}
-
-// Writes `content` to `path` through a temporary file of mode 0600 renamed over it.
-void writePrivateFile(const QString& path, const QByteArray& content) {
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray temporary = target + ".tmp";
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        throw EConfigError("cannot write the configuration file " + text(path) + ": " +
-                           std::strerror(errno));
-    }
-    bool ok = ::fchmod(fd, 0600) == 0;
-    qsizetype written = 0;
-    while (ok && written < content.size()) {
-        const ssize_t n = ::write(fd, content.constData() + written, content.size() - written);
-        ok = n > 0;
-        written += ok ? n : 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ::close(fd);
-    if (!ok || ::rename(temporary.constData(), target.constData()) != 0) {
-        const int error = ok ? errno : savedErrno;
-        ::unlink(temporary.constData());
-        throw EConfigError("cannot write the configuration file " + text(path) + ": " +
-                           std::strerror(error));
-    }
 }
 
 } // namespace
@@ -150,19 +125,26 @@ void writeRolePassword(const QString& password, const QString& path) {
         throw EConfigError("the role password must be one non-empty line");
     }
     ensureFolder(QFileInfo(path).absolutePath());
-    QStringList lines;
-    if (const std::optional<QStringList> existing = readLines(path)) {
-        for (const QString& line : *existing) {
-            if (!isEntry(line, kRolePasswordKey)) {
-                lines << line;
+    try {
+        // Opened first: a target that is not a regular file is refused before it is read.
+        files::ReplacementFile file(path, 0600);
+        QStringList lines;
+        if (const std::optional<QStringList> existing = readLines(path)) {
+            for (const QString& line : *existing) {
+                if (!isEntry(line, kRolePasswordKey)) {
+                    lines << line;
+                }
+            }
+            while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) {
+                lines.removeLast();
             }
         }
-        while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) {
-            lines.removeLast();
-        }
+        lines << QString::fromLatin1(kRolePasswordKey) + "=" + password;
+        file.Write((lines.join('\n') + '\n').toUtf8());
+        file.Commit();
+    } catch (const files::FileError& error) {
+        throw EConfigError(error.what());
     }
-    lines << QString::fromLatin1(kRolePasswordKey) + "=" + password;
-    writePrivateFile(path, (lines.join('\n') + '\n').toUtf8());
 }
 
 } // namespace config

@@ -1,9 +1,9 @@
 #include "platform/report/CairoPdfDevice.h"
 
+#include "platform/files/ReplacementFile.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/TextMetrics.h"
 
-#include <QSaveFile>
 #include <array>
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
@@ -46,15 +46,30 @@ using FontFacePtr = std::unique_ptr<cairo_font_face_t, FontFaceDeleter>;
 using FontOptionsPtr = std::unique_ptr<cairo_font_options_t, FontOptionsDeleter>;
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
-[[noreturn]] void fail(const QString& fileName) {
-    throw EReportError(QStringLiteral("Cannot write the PDF file %1").arg(fileName).toStdString());
+// The PDF stream's destination: the first failure's cause is kept for the message, since cairo
+// reports only that a write failed.
+struct Destination {
+    files::ReplacementFile& file;
+    QString cause;
+};
+
+[[noreturn]] void fail(const QString& fileName, const QString& cause) {
+    throw EReportError(QStringLiteral("Não foi possível gravar o arquivo PDF %1: %2")
+                           .arg(fileName, cause)
+                           .toStdString());
 }
 
 cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
-    auto* file = static_cast<QSaveFile*>(closure);
-    return file->write(reinterpret_cast<const char*>(data), length) == qint64(length)
-               ? CAIRO_STATUS_SUCCESS
-               : CAIRO_STATUS_WRITE_ERROR;
+    auto* destination = static_cast<Destination*>(closure);
+    try {
+        destination->file.Write(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    } catch (const files::FileError& error) {
+        if (destination->cause.isEmpty()) {
+            destination->cause = error.Cause();
+        }
+        return CAIRO_STATUS_WRITE_ERROR;
+    }
 }
 
 // The face Qt draws the layout font with: fontconfig's best match for the mapped family, weight
@@ -393,15 +408,22 @@ public:
 
 } // namespace
 
-void CairoPdfDevice::write(const PageList& pages, const QString& fileName, const QString& title) {
-    QSaveFile file(fileName);
-    if (fileName.isEmpty() || !file.open(QIODevice::WriteOnly)) {
-        fail(fileName);
-    }
+void CairoPdfDevice::write(const PageList& pages, files::ReplacementFile& file,
+                           const QString& title) {
+    const QString& fileName = file.Target();
+    Destination destination{file, {}};
+    const auto check = [&](cairo_status_t status) {
+        if (status != CAIRO_STATUS_SUCCESS) {
+            fail(fileName, destination.cause.isEmpty()
+                               ? QString::fromUtf8(cairo_status_to_string(status))
+                               : destination.cause);
+        }
+    };
     const QSizeF size = pages.pageSize();
-    SurfacePtr surface(cairo_pdf_surface_create_for_stream(writeToFile, &file,
+    SurfacePtr surface(cairo_pdf_surface_create_for_stream(writeToFile, &destination,
                                                            size.width() * kPointsPerMillimetre,
                                                            size.height() * kPointsPerMillimetre));
+    check(cairo_surface_status(surface.get()));
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
                                    title.toUtf8().constData());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Quira report");
@@ -418,15 +440,15 @@ void CairoPdfDevice::write(const PageList& pages, const QString& fileName, const
             writer.drawPage(i);
             cairo_restore(cr.get());
             cairo_show_page(cr.get());
-            if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
-                fail(fileName);
-            }
+            check(cairo_status(cr.get()));
         }
         keep = std::move(writer.pictures());
         cairo_surface_finish(surface.get());
     }
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS || !file.commit()) {
-        fail(fileName);
+    check(cairo_surface_status(surface.get()));
+    // cairo does not always pass on a failed write made while it finishes the file (the fonts).
+    if (!destination.cause.isEmpty()) {
+        fail(fileName, destination.cause);
     }
 }
 

@@ -4,13 +4,18 @@
 // texts end where the engine measured them. Smaller and faster than QPdfWriter on long reports.
 #include "platform/report/PageList.h"
 
+namespace files {
+class ReplacementFile;
+}
+
 namespace report {
 
 class CairoPdfDevice {
 public:
-    // Throws EReportError naming the file when it cannot be written; an existing file is
-    // replaced only when the new one is complete.
-    static void write(const PageList& pages, const QString& fileName, const QString& title = {});
+    // Writes the PDF into `file`'s temporary file; the caller commits it. Throws EReportError
+    // naming the file and the cause when it cannot be written.
+    static void write(const PageList& pages, files::ReplacementFile& file,
+                      const QString& title = {});
 };
 
 } // namespace report

@@ -5,6 +5,7 @@
 #include "platform/report/PrinterDevice.h"
 #include "platform/report/ReportError.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -12,20 +13,26 @@
 
 namespace report {
 
-void PdfDevice::write(const PageList& pages, const QString& fileName, const QString& title,
-                      PdfEngine engine) {
-    if (engine == PdfEngine::Cairo) {
-        CairoPdfDevice::write(pages, fileName, title);
-        return;
+namespace {
+
+[[noreturn]] void fail(const QString& fileName, const QString& cause) {
+    throw EReportError(QStringLiteral("Não foi possível gravar o arquivo PDF %1: %2")
+                           .arg(fileName, cause)
+                           .toStdString());
+}
+
+void writeWithQt(const PageList& pages, files::ReplacementFile& file, const QString& title) {
+    QFile output;
+    if (!output.open(file.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        fail(file.Target(), output.errorString());
     }
-    QPdfWriter writer(fileName);
+    QPdfWriter writer(&output);
     writer.setCreator(QStringLiteral("Quira report"));
     writer.setTitle(title);
     writer.setPageLayout(pageLayoutOf(pages.pageSetup()));
     QPainter painter;
     if (!painter.begin(&writer)) {
-        throw EReportError(
-            QStringLiteral("Cannot write the PDF file %1").arg(fileName).toStdString());
+        fail(file.Target(), QStringLiteral("o desenho do PDF não pôde começar"));
     }
     PageRenderer renderer(pages);
     const double pixelsPerMm = writer.resolution() / 25.4;
@@ -35,9 +42,38 @@ void PdfDevice::write(const PageList& pages, const QString& fileName, const QStr
         }
         renderer.draw(painter, i, pixelsPerMm);
     }
-    if (!painter.end()) {
-        throw EReportError(
-            QStringLiteral("Cannot write the PDF file %1").arg(fileName).toStdString());
+    if (!painter.end() || !output.flush() || output.error() != QFileDevice::NoError) {
+        fail(file.Target(), output.errorString());
+    }
+}
+
+} // namespace
+
+void PdfDevice::write(const PageList& pages, const QString& fileName, const QString& title,
+                      PdfEngine engine) {
+    files::ReplacementFile file = open(fileName);
+    writeInto(pages, file, title, engine);
+}
+
+files::ReplacementFile PdfDevice::open(const QString& fileName) {
+    try {
+        return files::ReplacementFile(fileName);
+    } catch (const files::FileError& error) {
+        fail(fileName, error.Cause());
+    }
+}
+
+void PdfDevice::writeInto(const PageList& pages, files::ReplacementFile& file, const QString& title,
+                          PdfEngine engine) {
+    if (engine == PdfEngine::Cairo) {
+        CairoPdfDevice::write(pages, file, title);
+    } else {
+        writeWithQt(pages, file, title);
+    }
+    try {
+        file.Commit();
+    } catch (const files::FileError& error) {
+        fail(file.Target(), error.Cause());
     }
 }
 

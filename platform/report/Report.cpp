@@ -175,9 +175,10 @@ bool Report::print() {
             throw EReportError(
                 text(QStringLiteral("Report %1 has no PDF file name").arg(layout_.name)));
         }
+        files::ReplacementFile file = PdfDevice::open(textFileName_); // before the work
         const auto pages = produce();
         if (pages->state() == PageList::State::Finished) {
-            PdfDevice::write(*pages, textFileName_, layout_.name);
+            PdfDevice::writeInto(*pages, file, layout_.name);
         }
         return true;
     }

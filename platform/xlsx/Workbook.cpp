@@ -12,16 +12,25 @@ namespace {
 
 [[noreturn]] void failKit(const QString& path, const char* what, lxw_error error) {
     throw XlsxError(QStringLiteral("Planilha %1: %2: %3")
-                        .arg(path, QLatin1String(what), QString::fromUtf8(lxw_strerror(error)))
+                        .arg(path, QString::fromUtf8(what), QString::fromUtf8(lxw_strerror(error)))
                         .toStdString(),
                     error);
+}
+
+// The workbook's target, its failures reported as the workbook's.
+files::ReplacementFile target(const QString& path) {
+    try {
+        return files::ReplacementFile(path);
+    } catch (const files::FileError& error) {
+        throw XlsxError(error.what());
+    }
 }
 
 } // namespace
 
 Workbook::Workbook(const QString& path) : Workbook(path, Options{}) {}
 
-Workbook::Workbook(const QString& path, Options options) : file_(path) {
+Workbook::Workbook(const QString& path, Options options) : file_(target(path)) {
     lxw_workbook_options kitOptions{};
     kitOptions.constant_memory = options.constantMemory ? LXW_TRUE : LXW_FALSE;
     const QByteArray temporary = QFile::encodeName(file_.TemporaryPath());
@@ -99,7 +108,11 @@ void Workbook::Close() {
         file_.Discard();
         failKit(Path(), "gravação", error);
     }
-    file_.Commit();
+    try {
+        file_.Commit();
+    } catch (const files::FileError& error) {
+        throw XlsxError(error.what());
+    }
 }
 
 } // namespace xlsx

@@ -3,13 +3,14 @@
 // workbook is closed (and freed) exactly once, by Close() or by the destructor.
 //
 // The workbook is written to a temporary file beside `path` and renamed into place by Close()
-// (ReplacementFile), so a failure never leaves a partial workbook over a good file; a workbook
-// destroyed without a successful Close() leaves the target as it was.
+// (files::ReplacementFile, which also refuses targets that are not regular files), so a failure
+// never leaves a partial workbook over a good file; a workbook destroyed without a successful
+// Close() leaves the target as it was.
 //
 // Constant-memory mode (the default) streams each worksheet's rows to a temporary file: memory
 // does not grow with the row count, but rows of a worksheet must be written in ascending order.
 // Every kit failure throws XlsxError with the kit's code and text.
-#include "platform/xlsx/ReplacementFile.h"
+#include "platform/files/ReplacementFile.h"
 #include "platform/xlsx/Worksheet.h"
 
 #include <QString>
@@ -53,7 +54,7 @@ public:
     lxw_workbook* Native() { return book_; }
 
 private:
-    ReplacementFile file_;
+    files::ReplacementFile file_;
     lxw_workbook* book_ = nullptr;
     std::vector<std::unique_ptr<Worksheet>> sheets_;
     std::map<int, lxw_format*> builtin_;

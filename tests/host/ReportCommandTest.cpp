@@ -693,6 +693,60 @@ TEST_F(ComandoRelatorio, SeparaUmPdfPorAgente) {
     }
 }
 
+// An unusable target stops the command before the report runs: a period without titles would
+// end in "no data" (3) after the run, so the target's refusal (1) shows it came first.
+TEST_F(ComandoRelatorio, DestinoInutilizavelParaAntesDoRelatorio) {
+    const QString fila = dir_.file(QStringLiteral("fila.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fila).constData(), 0600), 0);
+    const QString pasta = dir_.file(QStringLiteral("pasta.xlsx"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QString somente = dir_.file(QStringLiteral("somente.pdf"));
+    {
+        QFile f(somente);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("antigo");
+    }
+    ::chmod(QFile::encodeName(somente).constData(), 0444);
+    const QString extratos = dir_.file(QStringLiteral("extratos"));
+    ASSERT_TRUE(QDir().mkpath(QDir(extratos).filePath(QStringLiteral("indice.csv"))));
+    const QStringList semTitulos = {"--periodo", "1990-01-01:1990-01-31", "--data-base",
+                                    "1990-02-15"};
+    struct Caso {
+        QStringList opcoes;
+        QString alvo;
+        int status;
+    };
+    const Caso casos[] = {
+        {{"--pdf", dir_.file(QStringLiteral("bom.pdf"))}, {}, 3},
+        {{"--pdf", fila}, fila, 1},
+        {{"--pdf", somente}, somente, 1},
+        {{"--xlsx", pasta}, pasta, 1},
+        {{"--xlsx", fila}, fila, 1},
+        {{"--split", "cliente", "--out-dir", extratos},
+         QDir(extratos).filePath(QStringLiteral("indice.csv")),
+         1},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.opcoes.join(' ').toStdString());
+        const Saida s = roda(semTitulos + caso.opcoes);
+        EXPECT_EQ(s.status, caso.status) << s.erros.toStdString();
+        if (!caso.alvo.isEmpty()) {
+            EXPECT_TRUE(s.erros.contains(caso.alvo)) << s.erros.toStdString();
+        }
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(fila).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    QFile f(somente);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "antigo");
+    // No temporary left beside the targets.
+    EXPECT_EQ(QDir(dir_.path())
+                  .entryList({QStringLiteral(".*")},
+                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
 // A demo database where REGIONAL sees two regions only.
 class ComandoRestrito : public ComandoRelatorio {
 protected:

@@ -4,8 +4,9 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Formatting.h"
 #include "platform/db/TQuery.h"
+#include "platform/files/CsvText.h"
+#include "platform/files/ReplacementFile.h"
 #include "platform/report/Report.h"
-#include "platform/xlsx/ReplacementFile.h"
 #include "platform/xlsx/Workbook.h"
 #include "platform/xlsx/XlsxError.h"
 
@@ -211,9 +212,9 @@ void GravaCsv(db::TQuery& query, const std::vector<ColunaCsv>& colunas, const QS
             }
         }
     }
-    xlsx::ReplacementFile destino(caminho);
-    QFile arquivo(destino.TemporaryPath());
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    files::ReplacementFile destino(caminho);
+    QFile arquivo;
+    if (!arquivo.open(destino.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
         throw std::runtime_error(arquivo.errorString().toStdString());
     }
     const auto gravaLinha = [&arquivo](const QString& linha) {
@@ -230,7 +231,8 @@ void GravaCsv(db::TQuery& query, const std::vector<ColunaCsv>& colunas, const QS
     for (; !query.Eof(); query.Next()) {
         linha.clear();
         for (db::TField* campo : campos) {
-            linha += campo->AsString().remove(QLatin1Char(';'));
+            const QString valor = campo->AsString().remove(QLatin1Char(';'));
+            linha += campo->DataType() == db::FieldType::String ? files::SafeCsvText(valor) : valor;
             linha += QLatin1Char(';');
         }
         gravaLinha(linha);
@@ -246,28 +248,12 @@ void GravaCsv(db::TQuery& query, const std::vector<ColunaCsv>& colunas, const QS
 }
 
 void GravaPdf(report::Report& relatorio, const QString& caminho) {
-    xlsx::ReplacementFile destino(caminho);
     relatorio.setDeviceType(report::DeviceType::PDFFile);
     relatorio.setShowPrintDialog(false);
-    relatorio.setTextFileName(destino.TemporaryPath());
-    struct NomeFinal {
-        report::Report& relatorio;
-        const QString& caminho;
-        ~NomeFinal() { relatorio.setTextFileName(caminho); }
-    } nomeFinal{relatorio, caminho};
+    relatorio.setTextFileName(caminho);
+    // The PDF device opens the target before the pages are produced and puts the file in place
+    // only when every byte was written.
     relatorio.print();
-    // The PDF writer does not report a short write: a file cut off by a full disk lacks the
-    // end-of-file marker that closes every complete PDF file.
-    QFile arquivo(destino.TemporaryPath());
-    if (!arquivo.open(QIODevice::ReadOnly) || arquivo.size() < 6 ||
-        !arquivo.seek(std::max<qint64>(0, arquivo.size() - 16)) ||
-        !arquivo.read(16).contains("%%EOF")) {
-        throw std::runtime_error(
-            QStringLiteral("O arquivo PDF %1 não pôde ser gravado por inteiro.")
-                .arg(caminho)
-                .toStdString());
-    }
-    destino.Commit();
 }
 
 std::vector<QStringList> ComandosAbrirPlanilha(const QString& arquivo) {

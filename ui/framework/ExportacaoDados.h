@@ -5,7 +5,8 @@
 // (TF_Print_Form5); these routines only write, and throw when they cannot.
 //
 // Every file is written beside its target and renamed into place when complete
-// (xlsx::ReplacementFile), so a failed export leaves the former file as it was.
+// (files::ReplacementFile), so a failed export leaves the former file as it was, and a target
+// that is not a regular file (a folder, a device, a FIFO) or is read-only is refused.
 //
 // Workbook cells by field type (GravaPlanilha): float → number; integer → number; date → date
 // cell with built-in format 14, 20 or 22 by the value's day and time parts; anything else →
@@ -56,7 +57,8 @@ struct ColunaCsv {
 std::vector<ColunaCsv> LeColunasCsv(const QString& pJsonArrayStr);
 // Writes the text file from the query's current record on (no rewind): UTF-8 with byte-order
 // mark, every line ended by CR LF, every value and title followed by ";", ";" removed from the
-// values; columns whose field the query lacks are left out.
+// values, text values a spreadsheet would run as a formula neutralised (files::SafeCsvText);
+// columns whose field the query lacks are left out.
 void GravaCsv(db::TQuery& query, const std::vector<ColunaCsv>& colunas, const QString& caminho);
 
 // Prints the report into the PDF file `caminho` (device "PDFFile", no print dialog); the report

@@ -1,5 +1,6 @@
 #include "reports/receivables/command/FiltrosArquivo.h"
 
+#include "platform/files/ReplacementFile.h"
 #include "reports/receivables/command/EArquivoFiltros.h"
 
 #include <QDate>
@@ -7,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <cmath>
 #include <functional>
 #include <sys/stat.h>
@@ -415,15 +415,13 @@ TFiltrosRelatorio Le(const QString& arquivo, const TFiltrosRelatorio& filtros) {
 }
 
 void Grava(const QString& arquivo, const TFiltrosRelatorio& filtros) {
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly)) {
-        falha(arquivo, QStringLiteral("não foi possível gravar o arquivo de filtros (%1)")
-                           .arg(f.errorString()));
-    }
-    f.write(QJsonDocument(ParaJson(filtros)).toJson(QJsonDocument::Indented));
-    if (!f.commit()) {
-        falha(arquivo, QStringLiteral("não foi possível gravar o arquivo de filtros (%1)")
-                           .arg(f.errorString()));
+    try {
+        files::ReplacementFile f(arquivo);
+        f.Write(QJsonDocument(ParaJson(filtros)).toJson(QJsonDocument::Indented));
+        f.Commit();
+    } catch (const files::FileError& e) {
+        falha(arquivo,
+              QStringLiteral("não foi possível gravar o arquivo de filtros (%1)").arg(e.Cause()));
     }
 }
 

@@ -9,12 +9,20 @@
 // distinct on every common file system (no separators, no reserved names, no trailing dots or
 // spaces, ASCII only).
 //
-// The index "indice.csv" (UTF-8, comma separated, texts quoted with doubled quotes, '.'
-// decimals): arquivo, documento (tax number or agent code), nome, indice, total_aberto; one line
-// per file and index of its titles, the open total being the sum of the "Pendente" amounts of
-// that index, each title counted once (the detail repeats it on the title's settlement rows).
-// Clients without a tax number and titles without an agent cannot be selected by a filter: they are
-// left out and named through `aviso`.
+// The index "indice.csv" (UTF-8, comma separated, texts quoted with doubled quotes and
+// neutralised as spreadsheet formulas (files::SafeCsvText), '.' decimals): arquivo, documento
+// (tax number or agent code), nome, indice, total_aberto; one line per file and index of its
+// titles, the open total being the sum of the "Pendente" amounts of that index, each title
+// counted once (the detail repeats it on the title's settlement rows).
+//
+// Each file is one client (by its code, so two clients that share a tax number get a file each)
+// or one agent. Its run is the user's report with that client or agent added: the addition is
+// taken from the report's own rows and is not checked again as a code typed into the window
+// (the user's region rules still restrict the run). Titles without a client row, of a client
+// without a tax number, or without an agent cannot be split: they are counted and named through
+// `aviso`, with their open amounts, so that the files' totals plus the titles left out are the
+// report's totals. A file that cannot be written does not stop the others: the index lists the
+// files written, and the split then throws naming every file it could not write and why.
 #include "reports/receivables/queries/TFiltrosRelatorio.h"
 
 #include <QString>
@@ -38,18 +46,30 @@ struct TExtrato {
     std::map<qint64, double> abertoPorIndice;
 };
 
+// What the split wrote and what it left out.
+struct TResultado {
+    std::vector<TExtrato> extratos;
+    int titulosFora = 0;                               // titles left out
+    std::map<qint64, double> abertoForaPorIndice;      // their open amounts
+    std::map<qint64, double> abertoRelatorioPorIndice; // the whole report's open amounts
+};
+
 // The safe name part of a file name: accents removed, anything but ASCII letters and digits
 // as "_", runs of "_" as one, none at either end, at most `limite` characters; "sem_nome" when
 // nothing is left.
 QString NomeSeguro(const QString& texto, int limite = 60);
 
+// Writes the index file of `extratos` (files::ReplacementFile). Throws files::FileError.
+void GravaIndice(const QString& arquivo, TPor por, const std::vector<TExtrato>& extratos);
+
 // Writes one PDF per client or agent of the report of `filtros` into `pasta` (created when
-// missing) with `gravaPdf`, and the index file. `filtros` must have passed the code checks.
-// Throws EValidacaoRelatorio when the whole report has no row; other failures propagate.
-std::vector<TExtrato>
-Separa(TExecucaoRelatorio& execucao, const TFiltrosRelatorio& filtros, TPor por,
-       const QString& pasta,
-       const std::function<void(report::Report&, const QString& arquivo)>& gravaPdf,
-       const std::function<void(const QString&)>& aviso);
+// missing) with `gravaPdf`, and the index file. `filtros` must have passed the code checks. The
+// index's target is checked before the report runs. Throws EValidacaoRelatorio when the whole
+// report has no row, std::runtime_error naming the files not written (after writing the
+// others and the index); other failures propagate.
+TResultado Separa(TExecucaoRelatorio& execucao, const TFiltrosRelatorio& filtros, TPor por,
+                  const QString& pasta,
+                  const std::function<void(report::Report&, const QString& arquivo)>& gravaPdf,
+                  const std::function<void(const QString&)>& aviso);
 
 } // namespace separacaoRelatorio

@@ -1,5 +1,6 @@
 #include "reports/receivables/command/TAcoesFiltros.h"
 
+#include "platform/files/ReplacementFile.h"
 #include "platform/toolkit/Handlers.h"
 #include "platform/toolkit/TCursorGuard.h"
 #include "platform/toolkit/TMessageService.h"
@@ -122,11 +123,15 @@ bool TAcoesFiltros::GeraPlanilha(const QString& arquivo) {
     TExecucaoRelatorio execucao;
     try {
         validacaoFiltros::ValidaCodigos(filtros);
+        files::ReplacementFile::CheckWritable(arquivo); // before the run, not after it
         execucao.GuardaTextos(filtros.VisualizaRegioes);
         execucao.Prepara(filtros);
         TPlanilhaRelatorio::Grava(execucao, arquivo);
     } catch (const EValidacaoRelatorio& e) {
         aviso(e.Mensagem());
+        return false;
+    } catch (const files::FileError& e) {
+        aviso(QString::fromUtf8(e.what()));
         return false;
     } catch (const xlsx::XlsxError& e) {
         aviso(QString::fromUtf8(e.what()));

@@ -1,6 +1,5 @@
-#include "platform/xlsx/ReplacementFile.h"
+#include "platform/files/ReplacementFile.h"
 
-#include "platform/xlsx/XlsxError.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -41,7 +40,7 @@ TEST(ReplacementFile, CommitReplacesTheTargetKeepingItsPermissions) {
     const QString target = dir.file(QStringLiteral("a.csv"));
     writeBytes(target, "old");
     ::chmod(QFile::encodeName(target).constData(), 0640);
-    xlsx::ReplacementFile file(target);
+    files::ReplacementFile file(target);
     EXPECT_EQ(QFileInfo(file.TemporaryPath()).absolutePath(), QFileInfo(target).absolutePath());
     writeBytes(file.TemporaryPath(), "new");
     EXPECT_EQ(bytesOf(target), "old");
@@ -56,7 +55,7 @@ TEST(ReplacementFile, NewFileGetsTheUmaskPermissions) {
     const QString target = dir.file(QStringLiteral("novo.csv"));
     const mode_t mask = ::umask(022);
     {
-        xlsx::ReplacementFile file(target);
+        files::ReplacementFile file(target);
         file.Commit();
     }
     ::umask(mask);
@@ -68,7 +67,7 @@ TEST(ReplacementFile, UncommittedFileIsRemovedAndTheTargetKept) {
     const QString target = dir.file(QStringLiteral("a.csv"));
     writeBytes(target, "old");
     {
-        xlsx::ReplacementFile file(target);
+        files::ReplacementFile file(target);
         writeBytes(file.TemporaryPath(), "half");
     }
     EXPECT_EQ(bytesOf(target), "old");
@@ -84,7 +83,7 @@ TEST(ReplacementFile, UnusableTargetsAreRefusedBeforeAnythingIsWritten) {
     const QString cases[] = {dir.file(QStringLiteral("falta/a.csv")), readOnly,
                              dir.file(QStringLiteral("pasta")), QString()};
     for (const QString& target : cases) {
-        EXPECT_THROW(xlsx::ReplacementFile file(target), xlsx::XlsxError) << target.toStdString();
+        EXPECT_THROW(files::ReplacementFile file(target), files::FileError) << target.toStdString();
     }
     EXPECT_EQ(bytesOf(readOnly), "keep");
     EXPECT_EQ(filesIn(dir.path()), "ro.csv");
@@ -94,9 +93,9 @@ TEST(ReplacementFile, MessageNamesTheFileAndTheCause) {
     testsupport::TempDir dir;
     const QString target = dir.file(QStringLiteral("falta/a.csv"));
     try {
-        xlsx::ReplacementFile file(target);
+        files::ReplacementFile file(target);
         FAIL() << "no exception";
-    } catch (const xlsx::XlsxError& error) {
+    } catch (const files::FileError& error) {
         const QString message = QString::fromStdString(error.what());
         EXPECT_TRUE(message.contains(target)) << error.what();
         EXPECT_TRUE(message.contains(QStringLiteral("não existe"))) << error.what();

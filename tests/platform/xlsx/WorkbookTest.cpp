@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 using testsupport::LePlanilha;
@@ -143,4 +144,41 @@ TEST(Workbook, FullDiskWhileRowsAreStreamedIsNotReportedAsSuccess) {
     }
     EXPECT_EQ(bytesOf(path), "good");
     EXPECT_EQ(filesIn(dir.path()), "repetido.xlsx");
+}
+
+// The kit's failures read in one encoding: accented words arrive as written.
+TEST(Workbook, FailureMessagesKeepTheirAccents) {
+    testsupport::TempDir dir;
+    struct Case {
+        const char* name;
+        std::function<void(xlsx::Workbook&)> fail;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"sheet name", [](xlsx::Workbook& book) { book.AddWorksheet(QStringLiteral("a/b")); },
+         "nome de planilha inválido"},
+        {"full disk",
+         [](xlsx::Workbook& book) {
+             xlsx::Worksheet& sheet = book.AddWorksheet(QStringLiteral("Relatório"));
+             for (int row = 0; row < 2000; ++row) {
+                 sheet.WriteText(row, 0,
+                                 QStringLiteral("linha %1 única %2").arg(row).arg(row * 7919));
+             }
+             testsupport::LimiteTamanhoArquivo limite(4096);
+             book.Close();
+         },
+         "gravação"},
+    };
+    for (const Case& c : cases) {
+        // Rows kept in memory: the full disk is met while the kit packs the file.
+        xlsx::Workbook book(dir.file(QStringLiteral("acentos.xlsx")), {false});
+        try {
+            c.fail(book);
+            ADD_FAILURE() << c.name << ": no failure";
+        } catch (const xlsx::XlsxError& e) {
+            const QString message = QString::fromUtf8(e.what());
+            EXPECT_TRUE(message.contains(QString::fromUtf8(c.words))) << e.what();
+            EXPECT_FALSE(message.contains(QChar(0xC3))) << "UTF-8 read as Latin-1: " << e.what();
+        }
+    }
 }

@@ -108,5 +108,43 @@ TEST_F(CsvTest, FailuresArePassedOnAndWriteNothing) {
     EXPECT_TRUE(messages().empty());
 }
 
+// Text values a spreadsheet would run as formulas open as text; numbers keep their sign.
+TEST_F(CsvTest, TextosQueSeriamFormulasSaoNeutralizados) {
+    testsupport::FakeResult nomes;
+    nomes.columns = {testsupport::column(QStringLiteral("NOME"), db::FieldType::String),
+                     testsupport::column(QStringLiteral("VALOR"), db::FieldType::Float)};
+    struct Caso {
+        const char* nome;
+        const char* linha;
+    };
+    const Caso casos[] = {
+        {"=HYPERLINK(\"http://x\")", "'=HYPERLINK(\"http://x\");-1,5;"},
+        {"+55", "'+55;-1,5;"},
+        {"-x", "'-x;-1,5;"},
+        {"@SOMA(A1)", "'@SOMA(A1);-1,5;"},
+        {"\tA", "'\tA;-1,5;"},
+        {"\rA", "'\rA;-1,5;"},
+        {"A=B", "A=B;-1,5;"},
+    };
+    for (const Caso& c : casos) {
+        nomes.rows.push_back(
+            {db::Variant::text(QString::fromUtf8(c.nome)), db::Variant::number(-1.5)});
+    }
+    connection.script(QStringLiteral("select nomes"), nomes);
+    query.SQL().SetText(QStringLiteral("select nomes"));
+    query.Open();
+    janela.exportar_csv_filtro_fields(
+        query, destino,
+        QStringLiteral(
+            R"([{"campo":"NOME","descricao":"Nome"},{"campo":"VALOR","descricao":"Valor"}])"));
+    const QStringList linhas =
+        QString::fromUtf8(bytesOf(destino).mid(3)).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(linhas.size(), int(std::size(casos)) + 2);
+    EXPECT_EQ(linhas[0], QStringLiteral("Nome;Valor;"));
+    for (std::size_t i = 0; i < std::size(casos); ++i) {
+        EXPECT_EQ(linhas[int(i) + 1], QString::fromUtf8(casos[i].linha)) << casos[i].nome;
+    }
+}
+
 } // namespace
 } // namespace exportacaotest

@@ -1,0 +1,288 @@
+// The split on a demo database: it finishes for every user and kind, its files plus the titles
+// it leaves out add up to the report, clients that share a tax number get a file each, a file
+// that cannot be written is named without losing the index, and the index's texts never open
+// as spreadsheet formulas.
+#include "platform/db/Formatting.h"
+#include "platform/db/TQuery.h"
+#include "reports/receivables/command/SeparacaoRelatorio.h"
+#include "reports/receivables/command/ValidacaoFiltros.h"
+#include "reports/receivables/run/TExecucaoRelatorio.h"
+#include "tests/reports/receivables/queries/BaseSuite.h"
+#include "tests/support/LeitorPdf.h"
+#include "tests/support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using separacaoRelatorio::TPor;
+
+QStringList linhasDe(const QString& arquivo) {
+    QFile f(arquivo);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo.toStdString();
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Every title of the demo, open and settled, cheques included.
+TFiltrosRelatorio todosOsTitulos() {
+    TFiltrosRelatorio f;
+    f.DataInicial = db::EncodeDate(2020, 1, 1);
+    f.DataFinal = db::EncodeDate(2030, 12, 31);
+    f.DataBase = db::EncodeDate(2026, 12, 15);
+    f.Situacao = 2;
+    return f;
+}
+
+// The open amount of each index over the rows of the opened detail, and of each client.
+struct Totais {
+    std::map<qint64, double> porIndice;
+    std::map<qint64, std::map<qint64, double>> porCliente;
+};
+
+Totais totaisDe(db::TQuery& q) {
+    Totais t;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const qint64 indice = q.FieldByName(QStringLiteral("CODIGO_INDICE")).AsInteger();
+        const double aberto = q.FieldByName(QStringLiteral("VALOR_PENDENTE")).AsFloat();
+        t.porIndice[indice] += aberto;
+        t.porCliente[q.FieldByName(QStringLiteral("CODIGO_CLIENTE")).AsInteger()][indice] += aberto;
+    }
+    return t;
+}
+
+class SeparacaoDemo : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        demo_ = new testsupport::TempDir;
+        testsupport::BaseSuite::CriaDemo(demo_->file(QStringLiteral("demo.db")), 400);
+    }
+    static void TearDownTestSuite() {
+        delete demo_;
+        demo_ = nullptr;
+    }
+    // A copy of the suite's demo database for a test that changes it.
+    QString copiaDaDemo() {
+        const QString copia = dir_.file(QStringLiteral("demo.db"));
+        EXPECT_TRUE(QFile::copy(demo_->file(QStringLiteral("demo.db")), copia));
+        return copia;
+    }
+
+    static testsupport::TempDir* demo_;
+    testsupport::TempDir dir_;
+    QString pasta_ = dir_.file(QStringLiteral("extratos"));
+};
+
+testsupport::TempDir* SeparacaoDemo::demo_ = nullptr;
+
+// Writes nothing: the figures come from the runs, not from the PDF files.
+void semPdf(report::Report&, const QString&) {}
+
+TEST_F(SeparacaoDemo, ArquivosMaisTitulosForaSomamORelatorio) {
+    struct Caso {
+        const char* usuario;
+        TPor por;
+        const char* motivo; // the message about the titles left out
+    };
+    const Caso casos[] = {
+        {"DEMO", TPor::Cliente, "sem cadastro de cliente"},
+        {"DEMO", TPor::Agente, "sem agente"},
+        {"REGIONAL", TPor::Cliente, nullptr},
+        // Agents of other regions hold titles of this user's clients.
+        {"REGIONAL", TPor::Agente, nullptr},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.usuario) +
+                     (caso.por == TPor::Cliente ? " cliente" : " agente"));
+        QDir(pasta_).removeRecursively();
+        testsupport::BaseSuite suite(demo_->file(QStringLiteral("demo.db")),
+                                     QString::fromLatin1(caso.usuario));
+        TFiltrosRelatorio filtros = todosOsTitulos();
+        validacaoFiltros::ValidaCodigos(filtros);
+        TExecucaoRelatorio execucao;
+        execucao.GuardaTextos(filtros.VisualizaRegioes);
+        execucao.Prepara(filtros);
+        const Totais relatorio = totaisDe(execucao.Consultas().Q_Relatorio);
+
+        QStringList avisos;
+        separacaoRelatorio::TResultado r;
+        ASSERT_NO_THROW(r = separacaoRelatorio::Separa(execucao, filtros, caso.por, pasta_, semPdf,
+                                                       [&](const QString& a) { avisos << a; }))
+            << avisos.join('\n').toStdString();
+
+        // The index lists every file; its totals plus the titles left out are the report's.
+        const QStringList linhas = linhasDe(QDir(pasta_).filePath(QStringLiteral("indice.csv")));
+        ASSERT_FALSE(linhas.isEmpty());
+        std::map<qint64, double> somados = r.abertoForaPorIndice;
+        QSet<QString> arquivos;
+        for (const QString& linha : linhas.mid(1)) {
+            const QStringList c = linha.split(QLatin1Char(','));
+            ASSERT_GE(c.size(), 5) << linha.toStdString();
+            arquivos.insert(c[0]);
+            somados[c[c.size() - 2].toLongLong()] += c.last().toDouble();
+        }
+        EXPECT_EQ(arquivos.size(), int(r.extratos.size()));
+        for (const auto& [indice, aberto] : relatorio.porIndice) {
+            EXPECT_NEAR(somados[indice], aberto, 0.01) << "índice " << indice;
+        }
+        EXPECT_EQ(somados.size(), relatorio.porIndice.size());
+        if (caso.motivo != nullptr) {
+            ASSERT_GT(r.titulosFora, 0) << "the demo should hold titles the split leaves out";
+            const QStringList fora = avisos.filter(QString::fromUtf8(caso.motivo));
+            ASSERT_EQ(fora.size(), 1) << avisos.join('\n').toStdString();
+            EXPECT_TRUE(fora[0].startsWith(QString::number(r.titulosFora) + " título(s)"))
+                << fora[0].toStdString();
+        }
+        EXPECT_TRUE(avisos.filter(QStringLiteral("não somam")).isEmpty())
+            << avisos.join('\n').toStdString();
+    }
+}
+
+TEST_F(SeparacaoDemo, ClientesComOMesmoCnpjTemCadaUmSeuArquivo) {
+    const QString demo = copiaDaDemo();
+    testsupport::BaseSuite suite(demo);
+    TFiltrosRelatorio filtros = todosOsTitulos();
+    filtros.ChequePre = false;
+    validacaoFiltros::ValidaCodigos(filtros);
+    TExecucaoRelatorio execucao;
+    execucao.GuardaTextos(filtros.VisualizaRegioes);
+    execucao.Prepara(filtros);
+    // The report's first two clients with a tax number; the second takes the first's.
+    std::vector<qint64> clientes;
+    QString cnpj;
+    db::TQuery& q = execucao.Consultas().Q_Relatorio;
+    for (q.First(); !q.Eof() && clientes.size() < 2; q.Next()) {
+        const qint64 c = q.FieldByName(QStringLiteral("CODIGO_CLIENTE")).AsInteger();
+        if (c != 0 && c != 999999999 && (clientes.empty() || clientes.front() != c)) {
+            clientes.push_back(c);
+        }
+    }
+    ASSERT_EQ(clientes.size(), 2u);
+    db::TQuery cgc(QStringLiteral("Data_Base"));
+    cgc.SQL().SetText(QStringLiteral("SELECT CGC, RAZAO_SOCIAL FROM QUIRA_FIN.CLIENTE WHERE "
+                                     "CODIGO_CLIENTE = :C ORDER BY CODIGO_CLIENTE"));
+    std::map<qint64, QString> nomes;
+    for (qint64 c : clientes) {
+        cgc.Close();
+        cgc.ParamByName(QStringLiteral("C")).SetAsFloat(double(c));
+        cgc.Open();
+        nomes[c] = cgc.FieldByName(QStringLiteral("RAZAO_SOCIAL")).AsString();
+        if (cnpj.isEmpty()) {
+            cnpj = cgc.FieldByName(QStringLiteral("CGC")).AsString();
+        }
+    }
+    suite.Executa(
+        QStringLiteral("UPDATE QUIRA_FIN.CLIENTE SET CGC = '%1' WHERE CODIGO_CLIENTE = %2")
+            .arg(cnpj)
+            .arg(clientes[1]));
+    execucao.Prepara(filtros);
+    const Totais relatorio = totaisDe(execucao.Consultas().Q_Relatorio);
+
+    const separacaoRelatorio::TResultado r = separacaoRelatorio::Separa(
+        execucao, filtros, TPor::Cliente, pasta_,
+        [&](report::Report& rel, const QString& arquivo) { execucao.GeraPdf(rel, arquivo); },
+        [](const QString&) {});
+    const QStringList linhas = linhasDe(QDir(pasta_).filePath(QStringLiteral("indice.csv")));
+    for (qint64 c : clientes) {
+        SCOPED_TRACE(c);
+        const QString nome = nomes[c];
+        const QStringList doCliente = linhas.filter(QStringLiteral(",\"%1\",").arg(nome));
+        ASSERT_FALSE(doCliente.isEmpty()) << linhas.join('\n').toStdString();
+        for (const QString& linha : doCliente) {
+            const QStringList col = linha.split(QLatin1Char(','));
+            EXPECT_EQ(col[1], QLatin1Char('"') + cnpj + QLatin1Char('"'));
+            EXPECT_NEAR(col.last().toDouble(), relatorio.porCliente.at(c).at(col[3].toLongLong()),
+                        0.005)
+                << linha.toStdString();
+        }
+        // Its statement names that client only.
+        const QString arquivo = doCliente[0].section(QLatin1Char(','), 0, 0).remove('"');
+        const QString texto = testsupport::TextoPdf(QDir(pasta_).filePath(arquivo));
+        EXPECT_TRUE(texto.contains(QStringLiteral("%1 - %2").arg(c).arg(nome)))
+            << arquivo.toStdString();
+        for (qint64 outro : clientes) {
+            if (outro != c) {
+                EXPECT_FALSE(texto.contains(QStringLiteral("%1 - %2").arg(outro).arg(nomes[outro])))
+                    << arquivo.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(r.extratos.size(), relatorio.porCliente.size() - relatorio.porCliente.count(0));
+}
+
+TEST_F(SeparacaoDemo, ArquivoQueNaoPodeSerGravadoENomeadoEOIndiceFica) {
+    testsupport::BaseSuite suite(demo_->file(QStringLiteral("demo.db")));
+    TFiltrosRelatorio filtros = todosOsTitulos();
+    validacaoFiltros::ValidaCodigos(filtros);
+    TExecucaoRelatorio execucao;
+    execucao.GuardaTextos(filtros.VisualizaRegioes);
+    int chamada = 0;
+    QString recusado;
+    try {
+        separacaoRelatorio::Separa(
+            execucao, filtros, TPor::Agente, pasta_,
+            [&](report::Report&, const QString& arquivo) {
+                if (++chamada == 2) {
+                    recusado = QFileInfo(arquivo).fileName();
+                    throw std::runtime_error("disco cheio");
+                }
+            },
+            [](const QString&) {});
+        FAIL() << "a file that was not written must not end as success";
+    } catch (const std::runtime_error& e) {
+        const QString mensagem = QString::fromUtf8(e.what());
+        EXPECT_TRUE(mensagem.contains(recusado + QStringLiteral(": disco cheio"))) << e.what();
+        EXPECT_TRUE(mensagem.contains(QStringLiteral("não gravou 1 de"))) << e.what();
+    }
+    ASSERT_GT(chamada, 2);
+    const QStringList linhas = linhasDe(QDir(pasta_).filePath(QStringLiteral("indice.csv")));
+    EXPECT_TRUE(linhas.filter(recusado).isEmpty());
+    QSet<QString> arquivos;
+    for (const QString& linha : linhas.mid(1)) {
+        arquivos.insert(linha.section(QLatin1Char(','), 0, 0));
+    }
+    EXPECT_EQ(arquivos.size(), chamada - 1);
+}
+
+TEST(IndiceSeparacao, TextosQueSeriamFormulasSaoNeutralizadosENumerosNao) {
+    testsupport::TempDir dir;
+    const QString indice = dir.file(QStringLiteral("indice.csv"));
+    struct Caso {
+        const char* nome;
+        const char* celula;
+    };
+    const Caso casos[] = {
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"+55 11", "\"'+55 11\""},
+        {"-Ltda", "\"'-Ltda\""},
+        {"@SOMA(A1)", "\"'@SOMA(A1)\""},
+        {"\tA", "\"'\tA\""},
+        {"\rA", "\"'\rA\""},
+        {"A=B", "\"A=B\""},
+        {"Alfa", "\"Alfa\""},
+    };
+    std::vector<separacaoRelatorio::TExtrato> extratos;
+    for (const Caso& c : casos) {
+        separacaoRelatorio::TExtrato e;
+        e.arquivo = QStringLiteral("1-A.pdf");
+        e.documento = QStringLiteral("-1");
+        e.nome = QString::fromUtf8(c.nome);
+        e.abertoPorIndice[1] = -12.5;
+        extratos.push_back(e);
+    }
+    separacaoRelatorio::GravaIndice(indice, TPor::Agente, extratos);
+    QFile f(indice);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    ASSERT_EQ(linhas.size(), int(std::size(casos)) + 2);
+    for (std::size_t i = 0; i < std::size(casos); ++i) {
+        EXPECT_EQ(linhas[int(i) + 1], QStringLiteral("\"1-A.pdf\",\"'-1\",%1,1,-12.50")
+                                          .arg(QString::fromUtf8(casos[i].celula)))
+            << casos[i].nome;
+    }
+}
+
+} // namespace
