@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <ostream>
 #include <set>
 
 namespace {
@@ -30,6 +31,10 @@ std::string nome(const Caso& c) {
     return std::string(c.usuario) + situacoes[c.situacao] + "Quebra" + std::to_string(c.quebra) +
            periodos[c.periodo] + (c.cheques ? "Cheques" : "SemCheques") +
            std::to_string(int(c.dataBase));
+}
+
+void PrintTo(const Caso& c, std::ostream* os) {
+    *os << nome(c);
 }
 
 std::vector<Caso> casos() {
