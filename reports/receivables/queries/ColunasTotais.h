@@ -3,6 +3,7 @@
 // summaries, the workbook's sum rows and the reconciliation), in the report's column order.
 #include <QString>
 #include <array>
+#include <string_view>
 
 struct ColunaTotal {
     const char* campo;       // the column as the detail shows it and the summaries name it
@@ -28,3 +29,13 @@ inline constexpr std::array<ColunaTotal, QuantasColunasTotais> ColunasTotais{{
 }};
 
 using ValoresTotais = std::array<double, QuantasColunasTotais>;
+
+// The position of a column in ColunasTotais, by its name.
+constexpr int PosicaoColunaTotal(std::string_view campo) {
+    for (int c = 0; c < QuantasColunasTotais; ++c) {
+        if (campo == ColunasTotais[c].campo) {
+            return c;
+        }
+    }
+    return -1;
+}

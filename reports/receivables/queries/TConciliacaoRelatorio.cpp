@@ -54,7 +54,9 @@ void soma(ValoresTotais& a, const ValoresTotais& b, double sinal = 1) {
     }
 }
 
-constexpr int colunaLiquidado = QuantasColunasTotais - 1;
+constexpr int colunaAbatimento = PosicaoColunaTotal("ABATIMENTO");
+constexpr int colunaAtualizado = PosicaoColunaTotal("VALOR_ATUALIZADO");
+constexpr int colunaLiquidado = PosicaoColunaTotal("VALOR_LIQUIDADO");
 
 void leDetalhe(db::TQuery& q, std::map<ChaveDocumento, Documento>& documentos) {
     const int tipoDoc = q.FieldByName(QStringLiteral("TIPO_DOC")).Index();
@@ -238,31 +240,24 @@ TConciliacaoRelatorio TConciliacaoRelatorio::Calcula(TConsultasRelatorio& consul
         if (d.noResumo) {
             soma(resto[d.indiceResumo], d.resumo);
         }
-        if (d.noDetalhe && d.noResumo && d.linhaAberta && d.abertasNoResumo > 0 &&
-            !zero(d.recebidoNaLinhaAberta)) {
-            Diferenca& dif = indice(d.indiceResumo).diferencas[Regra::RecebidoNaLinhaEmAberto];
-            dif.valores[colunaLiquidado] += d.recebidoNaLinhaAberta;
+        // A rule that explains one column of a document: that part leaves what is to explain.
+        const auto separa = [&](Regra regra, int coluna, double valor) {
+            Diferenca& dif = indice(d.indiceResumo).diferencas[regra];
+            dif.valores[coluna] += valor;
             dif.documentos.push_back(chave);
-            resto[d.indiceResumo][colunaLiquidado] -= d.recebidoNaLinhaAberta;
+            resto[d.indiceResumo][coluna] -= valor;
+        };
+        const bool nosDois = d.noDetalhe && d.noResumo;
+        if (nosDois && d.linhaAberta && d.abertasNoResumo > 0 && !zero(d.recebidoNaLinhaAberta)) {
+            separa(Regra::RecebidoNaLinhaEmAberto, colunaLiquidado, d.recebidoNaLinhaAberta);
         }
-        constexpr int colunaAtualizado = 5;
-        if (formaBase && d.noDetalhe && d.noResumo && !d.linhaAberta &&
-            zero(d.detalhe[colunaAtualizado]) && !zero(d.resumo[colunaAtualizado]) &&
-            d.indiceDetalhe == d.indiceResumo) {
-            Diferenca& dif = indice(d.indiceResumo).diferencas[Regra::AtualizadoNasLiquidacoes];
-            dif.valores[colunaAtualizado] += d.resumo[colunaAtualizado];
-            dif.documentos.push_back(chave);
-            resto[d.indiceResumo][colunaAtualizado] -= d.resumo[colunaAtualizado];
+        if (formaBase && nosDois && !d.linhaAberta && zero(d.detalhe[colunaAtualizado]) &&
+            !zero(d.resumo[colunaAtualizado]) && d.indiceDetalhe == d.indiceResumo) {
+            separa(Regra::AtualizadoNasLiquidacoes, colunaAtualizado, d.resumo[colunaAtualizado]);
         }
-        constexpr int colunaAbatimento = 1;
-        if (formaCheque && d.noDetalhe && d.noResumo && d.indiceDetalhe == d.indiceResumo &&
-            !zero(d.resumo[colunaAbatimento] - d.detalhe[colunaAbatimento])) {
-            const double diferenca = d.resumo[colunaAbatimento] - d.detalhe[colunaAbatimento];
-            Diferenca& dif =
-                indice(d.indiceResumo).diferencas[Regra::AbatimentoIntegralSemComplementoNumerico];
-            dif.valores[colunaAbatimento] += diferenca;
-            dif.documentos.push_back(chave);
-            resto[d.indiceResumo][colunaAbatimento] -= diferenca;
+        const double abatimento = d.resumo[colunaAbatimento] - d.detalhe[colunaAbatimento];
+        if (formaCheque && nosDois && d.indiceDetalhe == d.indiceResumo && !zero(abatimento)) {
+            separa(Regra::AbatimentoIntegralSemComplementoNumerico, colunaAbatimento, abatimento);
         }
         bool falta = false;
         for (const auto& [codigo, valores] : resto) {

@@ -9,28 +9,14 @@
 
 namespace {
 
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
+using testsupport::bytesOf;
+using testsupport::filesIn;
+using testsupport::writeBytes;
 
 mode_t modeOf(const QString& path) {
     struct stat info {};
     ::stat(QFile::encodeName(path).constData(), &info);
     return info.st_mode & 07777;
-}
-
-std::string filesIn(const QString& folder) {
-    return QDir(folder)
-        .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
-        .join(' ')
-        .toStdString();
 }
 
 } // namespace

@@ -14,24 +14,9 @@ using testsupport::LePlanilha;
 
 namespace {
 
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-// Only the target itself: no temporary file left beside it.
-std::string filesIn(const QString& folder) {
-    return QDir(folder)
-        .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
-        .join(' ')
-        .toStdString();
-}
+using testsupport::bytesOf;
+using testsupport::filesIn;
+using testsupport::writeBytes;
 
 } // namespace
 

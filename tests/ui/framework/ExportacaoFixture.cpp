@@ -17,24 +17,6 @@ const QString kVazia = QStringLiteral("select vazia");
 
 } // namespace
 
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-std::string filesIn(const QString& folder) {
-    return QDir(folder)
-        .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)
-        .join(QLatin1Char(' '))
-        .toStdString();
-}
-
 ExportacaoFixture::ExportacaoFixture() {
     database.SetHandle(&connection);
     testsupport::FakeResult titles;

@@ -20,10 +20,9 @@
 
 namespace exportacaotest {
 
-QByteArray bytesOf(const QString& path);
-void writeBytes(const QString& path, const QByteArray& bytes);
-// Every file of a folder, hidden ones included, joined by spaces: shows a left-over temporary.
-std::string filesIn(const QString& folder);
+using testsupport::bytesOf;
+using testsupport::filesIn;
+using testsupport::writeBytes;
 
 class ExportacaoFixture : public ::testing::Test {
 protected:

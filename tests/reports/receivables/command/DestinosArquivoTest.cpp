@@ -29,16 +29,9 @@
 
 namespace {
 
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(bytes);
-}
+using testsupport::bytesOf;
+using testsupport::filesIn;
+using testsupport::writeBytes;
 
 QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(
