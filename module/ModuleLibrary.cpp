@@ -9,7 +9,7 @@
 #include "platform/toolkit/TApplication.h"
 #include "platform/toolkit/TMessageService.h"
 #include "reports/receivables/TF_RTituloReceberAberto.h"
-#include "reports/receivables/command/TAcoesFiltros.h"
+#include "reports/receivables/TAcoesFiltros.h"
 #include "ui/errors/TF_Erro.h"
 #include "ui/lookup/TF_PesquisaGlobal.h"
 #include "ui/lookup/TF_PesquisaGlobal2.h"

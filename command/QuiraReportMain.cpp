@@ -1,5 +1,5 @@
 // quira-report: the receivables report written without its window (see TComandoRelatorio.h).
-#include "host/TComandoRelatorio.h"
+#include "command/TComandoRelatorio.h"
 
 #include <QGuiApplication>
 

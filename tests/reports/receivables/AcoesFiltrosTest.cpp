@@ -6,7 +6,7 @@
 #include "platform/toolkit/TMessageService.h"
 #include "platform/toolkit/TsiLang.h"
 #include "reports/receivables/command/FiltrosArquivo.h"
-#include "reports/receivables/command/TAcoesFiltros.h"
+#include "reports/receivables/TAcoesFiltros.h"
 #include "tests/reports/receivables/JanelaFiltros.h"
 #include "tests/support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "reports/receivables/command/TAcoesFiltros.h"
+#include "reports/receivables/TAcoesFiltros.h"
 
 #include "platform/files/ReplacementFile.h"
 #include "platform/toolkit/Handlers.h"

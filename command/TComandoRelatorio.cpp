@@ -1,4 +1,4 @@
-#include "host/TComandoRelatorio.h"
+#include "command/TComandoRelatorio.h"
 
 #include "data/NomeBanco.h"
 #include "data/U_Funcoes_Library.h"
