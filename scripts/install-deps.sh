@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need; does nothing when all are present.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
-          libxlsxwriter-dev libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
+          libxlsxwriter-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
           fonts-liberation libcairo2-dev libfontconfig-dev xvfb clang libclang-rt-14-dev python3-openpyxl)
 missing=()
 for p in "${packages[@]}"; do

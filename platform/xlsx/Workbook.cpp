@@ -1,5 +1,6 @@
 #include "platform/xlsx/Workbook.h"
 
+#include "platform/xlsx/PackagePart.h"
 #include "platform/xlsx/XlsxError.h"
 
 #include <QFile>
@@ -17,6 +18,38 @@ namespace {
                     error);
 }
 
+// Whether the rows of a sheet's part reach row `lastRow` (0-based), that row element whole. In
+// constant-memory mode the kit streams the rows to a temporary file of its own and does not
+// notice when that file cannot be written (a full disk): rows go missing without an error.
+bool rowsReach(const QString& package, int sheetNumber, int lastRow) {
+    static const QByteArray rowStart = QByteArrayLiteral("<row r=\"");
+    QByteArray tail; // from the last row start on
+    bool sawRow = false;
+    PackagePart::Read(package, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheetNumber),
+                      [&](QByteArrayView piece) {
+                          tail.append(piece);
+                          const qsizetype start = tail.lastIndexOf(rowStart);
+                          if (start >= 0) {
+                              tail.remove(0, start);
+                              sawRow = true;
+                          } else if (!sawRow && tail.size() > rowStart.size()) {
+                              tail.remove(0, tail.size() - rowStart.size());
+                          }
+                      });
+    if (!sawRow) {
+        return false;
+    }
+    const qsizetype end = tail.indexOf("</sheetData>");
+    const QByteArray row = tail.left(end < 0 ? tail.size() : end);
+    const qsizetype quote = row.indexOf('"', rowStart.size());
+    bool number = false;
+    const int last = row.mid(rowStart.size(), quote - rowStart.size()).toInt(&number);
+    const qsizetype tagEnd = row.indexOf('>');
+    const bool whole = row.endsWith("</row>") || (tagEnd > 0 && row.at(tagEnd - 1) == '/' &&
+                                                   tagEnd == row.size() - 1);
+    return end >= 0 && number && last == lastRow + 1 && whole;
+}
+
 // The workbook's target, its failures reported as the workbook's.
 files::ReplacementFile target(const QString& path) {
     try {
@@ -30,7 +63,8 @@ files::ReplacementFile target(const QString& path) {
 
 Workbook::Workbook(const QString& path) : Workbook(path, Options{}) {}
 
-Workbook::Workbook(const QString& path, Options options) : file_(target(path)) {
+Workbook::Workbook(const QString& path, Options options)
+    : file_(target(path)), constantMemory_(options.constantMemory) {
     lxw_workbook_options kitOptions{};
     kitOptions.constant_memory = options.constantMemory ? LXW_TRUE : LXW_FALSE;
     const QByteArray temporary = QFile::encodeName(file_.TemporaryPath());
@@ -83,30 +117,54 @@ lxw_format* Workbook::BuiltinFormat(int index) {
     return format;
 }
 
+lxw_format* Workbook::Format(const QString& numberFormat, bool bold) {
+    const std::pair<QString, bool> key{numberFormat, bold};
+    auto found = formats_.find(key);
+    if (found != formats_.end()) {
+        return found->second;
+    }
+    lxw_format* format = workbook_add_format(book_);
+    if (!format) {
+        failKit(Path(), "formato", LXW_ERROR_MEMORY_MALLOC_FAILED);
+    }
+    if (!numberFormat.isEmpty()) {
+        format_set_num_format(format, numberFormat.toUtf8().constData());
+    }
+    if (bold) {
+        format_set_bold(format);
+    }
+    formats_.emplace(key, format);
+    return format;
+}
+
 void Workbook::Close() {
     if (!book_) {
         throw XlsxError(QStringLiteral("Planilha %1: já fechada").arg(Path()).toStdString());
     }
     lxw_workbook* book = std::exchange(book_, nullptr);
-    QString streamFault;
-    for (const auto& sheet : sheets_) {
-        if (!sheet->StreamWritten()) {
-            streamFault = sheet->Name();
-        }
-    }
     const lxw_error error = workbook_close(book);
-    if (!streamFault.isEmpty()) {
-        file_.Discard();
-        throw XlsxError(
-            QStringLiteral("Planilha %1: as linhas da folha %2 não puderam ser gravadas "
-                           "(disco cheio?)")
-                .arg(Path(), streamFault)
-                .toStdString(),
-            LXW_ERROR_CREATING_TMPFILE);
-    }
     if (error != LXW_NO_ERROR) {
         file_.Discard();
         failKit(Path(), "gravação", error);
+    }
+    for (std::size_t i = 0; constantMemory_ && i < sheets_.size(); ++i) {
+        const Worksheet& sheet = *sheets_[i];
+        bool complete = false;
+        try {
+            complete = sheet.LastRow() < 0 ||
+                       rowsReach(file_.TemporaryPath(), int(i) + 1, sheet.LastRow());
+        } catch (const XlsxError&) {
+            complete = false;
+        }
+        if (!complete) {
+            file_.Discard();
+            throw XlsxError(
+                QStringLiteral("Planilha %1: as linhas da folha %2 não puderam ser gravadas "
+                               "(disco cheio?)")
+                    .arg(Path(), sheet.Name())
+                    .toStdString(),
+                LXW_ERROR_CREATING_TMPFILE);
+        }
     }
     try {
         file_.Commit();

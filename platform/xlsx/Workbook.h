@@ -9,6 +9,8 @@
 //
 // Constant-memory mode (the default) streams each worksheet's rows to a temporary file: memory
 // does not grow with the row count, but rows of a worksheet must be written in ascending order.
+// The kit does not notice when that file cannot be written, so Close() reads every worksheet of
+// the finished file back and fails when its rows stop short of the last row written.
 // Every kit failure throws XlsxError with the kit's code and text.
 #include "platform/files/ReplacementFile.h"
 #include "platform/xlsx/Worksheet.h"
@@ -16,6 +18,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct lxw_workbook;
@@ -44,20 +47,22 @@ public:
     // The cell format of a built-in number format (14 short date, 20 time, 22 date and time),
     // created on first use.
     lxw_format* BuiltinFormat(int index);
+    // The cell format of a number format ("#,##0.00", "dd/mm/yyyy"; empty: General), bold or
+    // not, created on first use.
+    lxw_format* Format(const QString& numberFormat, bool bold = false);
 
     // Assembles the file and puts it in place of `path`. Throws XlsxError; on failure the target
     // keeps its former content.
     void Close();
     const QString& Path() const { return file_.Target(); }
-    // The kit's workbook, for what this class does not wrap (custom number formats, bold);
-    // null once closed.
-    lxw_workbook* Native() { return book_; }
 
 private:
     files::ReplacementFile file_;
     lxw_workbook* book_ = nullptr;
+    bool constantMemory_;
     std::vector<std::unique_ptr<Worksheet>> sheets_;
     std::map<int, lxw_format*> builtin_;
+    std::map<std::pair<QString, bool>, lxw_format*> formats_;
 };
 
 } // namespace xlsx

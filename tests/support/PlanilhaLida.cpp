@@ -37,12 +37,19 @@ PlanilhaLida LePlanilha(const QString& path) {
             const QJsonObject cell = it.value().toObject();
             folha.celulas.insert(it.key(), {cell.value(QStringLiteral("type")).toString(),
                                             cell.value(QStringLiteral("value")),
-                                            cell.value(QStringLiteral("format")).toString()});
+                                            cell.value(QStringLiteral("format")).toString(),
+                                            cell.value(QStringLiteral("bold")).toBool()});
         }
         const QJsonObject widths = object.value(QStringLiteral("widths")).toObject();
         for (auto it = widths.begin(); it != widths.end(); ++it) {
             folha.larguras.insert(it.key(), it.value().toDouble());
         }
+        const QJsonObject levels = object.value(QStringLiteral("levels")).toObject();
+        for (auto it = levels.begin(); it != levels.end(); ++it) {
+            folha.niveis.insert(it.key().toInt(), it.value().toInt());
+        }
+        folha.congelada = object.value(QStringLiteral("freeze")).toString();
+        folha.filtro = object.value(QStringLiteral("filter")).toString();
         planilha.folhas << folha;
     }
     return planilha;

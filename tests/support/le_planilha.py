@@ -4,7 +4,9 @@
 Before openpyxl reads it, the package is checked strictly: a sound zip archive, every XML part
 well formed, every part declared in [Content_Types].xml, every relationship target present.
 Any fault is printed on standard error with exit status 2.
-Output: {"sheets": [{"name", "cells": {"A1": {"type", "value", "format"}}, "widths": {"A": w}}]}
+Output: {"sheets": [{"name", "cells": {"A1": {"type", "value", "format", "bold"}},
+                     "widths": {"A": w}, "levels": {"2": level}, "freeze": "A2", "filter": "A1:C4"}]}
+(levels: rows with an outline level above 0; freeze and filter null when absent)
 """
 import json
 import posixpath
@@ -81,10 +83,14 @@ def main():
                 if cell.value is None and cell.number_format == "General":
                     continue
                 cells[cell.coordinate] = {"type": cell.data_type, "value": value_of(cell),
-                                          "format": cell.number_format}
+                                          "format": cell.number_format,
+                                          "bold": bool(cell.font.b)}
         widths = {key: dim.width for key, dim in sheet.column_dimensions.items()
                   if dim.customWidth}
-        sheets.append({"name": sheet.title, "cells": cells, "widths": widths})
+        levels = {str(number): dim.outline_level
+                  for number, dim in sheet.row_dimensions.items() if dim.outline_level}
+        sheets.append({"name": sheet.title, "cells": cells, "widths": widths, "levels": levels,
+                       "freeze": sheet.freeze_panes, "filter": sheet.auto_filter.ref})
     json.dump({"sheets": sheets}, sys.stdout, ensure_ascii=False)
 
 

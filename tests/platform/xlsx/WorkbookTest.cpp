@@ -56,6 +56,103 @@ TEST(Workbook, CellsReadBackWithTheirTypesFormatsAndSheetOrder) {
     EXPECT_EQ(filesIn(dir.path()), "livro.xlsx");
 }
 
+// A report sheet: a bold heading row kept in view with filter buttons, detail rows folded one
+// level under their sum row, amounts in a custom format.
+TEST(Workbook, FormatsOutlineLevelsAutofilterAndFrozenPanesReadBack) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("grupos.xlsx"));
+    {
+        xlsx::Workbook book(path);
+        xlsx::Worksheet& sheet = book.AddWorksheet(QStringLiteral("Relatório"));
+        lxw_format* bold = book.Format(QString(), true);
+        lxw_format* amount = book.Format(QStringLiteral("#,##0.00"));
+        lxw_format* boldAmount = book.Format(QStringLiteral("#,##0.00"), true);
+        sheet.WriteText(0, 0, QStringLiteral("Cliente"), bold);
+        sheet.WriteText(0, 1, QStringLiteral("Valor"), bold);
+        sheet.FreezePanes(1, 0);
+        for (int row = 1; row <= 2; ++row) {
+            sheet.SetRowLevel(row, 1);
+            sheet.WriteText(row, 0, QStringLiteral("Alfa"));
+            sheet.WriteNumber(row, 1, 10.5 * row, amount);
+        }
+        sheet.SetRowLevel(3, 0);
+        sheet.WriteText(3, 0, QStringLiteral("SubTotal"), bold);
+        sheet.WriteNumber(3, 1, 31.5, boldAmount);
+        sheet.SetAutoFilter(0, 0, 3, 1);
+        EXPECT_EQ(book.Format(QStringLiteral("#,##0.00")), amount);
+        book.Close();
+    }
+    const testsupport::FolhaLida sheet = LePlanilha(path).folhas.at(0);
+    EXPECT_EQ(sheet.congelada, QStringLiteral("A2"));
+    EXPECT_EQ(sheet.filtro, QStringLiteral("A1:B4"));
+    EXPECT_EQ(sheet.niveis, (QMap<int, int>{{2, 1}, {3, 1}}));
+    EXPECT_TRUE(sheet.celulas["A1"].negrito);
+    EXPECT_EQ(sheet.celulas["A1"].formato, QStringLiteral("General"));
+    EXPECT_FALSE(sheet.celulas["A2"].negrito);
+    EXPECT_EQ(sheet.celulas["B2"].formato, QStringLiteral("#,##0.00"));
+    EXPECT_FALSE(sheet.celulas["B2"].negrito);
+    EXPECT_TRUE(sheet.celulas["B4"].negrito);
+    EXPECT_EQ(sheet.celulas["B4"].formato, QStringLiteral("#,##0.00"));
+    EXPECT_DOUBLE_EQ(sheet.celulas["B4"].valor.toDouble(), 31.5);
+}
+
+// A sheet without panes or filter reads back without them.
+TEST(Workbook, PlainSheetHasNoPanesFilterOrLevels) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("simples.xlsx"));
+    {
+        xlsx::Workbook book(path);
+        book.AddWorksheet(QStringLiteral("A")).WriteNumber(0, 0, 1);
+        book.Close();
+    }
+    const testsupport::FolhaLida sheet = LePlanilha(path).folhas.at(0);
+    EXPECT_TRUE(sheet.congelada.isEmpty());
+    EXPECT_TRUE(sheet.filtro.isEmpty());
+    EXPECT_TRUE(sheet.niveis.isEmpty());
+}
+
+TEST(Workbook, RefusedOutlinesFiltersAndPanesThrowWithTheSheet) {
+    testsupport::TempDir dir;
+    xlsx::Workbook book(dir.file(QStringLiteral("recusa.xlsx")));
+    xlsx::Worksheet& sheet = book.AddWorksheet(QStringLiteral("Grupos"));
+    sheet.WriteNumber(4, 0, 1);
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"level above the highest", [&] { sheet.SetRowLevel(5, 8); }},
+        {"negative level", [&] { sheet.SetRowLevel(5, -1); }},
+        // Constant memory: a row behind the current one cannot be changed any more.
+        {"level of a row already written", [&] { sheet.SetRowLevel(2, 1); }},
+        {"filter past the last column", [&] { sheet.SetAutoFilter(0, 0, 4, 20000); }},
+        {"panes before the first row", [&] { sheet.FreezePanes(-1, 0); }},
+        {"panes past the last column", [&] { sheet.FreezePanes(1, 20000); }},
+    };
+    for (const auto& [name, call] : cases) {
+        try {
+            call();
+            ADD_FAILURE() << name << ": no failure";
+        } catch (const xlsx::XlsxError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Planilha Grupos")))
+                << name << ": " << e.what();
+        }
+    }
+}
+
+// Rows that only carry an outline level, and a sheet without rows, are complete as written.
+TEST(Workbook, RowsWithoutCellsAndEmptySheetsCloseCleanly) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("vazio.xlsx"));
+    {
+        xlsx::Workbook book(path);
+        xlsx::Worksheet& sheet = book.AddWorksheet(QStringLiteral("Níveis"));
+        sheet.WriteNumber(0, 0, 1);
+        sheet.SetRowLevel(1, 1);
+        sheet.SetRowLevel(2, 2);
+        book.AddWorksheet(QStringLiteral("Vazia"));
+        EXPECT_NO_THROW(book.Close());
+    }
+    const auto read = LePlanilha(path);
+    EXPECT_EQ(read.folhas.at(0).niveis, (QMap<int, int>{{2, 1}, {3, 2}}));
+}
+
 TEST(Workbook, DateFormatFollowsTheDayAndTimeParts) {
     struct Case {
         double days;
@@ -125,7 +222,13 @@ TEST(Workbook, FullDiskWhileRowsAreStreamedIsNotReportedAsSuccess) {
             sheet.WriteText(row, 0, QStringLiteral("a mesma linha de texto"));
             sheet.WriteNumber(row, 1, 1);
         }
-        EXPECT_THROW(book.Close(), xlsx::XlsxError);
+        try {
+            book.Close();
+            ADD_FAILURE() << "no failure";
+        } catch (const xlsx::XlsxError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("Relatório")))
+                << e.what();
+        }
     }
     EXPECT_EQ(bytesOf(path), "good");
     EXPECT_EQ(filesIn(dir.path()), "repetido.xlsx");
