@@ -6,55 +6,23 @@
 #include "platform/xlsx/XlsxError.h"
 #include "reports/receivables/PesquisasFiltro.h"
 #include "reports/receivables/command/EArquivoFiltros.h"
-#include "reports/receivables/queries/ColunasTotais.h"
+#include "reports/receivables/queries/CotacoesIndices.h"
 #include "reports/receivables/queries/TConciliacaoRelatorio.h"
-#include "reports/receivables/queries/TextosRelatorio.h"
 #include "reports/receivables/run/TExecucaoRelatorio.h"
 
-#include <array>
 #include <map>
 #include <memory>
 #include <stdexcept>
-#include <xlsxwriter.h>
 
 namespace {
 
-[[noreturn]] void falhaKit(const QString& arquivo, lxw_error erro) {
-    throw xlsx::XlsxError(QStringLiteral("Planilha %1: %2")
-                              .arg(arquivo, QString::fromUtf8(lxw_strerror(erro)))
-                              .toStdString(),
-                          erro);
+// A text cell; an empty text writes nothing (not even a formatted blank), as for a null value.
+void texto(xlsx::Worksheet& folha, int linha, int coluna, const QString& valor,
+           lxw_format* formato = nullptr) {
+    if (!valor.isEmpty()) {
+        folha.WriteText(linha, coluna, valor, formato);
+    }
 }
-
-// The kit's write calls, checked: a refused write is a failure, never a silent gap.
-class Folha {
-public:
-    Folha(lxw_worksheet* folha, QString arquivo) : folha_(folha), arquivo_(std::move(arquivo)) {}
-    lxw_worksheet* operator->() const { return folha_; }
-    void texto(int linha, int coluna, const QString& valor, lxw_format* formato = nullptr) {
-        if (valor.isEmpty()) {
-            return;
-        }
-        confere(worksheet_write_string(folha_, linha, coluna, valor.toUtf8().constData(), formato));
-    }
-    void numero(int linha, int coluna, double valor, lxw_format* formato = nullptr) {
-        confere(worksheet_write_number(folha_, linha, coluna, valor, formato));
-    }
-    void nivel(int linha, int nivel, lxw_format* formato = nullptr) {
-        lxw_row_col_options opcoes{};
-        opcoes.level = static_cast<uint8_t>(nivel);
-        confere(worksheet_set_row_opt(folha_, linha, LXW_DEF_ROW_HEIGHT, formato, &opcoes));
-    }
-    void confere(lxw_error erro) const {
-        if (erro != LXW_NO_ERROR) {
-            falhaKit(arquivo_, erro);
-        }
-    }
-
-private:
-    lxw_worksheet* folha_;
-    QString arquivo_;
-};
 
 // ------------------------------------------------------------------------------ the columns
 
@@ -68,7 +36,7 @@ struct Coluna {
 };
 
 constexpr int quantosSomados = QuantasColunasTotais;
-using Somas = std::array<double, quantosSomados>;
+using Somas = ValoresTotais;
 
 struct Quebra {
     QString titulo;  // the grouping's caption
@@ -136,6 +104,9 @@ constexpr int colunaObjeto = 1;
 constexpr int colunaQuebra = 2;
 constexpr int colunaIndice = 3;
 constexpr int primeiraDeDados = 1; // columns read from the detail query start here
+// Outline levels of the report sheet: detail rows fold under their group's sum rows.
+constexpr int nivelSomas = 0;
+constexpr int nivelDetalhe = 1;
 
 // One break group: its cost object and break value as shown, and per index the sums and the
 // open amounts by bucket (the last entry of `faixas` is their total).
@@ -161,27 +132,21 @@ struct Formatos {
     lxw_format* inteiroNegrito;
     lxw_format* dataNegrito;
 
-    explicit Formatos(lxw_workbook* pasta) {
-        auto novo = [pasta](const char* numero, bool emNegrito) {
-            lxw_format* f = workbook_add_format(pasta);
-            if (numero) {
-                format_set_num_format(f, numero);
-            }
-            if (emNegrito) {
-                format_set_bold(f);
-            }
-            return f;
-        };
+    explicit Formatos(xlsx::Workbook& pasta) {
         // The report's ",0.00" and "#,0.00;-#,0.00"; dates "dd/mm/yyyy".
-        negrito = novo(nullptr, true);
-        data = novo("dd/mm/yyyy", false);
-        inteiro = novo("0", false);
-        valor = novo("#,##0.00", false);
-        valorComSinal = novo("#,##0.00;-#,##0.00", false);
-        valorNegrito = novo("#,##0.00", true);
-        valorComSinalNegrito = novo("#,##0.00;-#,##0.00", true);
-        inteiroNegrito = novo("0", true);
-        dataNegrito = novo("dd/mm/yyyy", true);
+        const QString mascaraData = QStringLiteral("dd/mm/yyyy");
+        const QString mascaraInteiro = QStringLiteral("0");
+        const QString mascaraValor = QStringLiteral("#,##0.00");
+        const QString mascaraValorComSinal = QStringLiteral("#,##0.00;-#,##0.00");
+        negrito = pasta.Format(QString(), true);
+        data = pasta.Format(mascaraData);
+        inteiro = pasta.Format(mascaraInteiro);
+        valor = pasta.Format(mascaraValor);
+        valorComSinal = pasta.Format(mascaraValorComSinal);
+        valorNegrito = pasta.Format(mascaraValor, true);
+        valorComSinalNegrito = pasta.Format(mascaraValorComSinal, true);
+        inteiroNegrito = pasta.Format(mascaraInteiro, true);
+        dataNegrito = pasta.Format(mascaraData, true);
     }
 
     lxw_format* de(Tipo tipo, bool emNegrito) const {
@@ -202,16 +167,16 @@ struct Formatos {
 };
 
 // A cell of a row as its column's type.
-void escreveValor(Folha& folha, int linha, int coluna, const db::Variant& valor, Tipo tipo,
-                  const Formatos& formatos, bool emNegrito = false) {
+void escreveValor(xlsx::Worksheet& folha, int linha, int coluna, const db::Variant& valor,
+                  Tipo tipo, const Formatos& formatos, bool emNegrito = false) {
     if (valor.isNull()) {
         return;
     }
     if (tipo == Tipo::Texto) {
-        folha.texto(linha, coluna, valor.toString(), formatos.de(tipo, emNegrito));
+        texto(folha, linha, coluna, valor.toString(), formatos.de(tipo, emNegrito));
         return;
     }
-    folha.numero(linha, coluna, valor.toDouble(), formatos.de(tipo, emNegrito));
+    folha.WriteNumber(linha, coluna, valor.toDouble(), formatos.de(tipo, emNegrito));
 }
 
 // The bucket of `diasAtraso` days late for the limits: 0 not yet due, then one per limit.
@@ -230,15 +195,14 @@ std::size_t faixaDe(double diasAtraso, const std::vector<int>& faixas) {
 class Escritor {
 public:
     Escritor(TExecucaoRelatorio& execucao, const QString& arquivo, const std::vector<int>& faixas)
-        : execucao_(execucao), arquivo_(arquivo), faixas_(faixas),
+        : execucao_(execucao), faixas_(faixas),
           quebra_(quebraDe(execucao.Consultas().Filtros().Quebra)),
-          colunas_(colunas(execucao.Consultas().Filtros().Quebra)), pasta_(arquivo) {
-        formatos_ = std::make_unique<Formatos>(pasta_.Native());
-        relatorio_ = folha("Relatório");
-        resumo_ = folha("Resumo de Índices");
-        atraso_ = folha("Faixas de Atraso");
-        conciliacao_ = folha("Conciliação");
-    }
+          colunas_(colunas(execucao.Consultas().Filtros().Quebra)),
+          colunasFaixas_(TPlanilhaRelatorio::TitulosFaixas(faixas).size() + 1), pasta_(arquivo),
+          formatos_(pasta_), relatorio_(pasta_.AddWorksheet(QStringLiteral("Relatório"))),
+          resumo_(pasta_.AddWorksheet(QStringLiteral("Resumo de Índices"))),
+          atraso_(pasta_.AddWorksheet(QStringLiteral("Faixas de Atraso"))),
+          conciliacao_(pasta_.AddWorksheet(QStringLiteral("Conciliação"))) {}
 
     void escreve(const TPlanilhaRelatorio::Progresso& progresso) {
         detalhe(progresso);
@@ -249,17 +213,13 @@ public:
     }
 
 private:
-    Folha folha(const char* nome) {
-        return Folha(pasta_.AddWorksheet(QString::fromUtf8(nome)).Native(), arquivo_);
-    }
-
-    void cabecalho(Folha& f, const QStringList& titulos, const std::vector<double>& larguras) {
+    void cabecalho(xlsx::Worksheet& f, const QStringList& titulos,
+                   const std::vector<double>& larguras) {
         for (int c = 0; c < titulos.size(); ++c) {
-            f.texto(0, c, titulos[c], formatos_->negrito);
-            f.confere(worksheet_set_column(f.operator->(), c, c,
-                                           larguras.at(static_cast<std::size_t>(c)), nullptr));
+            texto(f, 0, c, titulos[c], formatos_.negrito);
+            f.SetColumnWidth(c, larguras.at(static_cast<std::size_t>(c)));
         }
-        worksheet_freeze_panes(f.operator->(), 1, 0);
+        f.FreezePanes(1, 0);
     }
 
     // One sum row per index of `indices`: its label, the group's cost object and break value,
@@ -267,17 +227,17 @@ private:
     void linhasDeSoma(const QString& rotulo, const Grupo* grupo,
                       const std::map<qint64, PorIndice>& indices) {
         for (const auto& [indice, porIndice] : indices) {
-            relatorio_.nivel(linha_, 0);
-            relatorio_.texto(linha_, 0, rotulo, formatos_->negrito);
+            relatorio_.SetRowLevel(linha_, nivelSomas);
+            texto(relatorio_, linha_, 0, rotulo, formatos_.negrito);
             if (grupo) {
-                relatorio_.texto(linha_, colunaObjeto, grupo->objetoCusto, formatos_->negrito);
+                texto(relatorio_, linha_, colunaObjeto, grupo->objetoCusto, formatos_.negrito);
                 escreveValor(relatorio_, linha_, colunaQuebra, grupo->quebra,
-                             colunas_[colunaQuebra].tipo, *formatos_, true);
+                             colunas_[colunaQuebra].tipo, formatos_, true);
             }
-            relatorio_.numero(linha_, colunaIndice, double(indice), formatos_->inteiroNegrito);
+            relatorio_.WriteNumber(linha_, colunaIndice, double(indice), formatos_.inteiroNegrito);
             for (int s = 0; s < quantosSomados; ++s) {
-                relatorio_.numero(linha_, colunaSomada_[s], porIndice.somas[s],
-                                  formatos_->de(colunas_[colunaSomada_[s]].tipo, true));
+                relatorio_.WriteNumber(linha_, colunaSomada_[s], porIndice.somas[s],
+                                       formatos_.de(colunas_[colunaSomada_[s]].tipo, true));
             }
             ++linha_;
         }
@@ -293,19 +253,17 @@ private:
     void detalhe(const TPlanilhaRelatorio::Progresso& progresso) {
         db::TQuery& q = execucao_.Consultas().Q_Relatorio;
         std::vector<int> campos;
+        QStringList nomesCampos;
         QStringList titulos;
         std::vector<double> larguras;
         for (const Coluna& c : colunas_) {
             campos.push_back(c.campo.isEmpty() ? -1 : q.FieldByName(c.campo).Index());
+            nomesCampos << c.campo;
             titulos << c.titulo;
             larguras.push_back(c.largura);
         }
+        colunaSomada_ = TPlanilhaRelatorio::ColunasSomadas(nomesCampos);
         for (int s = 0; s < quantosSomados; ++s) {
-            int indiceColuna = 0;
-            while (colunas_[indiceColuna].campo != QLatin1String(ColunasTotais[s].campo)) {
-                ++indiceColuna;
-            }
-            colunaSomada_[s] = indiceColuna;
             campoSomado_[s] =
                 q.FieldByName(QString::fromLatin1(ColunasTotais[s].campoSomado)).Index();
         }
@@ -335,10 +293,10 @@ private:
             // The detail carries a title's face value, open amount and abatement on one of
             // its rows only: plain sums over the rows count each title once.
             const auto valorDe = [&](int campo) { return q.Fields(campo).AsVariant(); };
-            relatorio_.nivel(linha_, 1);
+            relatorio_.SetRowLevel(linha_, nivelDetalhe);
             for (std::size_t c = primeiraDeDados; c < colunas_.size(); ++c) {
                 escreveValor(relatorio_, linha_, int(c), valorDe(campos[c]), colunas_[c].tipo,
-                             *formatos_);
+                             formatos_);
             }
             ++linha_;
 
@@ -352,7 +310,7 @@ private:
             }
             const double pendente = valorDe(campoPendente).toDouble();
             if (pendente != 0) {
-                doGrupo.faixas.resize(faixas_.size() + 3, 0.0);
+                doGrupo.faixas.resize(colunasFaixas_, 0.0);
                 const std::size_t f = faixaDe(q.Fields(campoAtraso).AsFloat(), faixas_);
                 doGrupo.faixas[f] += pendente;
                 doGrupo.faixas.back() += pendente;
@@ -363,8 +321,7 @@ private:
         }
         fechaGrupo();
         linhasDeSoma(QStringLiteral("Total Geral"), nullptr, geral);
-        relatorio_.confere(worksheet_autofilter(relatorio_.operator->(), 0, 0, linha_ - 1,
-                                                static_cast<lxw_col_t>(colunas_.size() - 1)));
+        relatorio_.SetAutoFilter(0, 0, linha_ - 1, int(colunas_.size()) - 1);
     }
 
     void resumoDeIndices() {
@@ -381,14 +338,17 @@ private:
         geral.Open();
         int linha = 1;
         for (geral.First(); !geral.Eof(); geral.Next(), ++linha) {
-            resumo_.numero(linha, 0, geral.FieldByName(QStringLiteral("CODIGO_INDICE")).AsFloat(),
-                           formatos_->inteiro);
-            resumo_.texto(linha, 1,
-                          geral.FieldByName(QStringLiteral("DESCRICAO_INDICE")).AsString());
+            resumo_.WriteNumber(linha, 0,
+                                geral.FieldByName(QStringLiteral("CODIGO_INDICE")).AsFloat(),
+                                formatos_.inteiro);
+            texto(resumo_, linha, 1,
+                  geral.FieldByName(QStringLiteral("DESCRICAO_INDICE")).AsString());
+            // Each amount in the format of its column on the report sheet.
             for (int s = 0; s < quantosSomados; ++s) {
-                resumo_.numero(linha, 2 + s,
-                               geral.FieldByName(QLatin1String(ColunasTotais[s].campo)).AsFloat(),
-                               s == 1 ? formatos_->valorComSinal : formatos_->valor);
+                resumo_.WriteNumber(
+                    linha, 2 + s,
+                    geral.FieldByName(QLatin1String(ColunasTotais[s].campo)).AsFloat(),
+                    formatos_.de(colunas_[colunaSomada_[s]].tipo, false));
             }
         }
         geral.Close();
@@ -405,23 +365,19 @@ private:
         for (const auto& par : indices) {
             InsereClausulaIn(1, db::Variant::number(double(par.first)));
         }
+        const double data = AbreCotacoesIndices(consultas);
         db::TQuery& cotacoes = consultas.Q_SubRelatorio;
-        cotacoes.Close();
-        cotacoes.SQL().SetText(TextoRelatorio(QStringLiteral("Q_SubRelatorio")));
-        const double data = consultas.Filtros().DataBase.value_or(consultas.DataBase());
-        cotacoes.ParamByName(QStringLiteral("Data")).SetAsDateTime(data);
-        cotacoes.Open();
         ++linha;
-        resumo_.texto(linha, 0, QStringLiteral("Cotação Índices -"), formatos_->negrito);
-        resumo_.numero(linha, 1, data, formatos_->dataNegrito);
+        texto(resumo_, linha, 0, QStringLiteral("Cotação Índices -"), formatos_.negrito);
+        resumo_.WriteNumber(linha, 1, data, formatos_.dataNegrito);
         ++linha;
-        resumo_.texto(linha, 0, QStringLiteral("Índice"), formatos_->negrito);
-        resumo_.texto(linha, 2, QStringLiteral("Valor"), formatos_->negrito);
+        texto(resumo_, linha, 0, QStringLiteral("Índice"), formatos_.negrito);
+        texto(resumo_, linha, 2, QStringLiteral("Valor"), formatos_.negrito);
         ++linha;
         for (cotacoes.First(); !cotacoes.Eof(); cotacoes.Next(), ++linha) {
-            resumo_.texto(linha, 0, cotacoes.FieldByName(QStringLiteral("INDICE")).AsString());
-            resumo_.numero(linha, 2, cotacoes.FieldByName(QStringLiteral("VALOR")).AsFloat(),
-                           formatos_->valorComSinal);
+            texto(resumo_, linha, 0, cotacoes.FieldByName(QStringLiteral("INDICE")).AsString());
+            resumo_.WriteNumber(linha, 2, cotacoes.FieldByName(QStringLiteral("VALOR")).AsFloat(),
+                                formatos_.valorComSinal);
         }
         cotacoes.Close();
     }
@@ -442,14 +398,14 @@ private:
         auto escreveLinha = [&](const Grupo* g, qint64 indice, const std::vector<double>& v) {
             const bool total = g == nullptr;
             if (g) {
-                atraso_.texto(linha, 0, g->objetoCusto);
-                escreveValor(atraso_, linha, 1, g->quebra, colunas_[colunaQuebra].tipo, *formatos_);
+                texto(atraso_, linha, 0, g->objetoCusto);
+                escreveValor(atraso_, linha, 1, g->quebra, colunas_[colunaQuebra].tipo, formatos_);
             } else {
-                atraso_.texto(linha, 0, QStringLiteral("Total Geral"), formatos_->negrito);
+                texto(atraso_, linha, 0, QStringLiteral("Total Geral"), formatos_.negrito);
             }
-            atraso_.numero(linha, 2, double(indice), formatos_->de(Tipo::Inteiro, total));
+            atraso_.WriteNumber(linha, 2, double(indice), formatos_.de(Tipo::Inteiro, total));
             for (std::size_t i = 0; i < v.size(); ++i) {
-                atraso_.numero(linha, 3 + int(i), v[i], formatos_->de(Tipo::Valor, total));
+                atraso_.WriteNumber(linha, 3 + int(i), v[i], formatos_.de(Tipo::Valor, total));
             }
             ++linha;
         };
@@ -470,8 +426,7 @@ private:
             escreveLinha(nullptr, indice, total);
         }
         if (linha > 1) {
-            atraso_.confere(worksheet_autofilter(atraso_.operator->(), 0, 0, linha - 1,
-                                                 static_cast<lxw_col_t>(titulos.size() - 1)));
+            atraso_.SetAutoFilter(0, 0, linha - 1, int(titulos.size()) - 1);
         }
     }
 
@@ -491,17 +446,17 @@ private:
         cabecalho(conciliacao_, titulos, larguras);
         const TConciliacaoRelatorio c = TConciliacaoRelatorio::Calcula(execucao_.Consultas());
         int linha = 1;
-        const auto escreve = [&](const QString& indice, const QString& texto, int documentos,
+        const auto escreve = [&](const QString& indice, const QString& linhaTexto, int documentos,
                                  const ValoresTotais& valores, bool total,
                                  const QString& exemplos = {}) {
-            conciliacao_.texto(linha, 0, indice, total ? formatos_->negrito : nullptr);
-            conciliacao_.texto(linha, 1, texto, total ? formatos_->negrito : nullptr);
-            conciliacao_.numero(linha, 2, documentos, formatos_->de(Tipo::Inteiro, total));
+            texto(conciliacao_, linha, 0, indice, total ? formatos_.negrito : nullptr);
+            texto(conciliacao_, linha, 1, linhaTexto, total ? formatos_.negrito : nullptr);
+            conciliacao_.WriteNumber(linha, 2, documentos, formatos_.de(Tipo::Inteiro, total));
             for (int s = 0; s < quantosSomados; ++s) {
-                conciliacao_.numero(linha, 3 + s, valores[s],
-                                    formatos_->de(Tipo::ValorComSinal, total));
+                conciliacao_.WriteNumber(linha, 3 + s, valores[s],
+                                         formatos_.de(Tipo::ValorComSinal, total));
             }
-            conciliacao_.texto(linha, 3 + quantosSomados, exemplos);
+            texto(conciliacao_, linha, 3 + quantosSomados, exemplos);
             ++linha;
         };
         for (const TConciliacaoRelatorio::Indice& i : c.Indices()) {
@@ -525,16 +480,17 @@ private:
     }
 
     TExecucaoRelatorio& execucao_;
-    QString arquivo_;
     std::vector<int> faixas_;
     Quebra quebra_;
     std::vector<Coluna> colunas_;
+    // Per group and index: the buckets of days late, then their total.
+    std::size_t colunasFaixas_;
     xlsx::Workbook pasta_;
-    std::unique_ptr<Formatos> formatos_;
-    Folha relatorio_{nullptr, {}};
-    Folha resumo_{nullptr, {}};
-    Folha atraso_{nullptr, {}};
-    Folha conciliacao_{nullptr, {}};
+    Formatos formatos_;
+    xlsx::Worksheet& relatorio_;
+    xlsx::Worksheet& resumo_;
+    xlsx::Worksheet& atraso_;
+    xlsx::Worksheet& conciliacao_;
     std::array<int, quantosSomados> colunaSomada_{};
     std::array<int, quantosSomados> campoSomado_{};
     std::vector<Grupo> grupos_;
@@ -555,6 +511,20 @@ std::vector<int> TPlanilhaRelatorio::LeFaixas(const QString& texto) {
         faixas.push_back(limite);
     }
     return faixas;
+}
+
+std::array<int, QuantasColunasTotais> TPlanilhaRelatorio::ColunasSomadas(const QStringList& campos) {
+    std::array<int, QuantasColunasTotais> posicoes{};
+    for (int s = 0; s < QuantasColunasTotais; ++s) {
+        posicoes[s] = int(campos.indexOf(QLatin1String(ColunasTotais[s].campo)));
+        if (posicoes[s] < 0) {
+            throw std::logic_error(QStringLiteral("Planilha: a coluna somada %1 não está entre as "
+                                                  "colunas da folha Relatório")
+                                       .arg(QLatin1String(ColunasTotais[s].campo))
+                                       .toStdString());
+        }
+    }
+    return posicoes;
 }
 
 std::vector<QString> TPlanilhaRelatorio::TitulosFaixas(const std::vector<int>& faixas) {

@@ -6,8 +6,8 @@
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
+#include "reports/receivables/queries/CotacoesIndices.h"
 #include "reports/receivables/queries/TConsultasRelatorio.h"
-#include "reports/receivables/queries/TextosRelatorio.h"
 
 namespace {
 
@@ -250,14 +250,8 @@ void TManipuladoresBandas::GroupFooterTituloAfterPrint() {
 }
 
 void TManipuladoresBandas::SummaryCotacoesBeforePrint() {
+    AbreCotacoesIndices(consultas_);
     db::TQuery& q = consultas_.Q_SubRelatorio;
-    q.Close();
-    q.SQL().SetText(TextoRelatorio(QStringLiteral("Q_SubRelatorio")));
-    // The base date field as it stands; an empty field gives the run's base date.
-    const TFiltrosRelatorio& filtros = consultas_.Filtros();
-    q.ParamByName(QStringLiteral("Data"))
-        .SetAsDateTime(filtros.DataBase.value_or(consultas_.DataBase()));
-    q.Open();
     q.First();
     cotacoes_->visible = !q.IsEmpty();
 }
