@@ -42,6 +42,9 @@ enum class LineEdge { Top, Bottom, Left, Right };
 class Component {
 public:
     QString name;
+    // What the component stands for, where layouts of one family name it differently (the
+    // text of one filter in every layout's header): code finds it by role, not by name.
+    QString role;
     ComponentKind kind = ComponentKind::Label;
     QRectF rect; // millimetres, relative to the band
     ReportFont font;

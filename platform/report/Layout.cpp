@@ -44,6 +44,22 @@ Component* Layout::findComponent(const QString& componentName) {
     return nullptr;
 }
 
+std::vector<Component*> Layout::componentsWithRole(const QString& role) {
+    std::vector<Component*> found;
+    for (Band* band : bands()) {
+        for (Component& c : band->components) {
+            if (c.role == role) {
+                found.push_back(&c);
+            }
+            if (c.subReport) {
+                const std::vector<Component*> inner = c.subReport->componentsWithRole(role);
+                found.insert(found.end(), inner.begin(), inner.end());
+            }
+        }
+    }
+    return found;
+}
+
 Band* Layout::findBand(const QString& bandName) {
     for (Band* band : bands()) {
         if (band->name == bandName) {

@@ -28,6 +28,8 @@ public:
     Group& addGroup(const QString& groupName, const QString& breakField);
     // Lookups by name, into sub-reports too; nullptr when absent.
     Component* findComponent(const QString& componentName);
+    // Every component of that role, into sub-reports too, in band order.
+    std::vector<Component*> componentsWithRole(const QString& role);
     Band* findBand(const QString& bandName);
     Group* findGroup(const QString& groupName);
     // Every band of this layout (not of its sub-reports), in printing order.

@@ -304,7 +304,8 @@ private:
 
     Component component(const QJsonObject& o, const QString& where) {
         check(o, where,
-              {"kind", "name", "rect", "font", "align", "color", "fill", "penWidth", "edge", "text",
+              {"kind", "name", "role", "rect", "font", "align", "color", "fill", "penWidth", "edge",
+               "text",
                "pipeline", "field", "format", "stretch", "visible", "checked", "variable",
                "resetGroup", "subReport"});
         Component c;
@@ -322,6 +323,7 @@ private:
                                         {"subReport", ComponentKind::SubReport}},
                                        ComponentKind::Label);
         c.name = o.value(QLatin1String("name")).toString();
+        c.role = o.value(QLatin1String("role")).toString();
         const QJsonArray rect = o.value(QLatin1String("rect")).toArray();
         if (rect.size() != 4) {
             fail(where, QStringLiteral("rect is [left, top, width, height] in mm"));

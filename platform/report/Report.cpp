@@ -81,6 +81,17 @@ Component& Report::component(const QString& name) {
         text(QStringLiteral("Report %1 has no component %2").arg(layout_.name, name)));
 }
 
+Component& Report::componentWithRole(const QString& role) {
+    const std::vector<Component*> found = layout_.componentsWithRole(role);
+    if (found.size() != 1) {
+        throw EReportError(text(QStringLiteral("Report %1 has %2 components of role %3 (one wanted)")
+                                    .arg(layout_.name)
+                                    .arg(found.size())
+                                    .arg(role)));
+    }
+    return *found.front();
+}
+
 Band& Report::band(const QString& name) {
     if (Band* b = layout_.findBand(name)) {
         return *b;

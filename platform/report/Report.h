@@ -53,6 +53,8 @@ public:
     // Lookups by name; EReportError when the layout has no such item.
     Component& component(const QString& name);
     Band& band(const QString& name);
+    // The one component of that role; EReportError when the layout has none or several.
+    Component& componentWithRole(const QString& role);
 
     DeviceType deviceType() const { return device_; }
     void setDeviceType(DeviceType device) { device_ = device; }

@@ -16,7 +16,7 @@ namespace {
 
 const QString arquivoLayouts = QStringLiteral(":/receivables/run/relatorios.json");
 
-// Layout names with their grouping and variant, in the order of the header items' components.
+// Layout names with their grouping and variant.
 struct DescricaoLayout {
     const char* nome;
     int quebra;
@@ -31,52 +31,27 @@ const DescricaoLayout descricoes[] = {{"ppRelatorioCliente", 0, true},
                                       {"ppRelatorioEspCobrancaSimples", 3, false},
                                       {"ppRelatorioEspCobranca", 3, true}};
 
-// Each header text and the component that shows it in each layout (order of `descricoes`).
+// Each header text by the role of the component that shows it in every layout.
 struct ItemCabecalho {
+    const char* papel;
     QString TCabecalhoRelatorio::*texto;
-    const char* componentes[8];
 };
 const ItemCabecalho itensCabecalho[] = {
-    {&TCabecalhoRelatorio::Regiao,
-     {"ppLabel41", "ppLabel44", "ppLabel98", "ppLabel166", "ppLabel223", "ppLabel276", "ppLabel374",
-      "ppLabel432"}},
-    {&TCabecalhoRelatorio::TipoBaixa,
-     {"ppLabel550", "ppLabel552", "ppLabel542", "ppLabel540", "ppLabel544", "ppLabel546",
-      "ppLabel548", "ppLabel538"}},
-    {&TCabecalhoRelatorio::Periodo,
-     {"ppEmpresaLocal", "ppLabel80", "ppLabel115", "ppLabel179", "ppLabel236", "ppLabel289",
-      "ppLabel387", "ppLabel445"}},
-    {&TCabecalhoRelatorio::Empresas,
-     {"ppEmpresa", "ppLabel28", "ppLabel86", "ppLabel164", "ppLabel221", "ppLabel274", "ppLabel372",
-      "ppLabel430"}},
-    {&TCabecalhoRelatorio::EspecieCobranca,
-     {"ppLabel40", "ppLabel43", "ppLabel97", "ppLabel165", "ppLabel222", "ppLabel275", "ppLabel373",
-      "ppLabel431"}},
-    {&TCabecalhoRelatorio::Banco,
-     {"ppLabel42", "ppLabel45", "ppLabel99", "ppLabel167", "ppLabel224", "ppLabel277", "ppLabel375",
-      "ppLabel433"}},
-    {&TCabecalhoRelatorio::Agente,
-     {"ppLabel66", "ppLabel73", "ppLabel109", "ppLabel174", "ppLabel231", "ppLabel284",
-      "ppLabel382", "ppLabel440"}},
-    {&TCabecalhoRelatorio::Matriz,
-     {"ppLabel67", "ppLabel74", "ppLabel110", "ppLabel175", "ppLabel232", "ppLabel285",
-      "ppLabel383", "ppLabel441"}},
-    {&TCabecalhoRelatorio::Cliente,
-     {"ppLabel68", "ppLabel75", "ppLabel111", "ppLabel176", "ppLabel233", "ppLabel286",
-      "ppLabel384", "ppLabel442"}},
-    {&TCabecalhoRelatorio::Especies,
-     {"ppLabel69", "ppLabel76", "ppLabel112", "ppLabel177", "ppLabel234", "ppLabel287",
-      "ppLabel385", "ppLabel443"}},
-    {&TCabecalhoRelatorio::Indice,
-     {"ppLabel141", "ppLabel146", "ppLabel136", "ppLabel182", "ppLabel239", "ppLabel292",
-      "ppLabel390", "ppLabel448"}},
-    {&TCabecalhoRelatorio::TipoCliente,
-     {"ppLabel362", "ppLabel364", "ppLabel366", "ppLabel356", "ppLabel358", "ppLabel360",
-      "ppLabel417", "ppLabel475"}},
+    {"regiao", &TCabecalhoRelatorio::Regiao},
+    {"tipoBaixa", &TCabecalhoRelatorio::TipoBaixa},
+    {"periodo", &TCabecalhoRelatorio::Periodo},
+    {"empresas", &TCabecalhoRelatorio::Empresas},
+    {"especieCobranca", &TCabecalhoRelatorio::EspecieCobranca},
+    {"banco", &TCabecalhoRelatorio::Banco},
+    {"agente", &TCabecalhoRelatorio::Agente},
+    {"matriz", &TCabecalhoRelatorio::Matriz},
+    {"cliente", &TCabecalhoRelatorio::Cliente},
+    {"especies", &TCabecalhoRelatorio::Especies},
+    {"indice", &TCabecalhoRelatorio::Indice},
+    {"tipoCliente", &TCabecalhoRelatorio::TipoCliente},
 };
-const char* const caixasTitulosBordero[] = {"myChkBxBordero4", "myChkBxBordero5", "myChkBxBordero6",
-                                            "myChkBxBordero1", "myChkBxBordero2", "myChkBxBordero3",
-                                            "myCheckBox15",    "myCheckBox18"};
+// The tick box of the bordereau's titles.
+const char* const papelTitulosBordero = "titulosBordero";
 
 } // namespace
 
@@ -161,12 +136,12 @@ TManipuladoresBandas& TExecucaoRelatorio::Manipuladores(const QString& nome) {
 
 void TExecucaoRelatorio::escreveCabecalhos(const TFiltrosRelatorio& filtros) {
     const TCabecalhoRelatorio cabecalho = TCabecalhoRelatorio::De(filtros, consultas_.DataBase());
-    for (std::size_t i = 0; i < layouts_.size(); ++i) {
-        report::Report& r = *layouts_[i]->relatorio;
+    for (const auto& l : layouts_) {
+        report::Report& r = *l->relatorio;
         for (const ItemCabecalho& item : itensCabecalho) {
-            r.component(QString::fromLatin1(item.componentes[i])).text = cabecalho.*item.texto;
+            r.componentWithRole(QString::fromLatin1(item.papel)).text = cabecalho.*item.texto;
         }
-        r.component(QString::fromLatin1(caixasTitulosBordero[i])).checked =
+        r.componentWithRole(QString::fromLatin1(papelTitulosBordero)).checked =
             cabecalho.TitulosBordero;
     }
 }

@@ -57,8 +57,8 @@ public:
     // Title id of the last printed detail row.
     double v_sequencial_titulo = 0;
 
-    // The eight layouts, in the order of the header items: Cliente, Vencimento, Agente,
-    // ClienteSimples, VencimentoSimples, AgenteSimples, EspCobrancaSimples, EspCobranca.
+    // The eight layouts: Cliente, Vencimento, Agente, ClienteSimples, VencimentoSimples,
+    // AgenteSimples, EspCobrancaSimples, EspCobranca.
     static const QStringList& NomesLayouts();
     // The band handlers of a layout (tests look at the logo marker).
     TManipuladoresBandas& Manipuladores(const QString& nome);

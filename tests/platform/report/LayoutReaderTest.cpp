@@ -90,6 +90,42 @@ TEST(LayoutReaderTest, ALayoutReadFromAFilePrints) {
     EXPECT_TRUE(pages->pageTexts(0).contains(db::FormatFloat("#,0.00;-#,0.00", total)));
 }
 
+// A role set on a shared fragment reaches every component made from it, whatever each layout
+// names it, also through a derived layout that changes the component.
+TEST(LayoutReaderTest, ComponentsAreFoundByTheRoleOfTheirFragment) {
+    const QByteArray json = R"({
+      "fragments": { "vBanco": { "role": "banco", "kind": "label", "rect": [0, 0, 10, 3] } },
+      "layouts": [
+        { "name": "a", "pageHeader": { "height": 5, "components": [
+            { "use": "vBanco", "name": "ppLabel42" },
+            { "kind": "label", "name": "lbBanco", "rect": [0, 0, 5, 3] } ] } },
+        { "use": "a", "name": "b", "pageHeader": { "components": [
+            { "name": "ppLabel42", "text": "b" } ] } },
+        { "name": "c", "pageHeader": { "height": 5, "components": [
+            { "use": "vBanco", "name": "ppLabel99" } ] } },
+        { "name": "nenhum", "pageHeader": { "height": 5, "components": [
+            { "kind": "label", "name": "lbBanco", "rect": [0, 0, 5, 3] } ] } },
+        { "name": "dois", "pageHeader": { "height": 5, "components": [
+            { "use": "vBanco", "name": "x1" }, { "use": "vBanco", "name": "x2" } ] } } ] })";
+    const std::vector<Layout> layouts = LayoutReader::read(json);
+    for (const auto& [layout, name] :
+         {std::pair{"a", "ppLabel42"}, std::pair{"b", "ppLabel42"}, std::pair{"c", "ppLabel99"}}) {
+        Report report(LayoutReader::take(layouts, layout));
+        EXPECT_EQ(report.componentWithRole("banco").name, name) << layout;
+        EXPECT_EQ(&report.componentWithRole("banco"), &report.component(name)) << layout;
+    }
+    EXPECT_EQ(Report(LayoutReader::take(layouts, "b")).componentWithRole("banco").text, "b");
+    for (const char* layout : {"nenhum", "dois"}) {
+        Report report(LayoutReader::take(layouts, layout));
+        try {
+            report.componentWithRole("banco");
+            ADD_FAILURE() << layout << ": no failure";
+        } catch (const EReportError& e) {
+            EXPECT_THAT(e.what(), HasSubstr("role banco")) << layout;
+        }
+    }
+}
+
 TEST(LayoutReaderTest, BadFilesGiveMessagesThatSayWhere) {
     const struct {
         const char* json;
