@@ -304,10 +304,9 @@ private:
 
     Component component(const QJsonObject& o, const QString& where) {
         check(o, where,
-              {"kind", "name", "role", "rect", "font", "align", "color", "fill", "penWidth", "edge",
-               "text",
-               "pipeline", "field", "format", "stretch", "visible", "checked", "variable",
-               "resetGroup", "subReport"});
+              {"kind",     "name",    "rect",     "font",       "align",     "color",  "fill",
+               "penWidth", "edge",    "text",     "pipeline",   "field",     "format", "stretch",
+               "visible",  "checked", "variable", "resetGroup", "subReport", "role"});
         Component c;
         c.kind = choice<ComponentKind>(o, "kind", where,
                                        {{"label", ComponentKind::Label},

@@ -84,10 +84,11 @@ Component& Report::component(const QString& name) {
 Component& Report::componentWithRole(const QString& role) {
     const std::vector<Component*> found = layout_.componentsWithRole(role);
     if (found.size() != 1) {
-        throw EReportError(text(QStringLiteral("Report %1 has %2 components of role %3 (one wanted)")
-                                    .arg(layout_.name)
-                                    .arg(found.size())
-                                    .arg(role)));
+        throw EReportError(
+            text(QStringLiteral("Report %1 has %2 components of role %3 (one wanted)")
+                     .arg(layout_.name)
+                     .arg(found.size())
+                     .arg(role)));
     }
     return *found.front();
 }

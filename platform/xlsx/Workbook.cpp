@@ -45,8 +45,8 @@ bool rowsReach(const QString& package, int sheetNumber, int lastRow) {
     bool number = false;
     const int last = row.mid(rowStart.size(), quote - rowStart.size()).toInt(&number);
     const qsizetype tagEnd = row.indexOf('>');
-    const bool whole = row.endsWith("</row>") || (tagEnd > 0 && row.at(tagEnd - 1) == '/' &&
-                                                   tagEnd == row.size() - 1);
+    const bool whole = row.endsWith("</row>") ||
+                       (tagEnd > 0 && row.at(tagEnd - 1) == '/' && tagEnd == row.size() - 1);
     return end >= 0 && number && last == lastRow + 1 && whole;
 }
 
@@ -86,55 +86,49 @@ Workbook::~Workbook() {
 }
 
 Worksheet& Workbook::AddWorksheet(const QString& name) {
-    const QByteArray utf8 = name.toUtf8();
-    if (!name.isEmpty()) {
-        const lxw_error invalid = workbook_validate_sheet_name(book_, utf8.constData());
-        if (invalid != LXW_NO_ERROR) {
-            failKit(Path(), "nome de planilha inválido", invalid);
-        }
+    // The kit's own default name, given explicitly.
+    const QString shown = name.isEmpty() ? QStringLiteral("Sheet%1").arg(sheets_.size() + 1) : name;
+    const QByteArray utf8 = shown.toUtf8();
+    const lxw_error invalid = workbook_validate_sheet_name(book_, utf8.constData());
+    if (invalid != LXW_NO_ERROR) {
+        failKit(Path(), "nome de planilha inválido", invalid);
     }
-    lxw_worksheet* sheet =
-        workbook_add_worksheet(book_, name.isEmpty() ? nullptr : utf8.constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book_, utf8.constData());
     if (!sheet) {
         failKit(Path(), "nova planilha", LXW_ERROR_MEMORY_MALLOC_FAILED);
     }
-    const QString shown = name.isEmpty() ? QString::fromUtf8(sheet->name) : name;
     sheets_.push_back(std::make_unique<Worksheet>(*this, sheet, shown));
     return *sheets_.back();
 }
 
 lxw_format* Workbook::BuiltinFormat(int index) {
-    auto found = builtin_.find(index);
-    if (found != builtin_.end()) {
-        return found->second;
-    }
-    lxw_format* format = workbook_add_format(book_);
-    if (!format) {
-        failKit(Path(), "formato", LXW_ERROR_MEMORY_MALLOC_FAILED);
-    }
-    format_set_num_format_index(format, static_cast<uint8_t>(index));
-    builtin_.emplace(index, format);
-    return format;
+    return format({index, QString(), false});
 }
 
 lxw_format* Workbook::Format(const QString& numberFormat, bool bold) {
-    const std::pair<QString, bool> key{numberFormat, bold};
+    return format({noBuiltin, numberFormat, bold});
+}
+
+lxw_format* Workbook::format(const FormatKey& key) {
     auto found = formats_.find(key);
     if (found != formats_.end()) {
         return found->second;
     }
-    lxw_format* format = workbook_add_format(book_);
-    if (!format) {
+    lxw_format* made = workbook_add_format(book_);
+    if (!made) {
         failKit(Path(), "formato", LXW_ERROR_MEMORY_MALLOC_FAILED);
     }
-    if (!numberFormat.isEmpty()) {
-        format_set_num_format(format, numberFormat.toUtf8().constData());
+    const auto& [builtin, numberFormat, bold] = key;
+    if (builtin != noBuiltin) {
+        format_set_num_format_index(made, static_cast<uint8_t>(builtin));
+    } else if (!numberFormat.isEmpty()) {
+        format_set_num_format(made, numberFormat.toUtf8().constData());
     }
     if (bold) {
-        format_set_bold(format);
+        format_set_bold(made);
     }
-    formats_.emplace(key, format);
-    return format;
+    formats_.emplace(key, made);
+    return made;
 }
 
 void Workbook::Close() {

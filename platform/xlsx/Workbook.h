@@ -18,7 +18,7 @@
 #include <QString>
 #include <map>
 #include <memory>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 struct lxw_workbook;
@@ -61,8 +61,12 @@ private:
     lxw_workbook* book_ = nullptr;
     bool constantMemory_;
     std::vector<std::unique_ptr<Worksheet>> sheets_;
-    std::map<int, lxw_format*> builtin_;
-    std::map<std::pair<QString, bool>, lxw_format*> formats_;
+    // A format by its built-in number format (noBuiltin when none), custom number format and
+    // weight.
+    using FormatKey = std::tuple<int, QString, bool>;
+    static constexpr int noBuiltin = -1;
+    lxw_format* format(const FormatKey& key);
+    std::map<FormatKey, lxw_format*> formats_;
 };
 
 } // namespace xlsx

@@ -30,14 +30,14 @@ void Worksheet::WriteText(int row, int col, const QString& text, lxw_format* for
 void Worksheet::WriteText(int row, int col, const QByteArray& utf8, lxw_format* format) {
     check(worksheet_write_string(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
                                  utf8.constData(), format),
-             row, col);
+          row, col);
     wrote(row);
 }
 
 void Worksheet::WriteNumber(int row, int col, double value, lxw_format* format) {
     check(worksheet_write_number(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
                                  value, format),
-             row, col);
+          row, col);
     wrote(row);
 }
 
@@ -57,13 +57,14 @@ void Worksheet::WriteDateTime(int row, int col, double days) {
 void Worksheet::WriteBlank(int row, int col, lxw_format* format) {
     check(worksheet_write_blank(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
                                 format),
-             row, col);
+          row, col);
     wrote(row);
 }
 
 void Worksheet::SetColumnWidth(int col, double width) {
     check(worksheet_set_column(sheet_, static_cast<lxw_col_t>(col), static_cast<lxw_col_t>(col),
-                               width, nullptr), 0, col);
+                               width, nullptr),
+          0, col);
 }
 
 void Worksheet::SetRowLevel(int row, int level) {
@@ -80,14 +81,15 @@ void Worksheet::SetRowLevel(int row, int level) {
     options.level = static_cast<uint8_t>(level);
     check(worksheet_set_row_opt(sheet_, static_cast<lxw_row_t>(row), LXW_DEF_ROW_HEIGHT, nullptr,
                                 &options),
-             row, 0);
+          row, 0);
     wrote(row);
 }
 
 void Worksheet::SetAutoFilter(int firstRow, int firstCol, int lastRow, int lastCol) {
     check(worksheet_autofilter(sheet_, static_cast<lxw_row_t>(firstRow),
                                static_cast<lxw_col_t>(firstCol), static_cast<lxw_row_t>(lastRow),
-                               static_cast<lxw_col_t>(lastCol)), firstRow, firstCol);
+                               static_cast<lxw_col_t>(lastCol)),
+          firstRow, firstCol);
 }
 
 void Worksheet::FreezePanes(int row, int col) {

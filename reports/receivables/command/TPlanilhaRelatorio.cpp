@@ -513,7 +513,8 @@ std::vector<int> TPlanilhaRelatorio::LeFaixas(const QString& texto) {
     return faixas;
 }
 
-std::array<int, QuantasColunasTotais> TPlanilhaRelatorio::ColunasSomadas(const QStringList& campos) {
+std::array<int, QuantasColunasTotais>
+TPlanilhaRelatorio::ColunasSomadas(const QStringList& campos) {
     std::array<int, QuantasColunasTotais> posicoes{};
     for (int s = 0; s < QuantasColunasTotais; ++s) {
         posicoes[s] = int(campos.indexOf(QLatin1String(ColunasTotais[s].campo)));

@@ -59,8 +59,7 @@ TEST_F(PackagePartTest, MissingPartsAndDamagedPackagesAreErrors) {
         {"missing part", good, QStringLiteral("xl/worksheets/sheet9.xml"), "não tem a parte"},
         {"damaged data", flipped, QString::fromLatin1(name), "danificada"},
         {"not a zip", QByteArray(4000, 'x'), QString::fromLatin1(name), "não é um pacote zip"},
-        {"cut short", good.left(good.size() / 2), QString::fromLatin1(name),
-         "não é um pacote zip"},
+        {"cut short", good.left(good.size() / 2), QString::fromLatin1(name), "não é um pacote zip"},
     };
     for (const Case& c : cases) {
         const QString path = dir_.file(QStringLiteral("caso.xlsx"));
