@@ -6,17 +6,17 @@
 // - "Relatório": a frozen heading row with an autofilter, one row per detail row (typed cells
 //   with the report's display formats; a title's identifying columns repeated on each of its
 //   rows; its face value, open amount and abatement on the one row of the title that carries
-//   them in the detail, blank on its other rows, so that plain sums count each title once), the
+//   them in the detail, 0 on its other rows, so that plain sums count each title once), the
 //   rows of each break group (cost object and break value) one outline level deep, then one
 //   "SubTotal" row per index found in the group, and at the end one "Total Geral" row per index:
 //   amounts of different indexes are never added together.
 // - "Resumo de Índices": the general index summary of the run and the quotations of the
 //   indexes on the base date.
-// - "Conciliação": per index, the "Total Geral" of the report sheet, the named differences and
-//   the summary's totals (TConciliacaoRelatorio).
 // - "Faixas de Atraso": the open amount ("Pendente") of each break group and index in buckets
 //   of days late at the base date: not yet due, then one bucket per limit ("1 a 30", ...) and
 //   one above the last limit, and their total.
+// - "Conciliação": per index, the "Total Geral" of the report sheet, the named differences and
+//   the summary's totals (TConciliacaoRelatorio).
 // The workbook (platform/xlsx, constant-memory mode) is written beside the target and renamed
 // into place when complete: a failure leaves the target as it was.
 #include "reports/receivables/queries/ColunasTotais.h"
