@@ -28,9 +28,6 @@ namespace {
 
 const char* const programa = "quira-report";
 
-// The run's message for a detail without rows.
-const QString semDados = QStringLiteral("ATENÇÃO: Não há dados a serem impressos.");
-
 void mensagem(const QString& texto) {
     std::fprintf(stderr, "%s: %s\n", programa, qPrintable(texto));
 }
@@ -255,14 +252,14 @@ int TComandoRelatorio::Executa(const QStringList& argumentos) {
     try {
         return escreve(o);
     } catch (const EValidacaoRelatorio& e) {
-        if (e.Mensagem() == semDados) {
+        switch (e.Tipo()) {
+        case EValidacaoRelatorio::TTipo::SemDados:
             return falha(e.Mensagem(), SemDados);
+        case EValidacaoRelatorio::TTipo::FiltroInvalido:
+            break;
         }
-        QString filtro = validacaoFiltros::FiltroDoControle(e.Campo());
-        if (filtro.isEmpty()) {
-            filtro = e.Campo().isEmpty() ? QStringLiteral("periodo") : e.Campo();
-        }
-        return falha(QStringLiteral("filtro %1: %2").arg(filtro, e.Mensagem()), FiltrosInvalidos);
+        return falha(QStringLiteral("filtro %1: %2").arg(e.Filtro(), e.Mensagem()),
+                     FiltrosInvalidos);
     } catch (const EArquivoFiltros& e) {
         return falha(e.Mensagem(), FiltrosInvalidos);
     } catch (const std::exception& e) {

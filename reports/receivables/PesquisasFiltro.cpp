@@ -1,5 +1,6 @@
 #include "reports/receivables/PesquisasFiltro.h"
 
+#include "data/ChavesEstagio.h"
 #include "data/NomeBanco.h"
 #include "data/U_Funcoes_Library.h"
 #include "platform/db/TField.h"
@@ -42,6 +43,17 @@ QString estagiados(int chave) {
         .arg(chave);
 }
 
+// The bordereau `b` is of a company the user may see and, when companies are staged, of one of
+// them.
+QString borderoDasEmpresas() {
+    return QStringLiteral(" where quira.permissao_empresa(b.codigo_empresa) = 1\n"
+                          "   and (b.codigo_empresa in ") +
+           estagiados(chaveEstagio::Empresas) +
+           QStringLiteral("\n        or not exists (select 1 from QUIRA.CLAUSULA_IN ci2 "
+                          "where ci2.CHAVE = %1))\n")
+               .arg(chaveEstagio::Empresas);
+}
+
 } // namespace
 
 QString Numero(double valor) {
@@ -54,7 +66,15 @@ QString Numero(double valor) {
     return QString::number(valor, 'g', 17);
 }
 
-bool TemCnpj(const QString& texto) {
+QString Todos() {
+    return QStringLiteral("< Todos >");
+}
+
+QString Todas() {
+    return QStringLiteral("< Todas >");
+}
+
+bool TextoInformado(const QString& texto) {
     return !texto.isEmpty() && texto != QLatin1String("0");
 }
 
@@ -132,7 +152,7 @@ TPesquisa Matrizes(double agente, double regiao, bool restrito) {
 }
 
 TPesquisa Clientes(const QString& matriz, double agente, bool restrito) {
-    const bool comMatriz = TemCnpj(matriz);
+    const bool comMatriz = TextoInformado(matriz);
     const QString colunas =
         restrito ? QStringLiteral("c.CODIGO_CLIENTE \"Código\", c.RAZAO_SOCIAL \"Razão Social\",\n"
                                   "       c.NOME_FANTAZIA \"Nome Fantasia\", c.CGC \"CGC\"\n")
@@ -182,7 +202,7 @@ TPesquisa Especies() {
                            "DESCRICAO \"Descrição\"\n"
                            "  from QUIRA_FIN.ESPECIE_TITULO\n"
                            " where SEQUENCIAL_ESPECIE_TITULO not in ") +
-                estagiados(3) + QStringLiteral("\n order by 1"),
+                estagiados(chaveEstagio::Especies) + QStringLiteral("\n order by 1"),
             1, 2, 3};
 }
 
@@ -223,13 +243,8 @@ TPesquisa Borderos() {
                        "       b.taxa \"Taxa\",\n"
                        "       case when b.codigo_factoring is not null then 'Factoring'\n"
                        "            else 'Banco' end \"Tipo Entidade\"\n"
-                       "  from quira_fin.bordero b\n"
-                       " where quira.permissao_empresa(b.codigo_empresa) = 1\n"
-                       "   and (b.codigo_empresa in ") +
-            estagiados(2) +
-            QStringLiteral("\n        or not exists (select 1 from QUIRA.CLAUSULA_IN ci2 "
-                           "where ci2.CHAVE = 2))\n"
-                           " order by 1"),
+                       "  from quira_fin.bordero b\n") +
+            borderoDasEmpresas() + QStringLiteral(" order by 1"),
         1, 1, 1};
 }
 
@@ -240,7 +255,7 @@ TPesquisa Empresas() {
                            "  from quira_fis.empresa\n"
                            " where quira.permissao_empresa(codigo_empresa) = 1\n"
                            "   and codigo_empresa not in ") +
-                estagiados(2) + QStringLiteral("\n order by 2"),
+                estagiados(chaveEstagio::Empresas) + QStringLiteral("\n order by 2"),
             1, 2, 3};
 }
 
@@ -341,13 +356,8 @@ std::optional<QString> ClienteDaRegiao(const QString& cgc) {
 }
 
 bool BorderoExiste(double bordero) {
-    auto q = consulta(QStringLiteral("SELECT 1 FROM quira_fin.bordero b\n"
-                                     " WHERE b.sequencial_bordero = :SEQUENCIAL_BORDERO\n"
-                                     "   AND quira.permissao_empresa(b.codigo_empresa) = 1\n"
-                                     "   AND (b.codigo_empresa IN ") +
-                      estagiados(2) +
-                      QStringLiteral("\n        OR NOT EXISTS (SELECT 1 FROM QUIRA.CLAUSULA_IN "
-                                     "ci2 WHERE ci2.CHAVE = 2))"));
+    auto q = consulta(QStringLiteral("select 1 from quira_fin.bordero b\n") + borderoDasEmpresas() +
+                      QStringLiteral("   and b.sequencial_bordero = :SEQUENCIAL_BORDERO"));
     q->ParamByName(QStringLiteral("SEQUENCIAL_BORDERO")).SetAsFloat(bordero);
     q->Open();
     return !q->IsEmpty();

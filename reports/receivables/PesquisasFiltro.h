@@ -35,8 +35,11 @@ struct TPesquisa {
 
 // A code as an SQL number: whole numbers without decimals; anything not finite is 0.
 QString Numero(double valor);
-// A tax-number box holds a filter: its text is neither empty nor "0".
-bool TemCnpj(const QString& texto);
+// The description of a code box that filters nothing.
+QString Todos();
+QString Todas();
+// A text filter (tax number, settlement kind) filters: its text is neither empty nor "0".
+bool TextoInformado(const QString& texto);
 // The code a memo line stages: the trimmed line as an integer, 0 when it is not one.
 qint64 CodigoDaLinha(const QString& linha);
 
@@ -64,7 +67,7 @@ TPesquisa ObjetosCusto();
 TPesquisa Borderos();
 TPesquisa Empresas();
 
-// Empties staging key `chave` and stages the code of every non-blank line.
+// Empties staging key `chave` (chaveEstagio) and stages the code of every non-blank line.
 void EstagiaLinhas(int chave, const QStringList& linhas);
 
 // The description lookups of the code boxes: the name of the item, empty when unknown.
@@ -94,8 +97,8 @@ std::optional<QString> Agente(double agente);
 std::optional<QString> Matriz(const QString& cnpj, bool restrito);
 // Restricted: a client with that tax number in one of the user's regions.
 std::optional<QString> ClienteDaRegiao(const QString& cgc);
-// The bordereau exists for a company staged under key 2 (any company when none is staged) that
-// the user may see.
+// The bordereau exists for a company staged under chaveEstagio::Empresas (any company when none
+// is staged) that the user may see.
 bool BorderoExiste(double bordero);
 
 } // namespace pesquisasFiltro

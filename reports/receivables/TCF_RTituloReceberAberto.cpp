@@ -1,5 +1,6 @@
 #include "reports/receivables/TCF_RTituloReceberAberto.h"
 
+#include "reports/receivables/PesquisasFiltro.h"
 #include "reports/receivables/queries/TFiltrosRelatorio.h"
 #include "ui/framework/Glifos.h"
 
@@ -147,25 +148,25 @@ void TCF_RTituloReceberAberto::criaControles() {
     Label10 = legenda(a, "Label10", QStringLiteral("Região Venda"));
     NumEdit1 = caixaCodigo(a, "NumEdit1");
     b_regiao = botaoPesquisa(a, "b_regiao");
-    Label11 = descricao(a, "Label11", Todas());
+    Label11 = descricao(a, "Label11", pesquisasFiltro::Todas());
     Label6 = legenda(a, "Label6", QStringLiteral("Agente"));
     NumEdit2 = caixaCodigo(a, "NumEdit2");
     b_representante = botaoPesquisa(a, "b_representante");
-    Label8 = descricao(a, "Label8", Todos());
+    Label8 = descricao(a, "Label8", pesquisasFiltro::Todos());
     Label9 = legenda(a, "Label9", QStringLiteral("CNPJ da Matriz"));
     NumEdit7 = cria<controls::TEdit>(a, "NumEdit7");
     NumEdit7->setMaxLength(TFiltrosRelatorio::TamanhoMaximoCnpj);
     SpeedButton1 = botaoPesquisa(a, "SpeedButton1");
-    Label14 = descricao(a, "Label14", Todos());
+    Label14 = descricao(a, "Label14", pesquisasFiltro::Todos());
     Label1 = legenda(a, "Label1", QStringLiteral("Cliente"));
     NumEdit3 = cria<controls::TEdit>(a, "NumEdit3");
     NumEdit3->setMaxLength(TFiltrosRelatorio::TamanhoMaximoCnpj);
     b_cliente = botaoPesquisa(a, "b_cliente");
-    lbCliente = descricao(a, "lbCliente", Todos());
+    lbCliente = descricao(a, "lbCliente", pesquisasFiltro::Todos());
     Label19 = legenda(a, "Label19", QStringLiteral("Tipo Cliente"));
     NumEdit8 = caixaCodigo(a, "NumEdit8");
     SpeedButton2 = botaoPesquisa(a, "SpeedButton2");
-    Label20 = descricao(a, "Label20", Todos());
+    Label20 = descricao(a, "Label20", pesquisasFiltro::Todos());
     Label15 = legenda(a, "Label15", QStringLiteral("Espécies"));
     mmEspecies = cria<controls::TMemo>(a, "mmEspecies");
     btnEspecies = botaoPesquisa(a, "btnEspecies");
@@ -175,30 +176,30 @@ void TCF_RTituloReceberAberto::criaControles() {
     Label3 = legenda(a, "Label3", QStringLiteral("Espécie Cobrança"));
     NumEdit5 = caixaCodigo(a, "NumEdit5");
     b_Especie = botaoPesquisa(a, "b_Especie");
-    labelEspecie = descricao(a, "labelEspecie", Todas());
+    labelEspecie = descricao(a, "labelEspecie", pesquisasFiltro::Todas());
     Label18 = legenda(a, "Label18", QStringLiteral("Índice"));
     edIndice = caixaCodigo(a, "edIndice");
     b_indice = botaoPesquisa(a, "b_indice");
-    labelindice = descricao(a, "labelindice", Todos());
+    labelindice = descricao(a, "labelindice", pesquisasFiltro::Todos());
     Label5 = legenda(a, "Label5", QStringLiteral("Banco"));
     NumEdit6 = caixaCodigo(a, "NumEdit6");
     b_banco = botaoPesquisa(a, "b_banco");
-    labelbanco = descricao(a, "labelbanco", Todos());
+    labelbanco = descricao(a, "labelbanco", pesquisasFiltro::Todos());
     LabelCodTipoBaixa = legenda(a, "LabelCodTipoBaixa", QStringLiteral("Tipo Baixa"));
     NumEdit9 = caixaCodigo(a, "NumEdit9");
     b_tipobaixa = botaoPesquisa(a, "b_tipobaixa");
-    LabelTipoBaixa = descricao(a, "LabelTipoBaixa", Todos());
+    LabelTipoBaixa = descricao(a, "LabelTipoBaixa", pesquisasFiltro::Todos());
     NumEdit9->setEnabled(false);
     LabelCodTipoBaixa->setEnabled(false);
     Label17 = legenda(a, "Label17", QStringLiteral("Objeto de Custo"));
     nCodigoObjetoCusto = caixaCodigo(a, "nCodigoObjetoCusto", true);
     b_objCusto = botaoPesquisa(a, "b_objCusto");
-    lblCodigoObjetoCusto = descricao(a, "lblCodigoObjetoCusto", Todos());
+    lblCodigoObjetoCusto = descricao(a, "lblCodigoObjetoCusto", pesquisasFiltro::Todos());
     Label22 = legenda(a, "Label22", QStringLiteral("Borderô"));
     NumEdtBordero = caixaCodigo(a, "NumEdtBordero");
     Btn_Bordero = botaoPesquisa(a, "Btn_Bordero");
     Btn_Bordero->setToolTip(QStringLiteral("Pesquisa Borderô"));
-    lblBordero = descricao(a, "lblBordero", Todos());
+    lblBordero = descricao(a, "lblBordero", pesquisasFiltro::Todos());
 
     gprOrigem = cria<QGroupBox>(a, "gprOrigem");
     gprOrigem->setTitle(QStringLiteral("Origem"));

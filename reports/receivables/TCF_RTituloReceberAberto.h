@@ -121,10 +121,6 @@ public:
     TNumEdit* NumEdit4;
     QLabel* Label13;
 
-    // The initial texts of the description labels.
-    static QString Todos() { return QStringLiteral("< Todos >"); }
-    static QString Todas() { return QStringLiteral("< Todas >"); }
-
 private:
     void criaControles();
     void dispoe();

@@ -1,5 +1,6 @@
 #include "reports/receivables/TF_RTituloReceberAberto.h"
 
+#include "data/ChavesEstagio.h"
 #include "data/NomeBanco.h"
 #include "data/U_Funcoes_Library.h"
 #include "platform/db/DatabaseError.h"
@@ -7,6 +8,7 @@
 #include "platform/toolkit/EAbort.h"
 #include "platform/toolkit/Handlers.h"
 #include "platform/toolkit/TMessageService.h"
+#include "reports/receivables/VerificacaoCodigos.h"
 #include "reports/receivables/queries/EValidacaoRelatorio.h"
 #include "reports/receivables/queries/TConsultasRelatorio.h"
 #include "reports/receivables/queries/TextosRelatorio.h"
@@ -294,7 +296,7 @@ void TF_RTituloReceberAberto::SpeedButton2Click(QObject*) {
 }
 
 void TF_RTituloReceberAberto::btnEspeciesClick(QObject*) {
-    EstagiaLinhas(3, mmEspecies->Lines() + mmEspeciesDesc->Lines());
+    EstagiaLinhas(chaveEstagio::Especies, mmEspecies->Lines() + mmEspeciesDesc->Lines());
     foca(mmEspecies);
     const db::Variant r = pesquisa(Especies());
     if (!r.isNull()) {
@@ -303,7 +305,7 @@ void TF_RTituloReceberAberto::btnEspeciesClick(QObject*) {
 }
 
 void TF_RTituloReceberAberto::btnEspeciesDescClick(QObject*) {
-    EstagiaLinhas(3, mmEspecies->Lines() + mmEspeciesDesc->Lines());
+    EstagiaLinhas(chaveEstagio::Especies, mmEspecies->Lines() + mmEspeciesDesc->Lines());
     foca(mmEspeciesDesc);
     const db::Variant r = pesquisa(Especies());
     if (!r.isNull()) {
@@ -369,63 +371,58 @@ void TF_RTituloReceberAberto::Btn_BorderoClick(QObject*) {
 }
 
 void TF_RTituloReceberAberto::b_filialClick(QObject*) {
-    EstagiaLinhas(2, MemoEmpresa->Lines());
+    EstagiaLinhas(chaveEstagio::Empresas, MemoEmpresa->Lines());
     foca(MemoEmpresa);
     const db::Variant r = pesquisa(Empresas());
     if (!r.isNull()) {
         acrescentaLinha(MemoEmpresa, textoDoResultado(r));
-        InsereClausulaIn(2, Codigo(r.toDouble()));
+        InsereClausulaIn(chaveEstagio::Empresas, Codigo(r.toDouble()));
     }
 }
 
 // ---------------------------------------------------------------------------- exit handlers
 
+namespace {
+
+// Shows a check's description; a refused code also gets its warning, the focus back and ends
+// the handler.
+void mostra(const verificacaoCodigos::TResultado& r, QLabel* rotulo, QWidget* caixa) {
+    rotulo->setText(r.Descricao);
+    if (!r.Aceito()) {
+        aviso(r.Aviso);
+        caixa->setFocus();
+        toolkit::Abort();
+    }
+}
+
+} // namespace
+
 void TF_RTituloReceberAberto::NumEdit1Exit(QObject*) {
     const double regiao = NumEdit1->Value();
-    if (regiao == 0) {
-        Label11->setText(Todas());
-        return;
-    }
-    if (restrito() && !RegiaoDoUsuario(regiao)) {
-        aviso(QStringLiteral("Região de venda não cadastrada para o usuário!"));
+    const verificacaoCodigos::TResultado r = verificacaoCodigos::Regiao(regiao, restrito());
+    if (!r.Aceito()) {
+        // The description stays as it was.
+        aviso(r.Aviso);
         NumEdit1->setFocus();
         toolkit::Abort();
     }
-    Label11->setText(Descricao(TDescricao::Regiao, Codigo(regiao)));
-    NumEdit2->setFocus();
+    Label11->setText(r.Descricao);
+    if (regiao != 0) {
+        NumEdit2->setFocus();
+    }
 }
 
 void TF_RTituloReceberAberto::NumEdit2Exit(QObject*) {
-    const double agente = NumEdit2->Value();
-    if (agente == 0) {
-        Label8->setText(Todos());
-        return;
-    }
-    const bool soRegioes = restrito();
-    const std::optional<QString> nome =
-        soRegioes ? AgenteDaRegiao(agente, NumEdit1->Value()) : Agente(agente);
-    Label8->setText(nome.value_or(QString()));
-    if (!nome) {
-        aviso(soRegioes ? QStringLiteral("Agente inexistente para esta Região de Venda!")
-                        : QStringLiteral("Agente inexistente !"));
-        NumEdit2->setFocus();
-        toolkit::Abort();
-    }
+    mostra(verificacaoCodigos::Agente(NumEdit2->Value(), NumEdit1->Value(), restrito()), Label8,
+           NumEdit2);
 }
 
 void TF_RTituloReceberAberto::NumEdit7Exit(QObject*) {
-    const QString cnpj = NumEdit7->text();
-    if (!TemCnpj(cnpj)) {
-        Label14->setText(Todos());
-        return;
-    }
-    const bool soRegioes = restrito();
-    const std::optional<QString> nome = Matriz(cnpj, soRegioes);
-    Label14->setText(nome.value_or(QString()));
-    if (!nome) {
-        aviso(soRegioes ? QStringLiteral(
-                              "O CNPJ não existe ou o usuário não tem permissão de visualiza-lo!")
-                        : QStringLiteral("Este CNPJ não pertence a uma matriz!"));
+    const verificacaoCodigos::TResultado r =
+        verificacaoCodigos::Matriz(NumEdit7->text(), restrito());
+    Label14->setText(r.Descricao);
+    if (!r.Aceito()) {
+        aviso(r.Aviso);
         NumEdit7->clear();
         NumEdit7->setFocus();
         toolkit::Abort();
@@ -433,68 +430,47 @@ void TF_RTituloReceberAberto::NumEdit7Exit(QObject*) {
 }
 
 void TF_RTituloReceberAberto::NumEdit3Exit(QObject*) {
-    const QString cgc = NumEdit3->text();
-    if (!TemCnpj(cgc)) {
-        lbCliente->setText(Todos());
-        return;
-    }
-    if (!restrito()) {
-        lbCliente->setText(Descricao(TDescricao::Cliente, db::Variant::text(cgc)));
-        return;
-    }
-    const std::optional<QString> nome = ClienteDaRegiao(cgc);
-    lbCliente->setText(nome.value_or(QString()));
-    if (!nome) {
-        aviso(QStringLiteral("Cliente não cadastrado para este agente!"));
-        NumEdit3->setFocus();
-        toolkit::Abort();
-    }
+    mostra(verificacaoCodigos::Cliente(NumEdit3->text(), restrito()), lbCliente, NumEdit3);
 }
-
-namespace {
-
-// A code box with a plain description: 0 shows the initial text, any other code the name
-// (empty when unknown).
-void descreve(TNumEdit* caixa, QLabel* rotulo, TDescricao item, const QString& inicial) {
-    const double codigo = caixa->Value();
-    rotulo->setText(codigo == 0 ? inicial : Descricao(item, Codigo(codigo)));
-}
-
-} // namespace
 
 void TF_RTituloReceberAberto::NumEdit8Exit(QObject*) {
-    descreve(NumEdit8, Label20, TDescricao::TipoCliente, Todos());
+    // An unknown type is left to the run, which names it.
+    mostra(verificacaoCodigos::TipoCliente(NumEdit8->Value(), verificacaoCodigos::Rigor::Janela),
+           Label20, NumEdit8);
 }
 
 void TF_RTituloReceberAberto::NumEdit5Exit(QObject*) {
-    descreve(NumEdit5, labelEspecie, TDescricao::EspecieCobranca, Todas());
+    mostra(verificacaoCodigos::EspecieCobranca(NumEdit5->Value()), labelEspecie, NumEdit5);
 }
 
 void TF_RTituloReceberAberto::NumEdit6Exit(QObject*) {
-    descreve(NumEdit6, labelbanco, TDescricao::Banco, Todos());
+    mostra(verificacaoCodigos::Banco(NumEdit6->Value()), labelbanco, NumEdit6);
 }
 
 void TF_RTituloReceberAberto::NumEdit9Exit(QObject*) {
-    descreve(NumEdit9, LabelTipoBaixa, TDescricao::TipoBaixa, Todos());
+    // The box is disabled and reset while open titles are chosen.
+    mostra(verificacaoCodigos::TipoBaixa(Numero(NumEdit9->Value()), rgSituacao->ItemIndex(),
+                                         verificacaoCodigos::Rigor::Janela),
+           LabelTipoBaixa, NumEdit9);
 }
 
+// The index and the cost object refuse with the error window, not a warning.
 void TF_RTituloReceberAberto::nCodigoObjetoCustoExit(QObject*) {
-    descreve(nCodigoObjetoCusto, lblCodigoObjetoCusto, TDescricao::ObjetoCusto, Todos());
-    if (lblCodigoObjetoCusto->text().isEmpty()) {
+    const verificacaoCodigos::TResultado r =
+        verificacaoCodigos::ObjetoCusto(nCodigoObjetoCusto->Value());
+    lblCodigoObjetoCusto->setText(r.Descricao);
+    if (!r.Aceito()) {
         nCodigoObjetoCusto->setFocus();
-        throw std::runtime_error("Objeto de Custo Inválido");
+        throw std::runtime_error(r.Aviso.toStdString());
     }
 }
 
 void TF_RTituloReceberAberto::edIndiceExit(QObject*) {
-    if (edIndice->text().isEmpty() || edIndice->Value() == 0) {
-        labelindice->setText(Todos());
-        return;
-    }
-    labelindice->setText(Descricao(TDescricao::Indice, db::Variant::text(edIndice->text())));
-    if (labelindice->text().isEmpty()) {
+    const verificacaoCodigos::TResultado r = verificacaoCodigos::Indice(edIndice->Value());
+    labelindice->setText(r.Descricao);
+    if (!r.Aceito()) {
         edIndice->setFocus();
-        throw std::runtime_error("Índice inválido !");
+        throw std::runtime_error(r.Aviso.toStdString());
     }
 }
 
@@ -502,25 +478,20 @@ void TF_RTituloReceberAberto::NumEdtBorderoExit(QObject*) {
     if (NumEdtBordero->text().trimmed().isEmpty()) {
         NumEdtBordero->SetValue(0);
     }
-    const double bordero = NumEdtBordero->Value();
-    if (bordero == 0) {
-        lblBordero->setText(Todos());
-        return;
-    }
-    lblBordero->setText(NumEdtBordero->text());
-    bool existe = false;
+    verificacaoCodigos::TResultado r;
     try {
-        existe = BorderoExiste(bordero);
+        r = verificacaoCodigos::Bordero(NumEdtBordero->text());
     } catch (const db::EDatabaseError&) {
         // A failed check is no finding: the filter is dropped without a message.
         NumEdtBordero->SetValue(0);
         lblBordero->setText(Todos());
         return;
     }
-    if (!existe) {
-        aviso(QStringLiteral("Bôrdero não encontrado. Por favor Verifique!"));
+    lblBordero->setText(r.Descricao);
+    if (!r.Aceito()) {
+        // The window drops the bordereau instead of keeping a code it could not find.
+        aviso(r.Aviso);
         NumEdtBordero->SetValue(0);
-        lblBordero->clear();
         NumEdtBordero->setFocus();
     }
 }

@@ -202,7 +202,7 @@ TResultado Separa(TExecucaoRelatorio& execucao, const TFiltrosRelatorio& filtros
     const QString indice = QDir(pasta).filePath(QStringLiteral("indice.csv"));
     files::ReplacementFile::CheckWritable(indice);
     execucao.Prepara(filtros);
-    db::TQuery& detalhe = execucao.Consultas().Q_Relatorio;
+    db::TQuery& detalhe = execucao.Consultas().Q_Relatorio();
     Fora semCodigo;
     Fora semCnpj;
     const Detalhe d = leDetalhe(detalhe, por, semCodigo);
@@ -282,7 +282,7 @@ TResultado Separa(TExecucaoRelatorio& execucao, const TFiltrosRelatorio& filtros
 
         try {
             report::Report& relatorio = execucao.Prepara(f);
-            db::TQuery& q = execucao.Consultas().Q_Relatorio;
+            db::TQuery& q = execucao.Consultas().Q_Relatorio();
             // The detail carries a title's open amount on one of its rows only.
             for (q.First(); !q.Eof(); q.Next()) {
                 extrato

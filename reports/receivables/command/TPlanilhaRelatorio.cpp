@@ -1,5 +1,6 @@
 #include "reports/receivables/command/TPlanilhaRelatorio.h"
 
+#include "data/ChavesEstagio.h"
 #include "data/U_Funcoes_Library.h"
 #include "platform/db/TQuery.h"
 #include "platform/xlsx/Workbook.h"
@@ -251,7 +252,7 @@ private:
     }
 
     void detalhe(const TPlanilhaRelatorio::Progresso& progresso) {
-        db::TQuery& q = execucao_.Consultas().Q_Relatorio;
+        db::TQuery& q = execucao_.Consultas().Q_Relatorio();
         std::vector<int> campos;
         QStringList nomesCampos;
         QStringList titulos;
@@ -333,7 +334,7 @@ private:
                                      QStringLiteral("Desc"),      QStringLiteral("Liquidado")};
         cabecalho(resumo_, titulos, {8, 30, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14});
         TConsultasRelatorio& consultas = execucao_.Consultas();
-        db::TQuery& geral = consultas.Q_ResmGRel;
+        db::TQuery& geral = consultas.Q_ResmGRel();
         geral.Close();
         geral.Open();
         int linha = 1;
@@ -355,7 +356,7 @@ private:
 
         // The quotations of the report's indexes on the base date, as the report's summary
         // lists them (index 1, the currency, has none).
-        LimpaClausulaIn(1);
+        LimpaClausulaIn(chaveEstagio::Indices);
         std::map<qint64, bool> indices;
         for (const Grupo& g : grupos_) {
             for (const auto& par : g.indices) {
@@ -363,10 +364,10 @@ private:
             }
         }
         for (const auto& par : indices) {
-            InsereClausulaIn(1, db::Variant::number(double(par.first)));
+            InsereClausulaIn(chaveEstagio::Indices, db::Variant::number(double(par.first)));
         }
         const double data = AbreCotacoesIndices(consultas);
-        db::TQuery& cotacoes = consultas.Q_SubRelatorio;
+        db::TQuery& cotacoes = consultas.Q_SubRelatorio();
         ++linha;
         texto(resumo_, linha, 0, QStringLiteral("Cotação Índices -"), formatos_.negrito);
         resumo_.WriteNumber(linha, 1, data, formatos_.dataNegrito);

@@ -4,7 +4,7 @@
 #include "reports/receivables/queries/TextosRelatorio.h"
 
 double AbreCotacoesIndices(TConsultasRelatorio& consultas) {
-    db::TQuery& q = consultas.Q_SubRelatorio;
+    db::TQuery& q = consultas.Q_SubRelatorio();
     q.Close();
     q.SQL().SetText(TextoRelatorio(QStringLiteral("Q_SubRelatorio")));
     const double data = consultas.Filtros().DataBase.value_or(consultas.DataBase());

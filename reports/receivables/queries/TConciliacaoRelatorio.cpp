@@ -206,10 +206,10 @@ TConciliacaoRelatorio TConciliacaoRelatorio::Calcula(TConsultasRelatorio& consul
     const bool formaBase = !consultas.Filtros().ChequePre && consultas.Filtros().VisualizaRegioes;
     const bool formaCheque = consultas.Filtros().ChequePre && consultas.Filtros().VisualizaRegioes;
     std::map<ChaveDocumento, Documento> documentos;
-    leDetalhe(consultas.Q_Relatorio, documentos);
+    leDetalhe(consultas.Q_Relatorio(), documentos);
     std::map<qint64, QString> descricoes;
     {
-        auto resumo = std::make_unique<db::TQuery>(consultas.Q_Relatorio.DatabaseName());
+        auto resumo = std::make_unique<db::TQuery>(consultas.Q_Relatorio().DatabaseName());
         consultas.PreparaResumoPorDocumento(*resumo);
         resumo->Open();
         leResumo(*resumo, documentos, descricoes);

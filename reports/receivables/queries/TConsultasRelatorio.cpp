@@ -3,7 +3,8 @@
 #include "data/NomeBanco.h"
 #include "data/U_Funcoes_Library.h"
 #include "platform/db/Formatting.h"
-#include "reports/receivables/queries/EValidacaoRelatorio.h"
+#include "reports/receivables/PesquisasFiltro.h"
+#include "reports/receivables/queries/EstagioFiltros.h"
 #include "reports/receivables/queries/TextosRelatorio.h"
 
 #include <cmath>
@@ -27,22 +28,6 @@ QStringList linhasPreenchidas(const QString& memo) {
         }
     }
     return linhas;
-}
-
-// A filter text that means "all" when it is empty or "0".
-bool textoInformado(const QString& texto) {
-    return !texto.isEmpty() && texto != QLatin1String("0");
-}
-
-void estagiaCodigos(int chave, const QString& memo) {
-    LimpaClausulaIn(chave);
-    for (const QString& linha : linhasPreenchidas(memo)) {
-        qint64 codigo = 0;
-        if (!db::TryStrToInt(linha, codigo)) {
-            codigo = 0;
-        }
-        InsereClausulaIn(chave, db::Variant::integer(codigo));
-    }
 }
 
 void atribuiTexto(db::TQuery& query, const QString& texto) {
@@ -110,31 +95,31 @@ double tempoDeProcessador() {
 } // namespace
 
 TConsultasRelatorio::TConsultasRelatorio(QObject* parent)
-    : QObject(parent), Q_Relatorio(NomeBanco()), Q_ResumoRel(NomeBanco()), Q_ResmGRel(NomeBanco()),
-      Q_ResumoRel_Simples(NomeBanco()), Q_ResmGRel_Simples(NomeBanco()), Q_Abatimento(NomeBanco()),
-      Q_SubRelatorio(NomeBanco()), resumosPorQuebra_(NomeBanco()) {
-    Q_Relatorio.SetName(QStringLiteral("Q_Relatorio"));
-    Q_ResumoRel.SetName(QStringLiteral("Q_ResumoRel"));
-    Q_ResmGRel.SetName(QStringLiteral("Q_ResmGRel"));
-    Q_ResumoRel_Simples.SetName(QStringLiteral("Q_ResumoRel_Simples"));
-    Q_ResmGRel_Simples.SetName(QStringLiteral("Q_ResmGRel_Simples"));
-    Q_Abatimento.SetName(QStringLiteral("Q_Abatimento"));
-    Q_SubRelatorio.SetName(QStringLiteral("Q_SubRelatorio"));
+    : QObject(parent), relatorio_(NomeBanco()), resumoRel_(NomeBanco()), resmGRel_(NomeBanco()),
+      resumoRelSimples_(NomeBanco()), resmGRelSimples_(NomeBanco()), abatimento_(NomeBanco()),
+      subRelatorio_(NomeBanco()), resumosPorQuebra_(NomeBanco()) {
+    relatorio_.SetName(QStringLiteral("Q_Relatorio"));
+    resumoRel_.SetName(QStringLiteral("Q_ResumoRel"));
+    resmGRel_.SetName(QStringLiteral("Q_ResmGRel"));
+    resumoRelSimples_.SetName(QStringLiteral("Q_ResumoRel_Simples"));
+    resmGRelSimples_.SetName(QStringLiteral("Q_ResmGRel_Simples"));
+    abatimento_.SetName(QStringLiteral("Q_Abatimento"));
+    subRelatorio_.SetName(QStringLiteral("Q_SubRelatorio"));
 
-    Q_Relatorio.SQL().SetText(TextoRelatorio(QStringLiteral("Q_Relatorio")));
-    Q_ResumoRel.SQL().SetText(TextoRelatorio(QStringLiteral("Q_ResumoRel")));
-    Q_ResmGRel.SQL().SetText(TextoRelatorio(QStringLiteral("Q_ResmGRel")));
-    Q_ResumoRel_Simples.SQL().SetText(TextoRelatorio(QStringLiteral("Q_ResumoRel_Simples")));
-    Q_ResmGRel_Simples.SQL().SetText(TextoRelatorio(QStringLiteral("Q_ResmGRel_Simples")));
-    Q_Abatimento.SQL().SetText(TextoRelatorio(QStringLiteral("Q_Abatimento")));
-    Q_SubRelatorio.SQL().SetText(TextoRelatorio(QStringLiteral("Q_SubRelatorio")));
+    relatorio_.SQL().SetText(TextoRelatorio(QStringLiteral("Q_Relatorio")));
+    resumoRel_.SQL().SetText(TextoRelatorio(QStringLiteral("Q_ResumoRel")));
+    resmGRel_.SQL().SetText(TextoRelatorio(QStringLiteral("Q_ResmGRel")));
+    resumoRelSimples_.SQL().SetText(TextoRelatorio(QStringLiteral("Q_ResumoRel_Simples")));
+    resmGRelSimples_.SQL().SetText(TextoRelatorio(QStringLiteral("Q_ResmGRel_Simples")));
+    abatimento_.SQL().SetText(TextoRelatorio(QStringLiteral("Q_Abatimento")));
+    subRelatorio_.SQL().SetText(TextoRelatorio(QStringLiteral("Q_SubRelatorio")));
 
-    ligaBeforeOpen(Q_Relatorio, this, &TConsultasRelatorio::Q_RelatorioBeforeOpen);
-    ligaBeforeOpen(Q_ResumoRel, this, &TConsultasRelatorio::Q_ResumoRelBeforeOpen);
-    ligaBeforeOpen(Q_ResmGRel, this, &TConsultasRelatorio::Q_ResmGRelBeforeOpen);
-    ligaBeforeOpen(Q_ResumoRel_Simples, this, &TConsultasRelatorio::Q_ResumoRel_SimplesBeforeOpen);
-    ligaBeforeOpen(Q_ResmGRel_Simples, this, &TConsultasRelatorio::Q_ResmGRel_SimplesBeforeOpen);
-    ligaBeforeOpen(Q_Abatimento, this, &TConsultasRelatorio::Q_AbatimentoBeforeOpen);
+    ligaBeforeOpen(relatorio_, this, &TConsultasRelatorio::Q_RelatorioBeforeOpen);
+    ligaBeforeOpen(resumoRel_, this, &TConsultasRelatorio::Q_ResumoRelBeforeOpen);
+    ligaBeforeOpen(resmGRel_, this, &TConsultasRelatorio::Q_ResmGRelBeforeOpen);
+    ligaBeforeOpen(resumoRelSimples_, this, &TConsultasRelatorio::Q_ResumoRel_SimplesBeforeOpen);
+    ligaBeforeOpen(resmGRelSimples_, this, &TConsultasRelatorio::Q_ResmGRel_SimplesBeforeOpen);
+    ligaBeforeOpen(abatimento_, this, &TConsultasRelatorio::Q_AbatimentoBeforeOpen);
     resumosPorQuebra_.Q_ResumoQuebras.BeforeOpen = [this](db::TQuery& q) { ativaBlocos(q); };
 
     GuardaTextos(false);
@@ -155,10 +140,7 @@ void TConsultasRelatorio::GuardaTextos(bool visualizaRegioes) {
     SQL_Resumo_Simples = TextoRelatorio(QStringLiteral("Q_ResumoRel%1_Simples").arg(sufixo));
     SQL_ResmG_Simples = TextoRelatorio(QStringLiteral("Q_ResmGRel%1_Simples").arg(sufixo));
     SQL_ResumoQuebras = TextoRelatorio(QStringLiteral("Q_ResumoRel%1_PorQuebra").arg(sufixo));
-    Q_ResumoRel_pronta = false;
-    Q_ResmGRel_pronta = false;
-    Q_ResumoRel_Simples_pronta = false;
-    Q_ResmGRel_Simples_pronta = false;
+    prontos_ = {};
 }
 
 QString TConsultasRelatorio::ColunasQuebra(int quebra) {
@@ -174,62 +156,9 @@ QString TConsultasRelatorio::ColunasQuebra(int quebra) {
     }
 }
 
-void TConsultasRelatorio::validaPeriodo(const TFiltrosRelatorio& filtros) const {
-    if (!filtros.DataInicial || !filtros.DataFinal) {
-        throw EValidacaoRelatorio(
-            QStringLiteral("A data inicial e a final não pode estar em branco!"));
-    }
-    if (*filtros.DataFinal < *filtros.DataInicial) {
-        throw EValidacaoRelatorio(
-            QStringLiteral("A data inici al não pode ser maior que a final!"));
-    }
-}
-
-void TConsultasRelatorio::estagiaListas(const TFiltrosRelatorio& filtros) {
-    LimpaClausulaIn(1);
-    estagiaCodigos(2, filtros.Empresas);
-    estagiaCodigos(3, filtros.Especies);
-    estagiaCodigos(4, filtros.EspeciesDesc);
-    LimpaClausulaIn(5);
-    const std::pair<bool, const char*> origens[] = {
-        {filtros.OrigemAdiantamento, "A"}, {filtros.OrigemContrato, "T"},
-        {filtros.OrigemConversao, "O"},    {filtros.OrigemDiversos, "D"},
-        {filtros.OrigemFaturamento, "F"},  {filtros.OrigemPrevisoes, "P"}};
-    for (const auto& [marcada, letra] : origens) {
-        if (marcada) {
-            InsereClausulaIn(5, db::Variant::text(QString::fromLatin1(letra)));
-        }
-    }
-}
-
-void TConsultasRelatorio::validaListas(const TFiltrosRelatorio& filtros) const {
-    const db::Variant origem =
-        RetornaValorCampo(QStringLiteral("QUIRA.CLAUSULA_IN"), QStringLiteral("CARACTER"),
-                          QStringLiteral("CHAVE"), QString(), db::Variant::integer(5));
-    if (origem.isNull()) {
-        throw EValidacaoRelatorio(QStringLiteral("É necessário informar ao menos uma Origem de "
-                                                 "título, por vafor verifique."),
-                                  QStringLiteral("chkOrigemAdiantamento"));
-    }
-    if (filtros.Especies.trimmed().isEmpty() || filtros.EspeciesDesc.trimmed().isEmpty()) {
-        return;
-    }
-    auto comum = std::make_unique<db::TQuery>(NomeBanco());
-    comum->SQL().Add(
-        QStringLiteral("SELECT A.NUMERO FROM QUIRA.CLAUSULA_IN A, QUIRA.CLAUSULA_IN B"));
-    comum->SQL().Add(QStringLiteral(" WHERE A.CHAVE = 3 AND B.CHAVE = 4 AND A.NUMERO = B.NUMERO"));
-    comum->Open();
-    if (!comum->IsEmpty()) {
-        throw EValidacaoRelatorio(
-            QStringLiteral("Existem espécies de título iguais informadas nos campos "
-                           "\"Espécies\" e \"Espécies a Desconsiderar\", por vafor verifique."),
-            QStringLiteral("mmEspecies"));
-    }
-}
-
 void TConsultasRelatorio::atribuiTextos(const TFiltrosRelatorio& filtros) {
-    Q_Relatorio.Close();
-    Q_Relatorio.SQL().Clear();
+    relatorio_.Close();
+    relatorio_.SQL().Clear();
     resumosPorQuebra_.Esquece();
     quebraNoTexto_ = false;
     gruposAntesDaPassagem_ = 0;
@@ -237,23 +166,22 @@ void TConsultasRelatorio::atribuiTextos(const TFiltrosRelatorio& filtros) {
     QString resumoQuebras = SQL_ResumoQuebras;
     nomeResmG_ = nomeResmGSemCheque_;
     if (!filtros.ChequePre) {
-        atribuiTexto(Q_Relatorio, vSQL);
-        atribuiTexto(Q_ResumoRel, SQL_Resumo);
-        atribuiTexto(Q_ResmGRel, SQL_ResmG);
-        atribuiTexto(Q_ResumoRel_Simples, SQL_Resumo_Simples);
-        atribuiTexto(Q_ResmGRel_Simples, SQL_ResmG_Simples);
+        atribuiTexto(relatorio_, vSQL);
+        atribuiTexto(resumoRel_, SQL_Resumo);
+        atribuiTexto(resmGRel_, SQL_ResmG);
+        atribuiTexto(resumoRelSimples_, SQL_Resumo_Simples);
+        atribuiTexto(resmGRelSimples_, SQL_ResmG_Simples);
     } else {
         const QString p = filtros.VisualizaRegioes ? QString() : QStringLiteral("Permissao");
-        atribuiTexto(Q_Relatorio,
-                     TextoRelatorio(filtros.VisualizaRegioes
-                                        ? QStringLiteral("Q_Titulo_Cheque")
-                                        : QStringLiteral("Q_Titulo_Cheque_Permissao")));
-        atribuiTexto(Q_ResumoRel, TextoRelatorio(QStringLiteral("Q_ResumoTitCheque") + p));
+        atribuiTexto(relatorio_, TextoRelatorio(filtros.VisualizaRegioes
+                                                    ? QStringLiteral("Q_Titulo_Cheque")
+                                                    : QStringLiteral("Q_Titulo_Cheque_Permissao")));
+        atribuiTexto(resumoRel_, TextoRelatorio(QStringLiteral("Q_ResumoTitCheque") + p));
         nomeResmG_ = QStringLiteral("Q_ResmGTitCheque") + p;
-        atribuiTexto(Q_ResmGRel, TextoRelatorio(nomeResmG_));
-        atribuiTexto(Q_ResumoRel_Simples,
+        atribuiTexto(resmGRel_, TextoRelatorio(nomeResmG_));
+        atribuiTexto(resumoRelSimples_,
                      TextoRelatorio(QStringLiteral("Q_ResumoTitCheque%1_Simples").arg(p)));
-        atribuiTexto(Q_ResmGRel_Simples,
+        atribuiTexto(resmGRelSimples_,
                      TextoRelatorio(QStringLiteral("Q_ResmGTitCheque%1_Simples").arg(p)));
         resumoQuebras = TextoRelatorio(QStringLiteral("Q_ResumoTitCheque%1_PorQuebra").arg(p));
     }
@@ -266,34 +194,16 @@ void TConsultasRelatorio::atribuiTextos(const TFiltrosRelatorio& filtros) {
     resumoQuebras = SubstituiTexto(resumoQuebras, QStringLiteral("%CHAVE_QUEBRA%"),
                                    QString::fromLatin1(chave.titulo));
     atribuiTexto(resumosPorQuebra_.Q_ResumoQuebras, resumoQuebras);
-    Q_Relatorio.SQL().SetText(SubstituiTexto(Q_Relatorio.SQL().Text(), QStringLiteral("%QUEBRA%"),
-                                             ColunasQuebra(filtros.Quebra)));
-}
-
-double TConsultasRelatorio::tipoCliente(const TFiltrosRelatorio& filtros) const {
-    if (filtros.TipoCliente == 0) {
-        return 0;
-    }
-    const db::Variant sequencial = RetornaValorCampo(
-        QStringLiteral("quira_fin.tipo_cliente"), QStringLiteral("SEQUENCIAL_TIPO_CLIENTE"),
-        QStringLiteral("codigo_tipo_cliente"), QString(), db::Variant::number(filtros.TipoCliente));
-    if (sequencial.isNull()) {
-        throw EValidacaoRelatorio(TipoClienteInexistente(filtros.TipoCliente),
-                                  QStringLiteral("NumEdit8"));
-    }
-    return sequencial.toDouble();
-}
-
-QString TConsultasRelatorio::TipoClienteInexistente(double codigo) {
-    return QStringLiteral("Tipo Cliente %1 não cadastrado!").arg(db::FloatToStr(codigo));
+    relatorio_.SQL().SetText(SubstituiTexto(relatorio_.SQL().Text(), QStringLiteral("%QUEBRA%"),
+                                            ColunasQuebra(filtros.Quebra)));
 }
 
 void TConsultasRelatorio::atribuiParametros(const TFiltrosRelatorio& filtros) {
-    db::TQuery& q = Q_Relatorio;
+    db::TQuery& q = relatorio_;
     const auto texto = [&q](const char* nome, const QString& valor) {
         db::TParam& p = q.ParamByName(QString::fromLatin1(nome));
         p.SetDataType(db::FieldType::String);
-        if (textoInformado(valor)) {
+        if (pesquisasFiltro::TextoInformado(valor)) {
             p.SetAsString(valor);
         } else {
             p.Clear(); // the empty text: no filter
@@ -321,12 +231,12 @@ void TConsultasRelatorio::atribuiParametros(const TFiltrosRelatorio& filtros) {
     numero("REGIAO", filtros.Regiao);
     numero("REPRESENTANTE", filtros.Representante);
     numero("Indice", filtros.Indice);
-    tipoCliente_ = tipoCliente(filtros);
+    tipoCliente_ = estagioFiltros::SequencialTipoCliente(filtros.TipoCliente);
     numero("TIPO_CLIENTE", tipoCliente_);
 
-    db::TQuery* const textos[] = {&Q_Relatorio,        &Q_ResumoRel_Simples,
-                                  &Q_ResmGRel_Simples, &Q_ResumoRel,
-                                  &Q_ResmGRel,         &resumosPorQuebra_.Q_ResumoQuebras};
+    db::TQuery* const textos[] = {&relatorio_,       &resumoRelSimples_,
+                                  &resmGRelSimples_, &resumoRel_,
+                                  &resmGRel_,        &resumosPorQuebra_.Q_ResumoQuebras};
     for (const char* bloco : {"PENDENTES", "LIQUIDADOS"}) {
         if (q.ParamByName(QString::fromLatin1(bloco)).AsString() == QLatin1String("N")) {
             for (db::TQuery* query : textos) {
@@ -336,7 +246,7 @@ void TConsultasRelatorio::atribuiParametros(const TFiltrosRelatorio& filtros) {
     }
 
     numero("LISTAR_TITULOS_BORDERO", filtros.TituloBordero ? 1 : 0);
-    const bool tipoBaixa = textoInformado(filtros.TipoBaixa);
+    const bool tipoBaixa = pesquisasFiltro::TextoInformado(filtros.TipoBaixa);
     numero("TIPO_BAIXA", tipoBaixa ? 1 : 0);
     db::TParam& codTipoBaixa = q.ParamByName(QStringLiteral("COD_TIPO_BAIXA"));
     codTipoBaixa.SetDataType(db::FieldType::Float);
@@ -347,15 +257,15 @@ void TConsultasRelatorio::atribuiParametros(const TFiltrosRelatorio& filtros) {
     }
     numero("SEQUENCIAL_BORDERO", db::StrToFloatDef(filtros.Bordero.trimmed(), 0));
 
-    for (db::TQuery* destino : {&Q_ResumoRel_Simples, &Q_ResmGRel_Simples, &Q_ResumoRel,
-                                &Q_ResmGRel, &resumosPorQuebra_.Q_ResumoQuebras}) {
+    for (db::TQuery* destino : {&resumoRelSimples_, &resmGRelSimples_, &resumoRel_, &resmGRel_,
+                                &resumosPorQuebra_.Q_ResumoQuebras}) {
         copiaParametros(*destino);
     }
 }
 
 void TConsultasRelatorio::copiaParametros(db::TQuery& destino) {
-    for (int i = 0; i < Q_Relatorio.Params().Count(); ++i) {
-        const db::TParam& origem = Q_Relatorio.Params().Items(i);
+    for (int i = 0; i < relatorio_.Params().Count(); ++i) {
+        const db::TParam& origem = relatorio_.Params().Items(i);
         if (db::TParam* p = destino.Params().FindParam(origem.Name())) {
             p->SetDataType(origem.DataType());
             p->SetAsVariant(origem.AsVariant());
@@ -367,7 +277,7 @@ void TConsultasRelatorio::PreparaResumoPorDocumento(db::TQuery& query) {
     query.Close();
     query.SQL().SetText(TextoRelatorio(nomeResmG_ + QStringLiteral("_PorTitulo")));
     for (const char* bloco : {"PENDENTES", "LIQUIDADOS"}) {
-        if (Q_Relatorio.ParamByName(QString::fromLatin1(bloco)).AsString() == QLatin1String("N")) {
+        if (relatorio_.ParamByName(QString::fromLatin1(bloco)).AsString() == QLatin1String("N")) {
             RemoverBloco(query, QString::fromLatin1(bloco));
         }
     }
@@ -380,45 +290,40 @@ void TConsultasRelatorio::PreparaResumoPorDocumento(db::TQuery& query) {
 }
 
 void TConsultasRelatorio::Preparar(const TFiltrosRelatorio& filtros) {
-    validaPeriodo(filtros);
+    estagioFiltros::VerificaPeriodo(filtros);
     filtros_ = filtros;
     const bool campoBase = filtros.DataBase.has_value() && filtros.DataBaseHabilitada;
     dataBase_ = std::floor(campoBase ? *filtros.DataBase : RetornaDataHoraServidor());
+    prontos_ = {};
 
-    Q_ResumoRel_pronta = false;
-    Q_ResmGRel_pronta = false;
-    Q_ResumoRel_Simples_pronta = false;
-    Q_ResmGRel_Simples_pronta = false;
-
-    estagiaListas(filtros);
-    validaListas(filtros);
+    estagioFiltros::EstagiaListas(filtros);
     atribuiTextos(filtros);
     atribuiParametros(filtros);
 }
 
 bool TConsultasRelatorio::AbrirRelatorio() {
-    Q_Relatorio.Open();
-    return !Q_Relatorio.IsEmpty();
+    relatorio_.Open();
+    return !relatorio_.IsEmpty();
 }
 
 bool TConsultasRelatorio::LayoutSimples() {
-    Q_Relatorio.First();
-    if (Q_Relatorio.FieldByName(QStringLiteral("qtd_indices")).AsInteger() > 1) {
+    relatorio_.First();
+    if (relatorio_.FieldByName(QStringLiteral("qtd_indices")).AsInteger() > 1) {
         return false;
     }
-    return Q_Relatorio.FieldByName(QStringLiteral("Codigo_Indice")).AsInteger() == 1;
+    return relatorio_.FieldByName(QStringLiteral("Codigo_Indice")).AsInteger() == 1;
 }
 
 QString TConsultasRelatorio::TextoEmpresas(const QString& empresas) {
     const QStringList linhas = linhasPreenchidas(empresas);
-    return linhas.isEmpty() ? QStringLiteral("< Todas >") : linhas.join(QStringLiteral(", "));
+    return linhas.isEmpty() ? pesquisasFiltro::Todas() : linhas.join(QStringLiteral(", "));
 }
 
 QString TConsultasRelatorio::TextoEspecies(const QString& especies, const QString& especiesDesc) {
     const QStringList consideradas = linhasPreenchidas(especies);
     const QStringList desconsideradas = linhasPreenchidas(especiesDesc);
     return QStringLiteral("Considerada(s): ") +
-           (consideradas.isEmpty() ? QStringLiteral("< Todas >")
+           (consideradas.isEmpty() ? pesquisasFiltro::Todas()
                                    : consideradas.join(QStringLiteral(", "))) +
            QStringLiteral(" - Desconsiderada(s): ") +
            (desconsideradas.isEmpty() ? QStringLiteral("< Nenhuma >")
@@ -498,23 +403,23 @@ void TConsultasRelatorio::preparaResumo(db::TQuery& query, bool& pronta) {
 }
 
 void TConsultasRelatorio::Q_ResumoRelBeforeOpen(db::TQuery& query) {
-    preparaResumo(query, Q_ResumoRel_pronta);
+    preparaResumo(query, prontos_.Q_ResumoRel);
 }
 
 void TConsultasRelatorio::Q_ResmGRelBeforeOpen(db::TQuery& query) {
-    preparaResumo(query, Q_ResmGRel_pronta);
+    preparaResumo(query, prontos_.Q_ResmGRel);
 }
 
 void TConsultasRelatorio::Q_ResumoRel_SimplesBeforeOpen(db::TQuery& query) {
-    preparaResumo(query, Q_ResumoRel_Simples_pronta);
+    preparaResumo(query, prontos_.Q_ResumoRel_Simples);
 }
 
 void TConsultasRelatorio::Q_ResmGRel_SimplesBeforeOpen(db::TQuery& query) {
-    preparaResumo(query, Q_ResmGRel_Simples_pronta);
+    preparaResumo(query, prontos_.Q_ResmGRel_Simples);
 }
 
 bool TConsultasRelatorio::respondeNumaPassagem(double objeto) const {
-    if (!ResumosNumaPassagem || resumosPorQuebra_.Q_ResumoQuebras.SQL().Count() == 0) {
+    if (!ajustes_.numaPassagem || resumosPorQuebra_.Q_ResumoQuebras.SQL().Count() == 0) {
         return false;
     }
     // The grouped pass applies the run's cost-object filter; the per-group statement replaces
@@ -524,15 +429,15 @@ bool TConsultasRelatorio::respondeNumaPassagem(double objeto) const {
 
 // Whether this group is one of the first groups of a big detail, answered before the grouped pass.
 bool TConsultasRelatorio::adiaPassagem() {
-    if (resumosPorQuebra_.Carregado() || gruposAntesDaPassagem_ >= GruposAntesDaPassagem) {
+    if (resumosPorQuebra_.Carregado() || gruposAntesDaPassagem_ >= ajustes_.gruposAntesDaPassagem) {
         return false;
     }
     // Rows beyond the limit are fetched only to count them; the cursor stays where it is.
-    const int limite = LinhasPassagemImediata;
-    if (!Q_Relatorio.AllFetched() && Q_Relatorio.FetchedCount() <= limite) {
-        Q_Relatorio.FetchMore(limite + 1 - Q_Relatorio.FetchedCount());
+    const int limite = ajustes_.linhasPassagemImediata;
+    if (!relatorio_.AllFetched() && relatorio_.FetchedCount() <= limite) {
+        relatorio_.FetchMore(limite + 1 - relatorio_.FetchedCount());
     }
-    if (Q_Relatorio.FetchedCount() <= limite) {
+    if (relatorio_.FetchedCount() <= limite) {
         return false;
     }
     ++gruposAntesDaPassagem_;
@@ -543,7 +448,7 @@ db::TField& TConsultasRelatorio::campoQuebra() {
     static const char* const campos[] = {"codigo_cliente", "DATA_VENCIMENTO",
                                          "CODIGO_REPRESENTANTE", "ID_ESPECIE_COBRANCA"};
     const int quebra = filtros_.Quebra >= 0 && filtros_.Quebra <= 2 ? filtros_.Quebra : 3;
-    return Q_Relatorio.FieldByName(QString::fromLatin1(campos[quebra]));
+    return relatorio_.FieldByName(QString::fromLatin1(campos[quebra]));
 }
 
 void TConsultasRelatorio::AbrirResumoQuebra() {
@@ -556,10 +461,10 @@ void TConsultasRelatorio::AbrirResumoQuebra() {
 }
 
 void TConsultasRelatorio::abreResumoQuebra() {
-    const double objeto = Q_Relatorio.FieldByName(QStringLiteral("COD_OBJ_CUSTO")).AsFloat();
+    const double objeto = relatorio_.FieldByName(QStringLiteral("COD_OBJ_CUSTO")).AsFloat();
     if (!respondeNumaPassagem(objeto) || adiaPassagem()) {
         abreResumoDoGrupo();
-        resumosPorQuebra_.Copia(Q_ResumoRel);
+        resumosPorQuebra_.Copia(resumoRel_);
         return;
     }
     if (!resumosPorQuebra_.Carregado()) {
@@ -572,25 +477,25 @@ void TConsultasRelatorio::abreResumoQuebra() {
 }
 
 void TConsultasRelatorio::abreResumoDoGrupo() {
-    Q_ResumoRel.Close();
+    resumoRel_.Close();
     if (!quebraNoTexto_) {
         const CondicaoQuebra condicao = condicaoQuebra(filtros_.Quebra);
-        Q_ResumoRel.SQL().SetText(SubstituiTexto(
-            SubstituiTexto(Q_ResumoRel.SQL().Text(), QStringLiteral("/*QUEBRA_RESUMO*/"),
+        resumoRel_.SQL().SetText(SubstituiTexto(
+            SubstituiTexto(resumoRel_.SQL().Text(), QStringLiteral("/*QUEBRA_RESUMO*/"),
                            QString::fromLatin1(condicao.titulo)),
             QStringLiteral("/*QUEBRA_RESUMO_CHEQUE*/"), QString::fromLatin1(condicao.cheque)));
         quebraNoTexto_ = true;
     }
-    db::TParam& quebra = Q_ResumoRel.ParamByName(QStringLiteral("PARAMETRO_QUEBRA"));
+    db::TParam& quebra = resumoRel_.ParamByName(QStringLiteral("PARAMETRO_QUEBRA"));
     if (filtros_.Quebra == 1) {
         quebra.SetAsDateTime(campoQuebra().AsDateTime());
     } else {
         quebra.SetAsFloat(campoQuebra().AsFloat());
     }
-    Q_ResumoRel.ParamByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))
-        .SetAsFloat(Q_Relatorio.FieldByName(QStringLiteral("COD_OBJ_CUSTO")).AsFloat());
-    Q_ResumoRel.ParamByName(QStringLiteral("TIPO_CLIENTE")).SetAsFloat(tipoCliente_);
-    Q_ResumoRel.Open();
+    resumoRel_.ParamByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))
+        .SetAsFloat(relatorio_.FieldByName(QStringLiteral("COD_OBJ_CUSTO")).AsFloat());
+    resumoRel_.ParamByName(QStringLiteral("TIPO_CLIENTE")).SetAsFloat(tipoCliente_);
+    resumoRel_.Open();
 }
 
 void TConsultasRelatorio::Q_AbatimentoBeforeOpen(db::TQuery& query) {
@@ -605,7 +510,7 @@ void TConsultasRelatorio::Q_AbatimentoBeforeOpen(db::TQuery& query) {
     query.ParamByName(QStringLiteral("DATA_BASE"))
         .SetAsDateTime(filtros_.DataBase.value_or(dataBase_));
     query.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))
-        .SetAsFloat(Q_Relatorio.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat());
+        .SetAsFloat(relatorio_.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat());
     for (const char* nome : {"TIPO_BAIXA", "COD_TIPO_BAIXA"}) {
         db::TParam& p = query.ParamByName(QString::fromLatin1(nome));
         p.SetDataType(db::FieldType::Float);

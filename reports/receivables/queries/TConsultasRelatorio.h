@@ -1,8 +1,9 @@
 #pragma once
-// The live queries of the receivables report and the preparation of a run: which text each
-// query gets (region permission, cheque option), the break columns, the removal of the open or
-// the settled members, the staging of the list filters, the parameters, the optional blocks
-// switched when a query opens, the per-group summary and the abatement list of a title.
+// The live queries of the receivables report and the preparation of a run on them: which text
+// each query gets (region permission, cheque option), the break columns, the removal of the open
+// or the settled members, the parameters, the optional blocks switched when a query opens, the
+// per-group summary and the abatement list of a title. The checks of the filters and the staging
+// of the lists are EstagioFiltros'.
 //
 // The report window drives it with the values of its controls; a run without a window drives
 // it the same way. All queries run on "Data_Base".
@@ -22,20 +23,20 @@ public:
     ~TConsultasRelatorio() override;
 
     // The five live queries, the abatement list of a title and the index quotations.
-    db::TQuery Q_Relatorio;
-    db::TQuery Q_ResumoRel;
-    db::TQuery Q_ResmGRel;
-    db::TQuery Q_ResumoRel_Simples;
-    db::TQuery Q_ResmGRel_Simples;
-    db::TQuery Q_Abatimento;
-    db::TQuery Q_SubRelatorio;
+    db::TQuery& Q_Relatorio() { return relatorio_; }
+    db::TQuery& Q_ResumoRel() { return resumoRel_; }
+    db::TQuery& Q_ResmGRel() { return resmGRel_; }
+    db::TQuery& Q_ResumoRel_Simples() { return resumoRelSimples_; }
+    db::TQuery& Q_ResmGRel_Simples() { return resmGRelSimples_; }
+    db::TQuery& Q_Abatimento() { return abatimento_; }
+    db::TQuery& Q_SubRelatorio() { return subRelatorio_; }
 
     // Saves the texts the live queries get when the cheque option is off: the texts for users
     // who see every region, or those restricted to the user's regions. Clears the ready flags.
     // Called when the window is shown; a new object starts with the restricted texts.
     void GuardaTextos(bool visualizaRegioes);
 
-    // Checks the period and the lists, stages the lists for the IN conditions, gives the live
+    // Checks the period and the lists and stages the lists (EstagioFiltros), gives the live
     // queries their texts and binds every parameter; nothing is opened. Throws
     // EValidacaoRelatorio for a filter that stops the run, database errors as they come.
     void Preparar(const TFiltrosRelatorio& filtros);
@@ -60,31 +61,21 @@ public:
     static void RemoverBloco(db::TQuery& query, const QString& bloco);
     // The columns that replace %QUEBRA% for a grouping.
     static QString ColunasQuebra(int quebra);
-    // The warning for a client-type code that has no row: the run cannot filter by it.
-    static QString TipoClienteInexistente(double codigo);
 
     // Gives `query` the general summary of this run (same text family, blocks and parameters
     // as Q_ResmGRel) document by document, before its last sum: one row per document and
     // index, with the counts of its open and settled rows. Call after Preparar.
     void PreparaResumoPorDocumento(db::TQuery& query);
 
-    // Before-open handlers (bound to the queries' BeforeOpen).
-    void Q_RelatorioBeforeOpen(db::TQuery& query);
-    void Q_ResumoRelBeforeOpen(db::TQuery& query);
-    void Q_ResmGRelBeforeOpen(db::TQuery& query);
-    void Q_ResumoRel_SimplesBeforeOpen(db::TQuery& query);
-    void Q_ResmGRel_SimplesBeforeOpen(db::TQuery& query);
-    void Q_AbatimentoBeforeOpen(db::TQuery& query);
-
     // The per-group index summary of the group (break key and cost object) of the current row
     // of Q_Relatorio, readable through FonteResumoQuebra. One call of a run opens the grouped
     // form of Q_ResumoRel's text once and keeps every group's rows; later calls answer from
     // them. That pass costs in proportion to the report, so a detail of more than
-    // LinhasPassagemImediata rows answers its first GruposAntesDaPassagem groups (its first
+    // DefineAdiamentoDaPassagem's rows answers its first groups (its first
     // pages) with the per-group statement and runs the pass at the next group; a smaller one
     // runs it at the first group. Where the grouped form cannot answer (break by collection
     // kind with cheques, whose cheques belong to every group; a cost object other than the
-    // run's filter; cost object 0) and when ResumosNumaPassagem is false, Q_ResumoRel is
+    // run's filter; cost object 0) and without ResumosNumaPassagem, Q_ResumoRel is
     // restricted to the group and opened: the group conditions enter its text at the first
     // such call of a run, later calls bind new values.
     void AbrirResumoQuebra();
@@ -93,30 +84,44 @@ public:
     report::DataSource& FonteResumoQuebra();
     // Whether AbrirResumoQuebra answers from the grouped pass (the default) or opens the
     // per-group statement for every group.
-    bool ResumosNumaPassagem = true;
-    int LinhasPassagemImediata = 10000;
-    int GruposAntesDaPassagem = 64;
+    bool ResumosNumaPassagem() const { return ajustes_.numaPassagem; }
+    void DefineResumosNumaPassagem(bool numaPassagem) { ajustes_.numaPassagem = numaPassagem; }
+    // A detail of more than `linhas` rows answers its first `grupos` groups before the grouped
+    // pass (10,000 and 64 unless defined).
+    void DefineAdiamentoDaPassagem(int linhas, int grupos) {
+        ajustes_.linhasPassagemImediata = linhas;
+        ajustes_.gruposAntesDaPassagem = grupos;
+    }
     // Processor time (seconds of this thread) the run spent in AbrirResumoQuebra so far; the
     // run's benchmark reports it as a phase.
     double TempoResumosQuebra() const { return tempoResumosQuebra_; }
     // The grouped pass of the run (its query and the groups it found).
     TResumosPorQuebra& ResumosPorQuebra() { return resumosPorQuebra_; }
 
-    bool Q_ResumoRel_pronta = false;
-    bool Q_ResmGRel_pronta = false;
-    bool Q_ResumoRel_Simples_pronta = false;
-    bool Q_ResmGRel_Simples_pronta = false;
+    // Which summaries got their blocks and bordereau at their first open since the last
+    // preparation (later opens of a run keep them).
+    struct TResumosProntos {
+        bool Q_ResumoRel = false;
+        bool Q_ResmGRel = false;
+        bool Q_ResumoRel_Simples = false;
+        bool Q_ResmGRel_Simples = false;
+    };
+    const TResumosProntos& Prontos() const { return prontos_; }
 
 private:
-    void validaPeriodo(const TFiltrosRelatorio& filtros) const;
-    void estagiaListas(const TFiltrosRelatorio& filtros);
-    void validaListas(const TFiltrosRelatorio& filtros) const;
+    // Before-open handlers (bound to the queries' BeforeOpen).
+    void Q_RelatorioBeforeOpen(db::TQuery& query);
+    void Q_ResumoRelBeforeOpen(db::TQuery& query);
+    void Q_ResmGRelBeforeOpen(db::TQuery& query);
+    void Q_ResumoRel_SimplesBeforeOpen(db::TQuery& query);
+    void Q_ResmGRel_SimplesBeforeOpen(db::TQuery& query);
+    void Q_AbatimentoBeforeOpen(db::TQuery& query);
+
     void atribuiTextos(const TFiltrosRelatorio& filtros);
     void atribuiParametros(const TFiltrosRelatorio& filtros);
     void ativaBlocos(db::TQuery& query) const;
     void copiaParametros(db::TQuery& destino);
     void preparaResumo(db::TQuery& query, bool& pronta);
-    double tipoCliente(const TFiltrosRelatorio& filtros) const;
     bool respondeNumaPassagem(double objeto) const;
     bool adiaPassagem();
     void abreResumoQuebra();
@@ -124,7 +129,20 @@ private:
     db::TField& campoQuebra();
     void abreResumoDoGrupo();
 
+    db::TQuery relatorio_;
+    db::TQuery resumoRel_;
+    db::TQuery resmGRel_;
+    db::TQuery resumoRelSimples_;
+    db::TQuery resmGRelSimples_;
+    db::TQuery abatimento_;
+    db::TQuery subRelatorio_;
     TResumosPorQuebra resumosPorQuebra_;
+    struct {
+        bool numaPassagem = true;
+        int linhasPassagemImediata = 10000;
+        int gruposAntesDaPassagem = 64;
+    } ajustes_;
+    TResumosProntos prontos_;
     bool quebraNoTexto_ = false;
     int gruposAntesDaPassagem_ = 0; // groups of the run answered before the grouped pass
     double tempoResumosQuebra_ = 0;

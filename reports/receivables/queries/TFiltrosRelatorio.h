@@ -2,24 +2,26 @@
 // The filter values of one run of the receivables report, as plain data: what the report
 // window holds in its controls, so that the window and a run without a window prepare the
 // queries the same way. Dates are day numbers (days since 30 December 1899).
+#include "reports/receivables/PesquisasFiltro.h"
+
 #include <QString>
 #include <optional>
 
 // The texts the window shows beside its code boxes (the names of the chosen items), which the
-// report headers echo. An unrestricted filter shows "< Todos >" or "< Todas >".
+// report headers echo. An unrestricted filter shows Todos() or Todas().
 struct TDescricoesFiltro {
-    QString Regiao = QStringLiteral("< Todas >");          // sales region name
-    QString Agente = QStringLiteral("< Todos >");          // agent name
-    QString Matriz = QStringLiteral("< Todos >");          // head office name
-    QString Cliente = QStringLiteral("< Todos >");         // client name
-    QString TipoCliente = QStringLiteral("< Todos >");     // client type
-    QString EspecieCobranca = QStringLiteral("< Todas >"); // collection kind
-    QString Indice = QStringLiteral("< Todos >");          // conversion index
-    QString Banco = QStringLiteral("< Todos >");           // bank
-    QString TipoBaixa = QStringLiteral("< Todos >");       // settlement kind
-    QString ObjetoCusto = QStringLiteral("< Todos >");     // cost object
-    QString Bordero = QStringLiteral("< Todos >");         // bordereau (its number once chosen)
-    QString EmpresaLocal = QStringLiteral("< Todas >");    // the local company list's text
+    QString Regiao = pesquisasFiltro::Todas();          // sales region name
+    QString Agente = pesquisasFiltro::Todos();          // agent name
+    QString Matriz = pesquisasFiltro::Todos();          // head office name
+    QString Cliente = pesquisasFiltro::Todos();         // client name
+    QString TipoCliente = pesquisasFiltro::Todos();     // client type
+    QString EspecieCobranca = pesquisasFiltro::Todas(); // collection kind
+    QString Indice = pesquisasFiltro::Todos();          // conversion index
+    QString Banco = pesquisasFiltro::Todos();           // bank
+    QString TipoBaixa = pesquisasFiltro::Todos();       // settlement kind
+    QString ObjetoCusto = pesquisasFiltro::Todos();     // cost object
+    QString Bordero = pesquisasFiltro::Todos();         // bordereau (its number once chosen)
+    QString EmpresaLocal = pesquisasFiltro::Todas();    // the local company list's text
 };
 
 struct TFiltrosRelatorio {

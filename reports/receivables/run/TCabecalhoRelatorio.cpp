@@ -1,6 +1,7 @@
 #include "reports/receivables/run/TCabecalhoRelatorio.h"
 
 #include "platform/db/Formatting.h"
+#include "reports/receivables/PesquisasFiltro.h"
 #include "reports/receivables/queries/TConsultasRelatorio.h"
 
 namespace {
@@ -20,10 +21,10 @@ TCabecalhoRelatorio TCabecalhoRelatorio::De(const TFiltrosRelatorio& filtros, do
     const TDescricoesFiltro& d = filtros.Descricoes;
     TCabecalhoRelatorio c;
     c.Regiao = filtros.Regiao != 0 ? codigoDescrito(db::FloatToStr(filtros.Regiao), d.Regiao)
-                                   : QStringLiteral("< Todas >");
+                                   : pesquisasFiltro::Todas();
     const QString tipoBaixa = filtros.TipoBaixa.trimmed();
     c.TipoBaixa = db::StrToFloatDef(tipoBaixa, 0) != 0 ? codigoDescrito(tipoBaixa, d.TipoBaixa)
-                                                       : QStringLiteral("< Todas >");
+                                                       : pesquisasFiltro::Todas();
     QString periodo;
     switch (filtros.Periodo) {
     case 1:

@@ -63,10 +63,10 @@ struct TExecucaoRelatorio::LayoutCarregado {
 
 TExecucaoRelatorio::TExecucaoRelatorio(QObject* parent)
     : QObject(parent),
-      fonteRelatorio_(std::make_unique<report::QueryDataSource>(consultas_.Q_Relatorio)),
-      fonteResumoGeral_(std::make_unique<report::QueryDataSource>(consultas_.Q_ResmGRel)),
-      fonteAbatimento_(std::make_unique<report::QueryDataSource>(consultas_.Q_Abatimento)),
-      fonteCotacoes_(std::make_unique<report::QueryDataSource>(consultas_.Q_SubRelatorio)),
+      fonteRelatorio_(std::make_unique<report::QueryDataSource>(consultas_.Q_Relatorio())),
+      fonteResumoGeral_(std::make_unique<report::QueryDataSource>(consultas_.Q_ResmGRel())),
+      fonteAbatimento_(std::make_unique<report::QueryDataSource>(consultas_.Q_Abatimento())),
+      fonteCotacoes_(std::make_unique<report::QueryDataSource>(consultas_.Q_SubRelatorio())),
       fonteConciliacao_(
           std::make_unique<report::MemoryDataSource>(TConciliacaoRelatorio::Colunas())) {
     // Each run object reads its own copy: handlers change the layouts while they print.
@@ -89,8 +89,8 @@ TExecucaoRelatorio::TExecucaoRelatorio(QObject* parent)
         // Printing from the window goes through the print dialog, in the preview as well.
         r.setShowPrintDialog(true);
         r.setAllowPrintToFile(true);
-        carregado->manipuladores = std::make_unique<TManipuladoresBandas>(
-            r, numero, descricao.detalhado, consultas_, v_sequencial_titulo);
+        carregado->manipuladores =
+            std::make_unique<TManipuladoresBandas>(r, numero, descricao.detalhado, consultas_);
         layouts_.push_back(std::move(carregado));
     }
 }
@@ -147,11 +147,11 @@ void TExecucaoRelatorio::escreveCabecalhos(const TFiltrosRelatorio& filtros) {
 }
 
 report::Report& TExecucaoRelatorio::Prepara(const TFiltrosRelatorio& filtros) {
-    v_sequencial_titulo = 0;
     consultas_.Preparar(filtros);
     escreveCabecalhos(filtros);
     if (!consultas_.AbrirRelatorio()) {
-        throw EValidacaoRelatorio(QStringLiteral("ATENÇÃO: Não há dados a serem impressos."));
+        throw EValidacaoRelatorio::SemDados(
+            QStringLiteral("ATENÇÃO: Não há dados a serem impressos."));
     }
     const bool detalhado = !consultas_.LayoutSimples();
     for (const auto& l : layouts_) {

@@ -37,11 +37,11 @@ public:
     // The saved texts for the user's region permission (called when the window is shown).
     void GuardaTextos(bool visualizaRegioes);
 
-    // The run up to the choice of the layout: resets the last printed title, checks the filters,
-    // stages the lists, gives the queries their texts and parameters, writes the header items
-    // into all eight layouts, opens the detail query and picks the layout from its first row.
-    // A filter that stops the run, and a detail without rows, throw EValidacaoRelatorio with the
-    // warning to show and the control to focus; database failures propagate.
+    // The run up to the choice of the layout: checks the filters, stages the lists, gives the
+    // queries their texts and parameters, writes the header items into all eight layouts, opens
+    // the detail query and picks the layout from its first row. A filter that stops the run
+    // throws EValidacaoRelatorio naming the filter and the control to focus; a detail without
+    // rows throws it with TTipo::SemDados. Database failures propagate.
     report::Report& Prepara(const TFiltrosRelatorio& filtros);
 
     // Sends the report to the printer the user chooses in the print dialog (printing to a PDF
@@ -53,9 +53,6 @@ public:
 
     // One of the eight layouts by name ("ppRelatorioCliente", ...).
     report::Report& Relatorio(const QString& nome);
-
-    // Title id of the last printed detail row.
-    double v_sequencial_titulo = 0;
 
     // The eight layouts: Cliente, Vencimento, Agente, ClienteSimples, VencimentoSimples,
     // AgenteSimples, EspCobrancaSimples, EspCobranca.

@@ -1,5 +1,6 @@
 #include "reports/receivables/run/TManipuladoresBandas.h"
 
+#include "data/ChavesEstagio.h"
 #include "data/U_Funcoes_Library.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Formatting.h"
@@ -50,9 +51,8 @@ void juntaComponentes(report::Layout& layout, const QString& nome,
 } // namespace
 
 TManipuladoresBandas::TManipuladoresBandas(report::Report& relatorio, int numero, bool detalhado,
-                                           TConsultasRelatorio& consultas, double& ultimoTitulo)
-    : relatorio_(relatorio), numero_(numero), detalhado_(detalhado), consultas_(consultas),
-      ultimoTitulo_(ultimoTitulo) {
+                                           TConsultasRelatorio& consultas)
+    : relatorio_(relatorio), numero_(numero), detalhado_(detalhado), consultas_(consultas) {
     for (const char* nome : colunasIdentificacao) {
         if (report::Component* c = relatorio_.layout().detail.find(QString::fromLatin1(nome))) {
             identificacao_.push_back(c);
@@ -163,7 +163,7 @@ void TManipuladoresBandas::RelatorioBeforePrint() {
 }
 
 void TManipuladoresBandas::HeaderBandBeforePrint() {
-    exigeRelatorioAberto(consultas_.Q_Relatorio);
+    exigeRelatorioAberto(consultas_.Q_Relatorio());
     switch (consultas_.Filtros().Situacao) {
     case 0:
         pendentes_->checked = true;
@@ -183,7 +183,7 @@ void TManipuladoresBandas::HeaderBandBeforePrint() {
 }
 
 void TManipuladoresBandas::DetailBandBeforePrint() {
-    db::TQuery& q = consultas_.Q_Relatorio;
+    db::TQuery& q = consultas_.Q_Relatorio();
     exigeRelatorioAberto(q);
     const double titulo = q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
     const bool mostra = titulo != ultimoTitulo_ || q.RecordCount() < 2;
@@ -193,10 +193,11 @@ void TManipuladoresBandas::DetailBandBeforePrint() {
 }
 
 void TManipuladoresBandas::DetailBandAfterPrint() {
-    db::TQuery& q = consultas_.Q_Relatorio;
+    db::TQuery& q = consultas_.Q_Relatorio();
     if (detalhado_) {
         InsereClausulaIn(
-            1, db::Variant::number(q.FieldByName(QStringLiteral("Codigo_Indice")).AsFloat()));
+            chaveEstagio::Indices,
+            db::Variant::number(q.FieldByName(QStringLiteral("Codigo_Indice")).AsFloat()));
     }
     ultimoTitulo_ = q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
 }
@@ -223,7 +224,7 @@ void TManipuladoresBandas::GroupFooterQuebraBeforePrint() {
 void TManipuladoresBandas::GroupFooterTituloBeforePrint() {
     // The title's abatement is carried by one of its rows, not always the last one: look at
     // every row of the title up to the current one.
-    db::TQuery& q = consultas_.Q_Relatorio;
+    db::TQuery& q = consultas_.Q_Relatorio();
     const int titulo = q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).Index();
     const int tipoDoc = q.FieldByName(QStringLiteral("TIPO_DOC")).Index();
     const int abatimento = q.FieldByName(QStringLiteral("ABATIMENTO")).Index();
@@ -238,20 +239,20 @@ void TManipuladoresBandas::GroupFooterTituloBeforePrint() {
     }
     bool mostra = consultas_.Filtros().ImprimirAbatimento && temAbatimento;
     if (mostra) {
-        consultas_.Q_Abatimento.Close();
-        consultas_.Q_Abatimento.Open();
-        mostra = !consultas_.Q_Abatimento.IsEmpty();
+        consultas_.Q_Abatimento().Close();
+        consultas_.Q_Abatimento().Open();
+        mostra = !consultas_.Q_Abatimento().IsEmpty();
     }
     rodapeTitulo_->visible = mostra;
 }
 
 void TManipuladoresBandas::GroupFooterTituloAfterPrint() {
-    consultas_.Q_Abatimento.Close();
+    consultas_.Q_Abatimento().Close();
 }
 
 void TManipuladoresBandas::SummaryCotacoesBeforePrint() {
     AbreCotacoesIndices(consultas_);
-    db::TQuery& q = consultas_.Q_SubRelatorio;
+    db::TQuery& q = consultas_.Q_SubRelatorio();
     q.First();
     cotacoes_->visible = !q.IsEmpty();
 }

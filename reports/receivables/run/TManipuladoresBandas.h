@@ -22,9 +22,9 @@ class Report;
 
 class TManipuladoresBandas {
 public:
-    // `ultimoTitulo` is the run's v_sequencial_titulo; both it and `consultas` outlive this.
+    // `consultas` outlives this.
     TManipuladoresBandas(report::Report& relatorio, int numero, bool detalhado,
-                         TConsultasRelatorio& consultas, double& ultimoTitulo);
+                         TConsultasRelatorio& consultas);
 
     // Handler names of layout `numero`.
     static QString NomeCabecalho(int numero);
@@ -54,7 +54,8 @@ private:
     int numero_;
     bool detalhado_;
     TConsultasRelatorio& consultas_;
-    double& ultimoTitulo_;
+    // Title id of the last printed detail row; every production starts with none.
+    double ultimoTitulo_ = 0;
     bool logoCarregado_ = false;
 
     // Looked up once: the handlers run on every row.

@@ -4,6 +4,7 @@
 #include "reports/receivables/PesquisasFiltro.h"
 
 #include "BaseFiltros.h"
+#include "PesquisasFiltroBase.h"
 #include "data/U_Funcoes_Library.h"
 #include "platform/db/TField.h"
 #include "platform/db/TQuery.h"
@@ -62,10 +63,10 @@ TEST(PesquisasFiltroPuro, MemoLinesAndTaxNumberBoxes) {
     EXPECT_EQ(CodigoDaLinha(QStringLiteral(" 12 ")), 12);
     EXPECT_EQ(CodigoDaLinha(QStringLiteral("x")), 0);
     EXPECT_EQ(CodigoDaLinha(QStringLiteral("3a")), 0);
-    EXPECT_FALSE(TemCnpj(QString()));
-    EXPECT_FALSE(TemCnpj(QStringLiteral("0")));
-    EXPECT_TRUE(TemCnpj(QStringLiteral("00")));
-    EXPECT_TRUE(TemCnpj(QStringLiteral(" ")));
+    EXPECT_FALSE(TextoInformado(QString()));
+    EXPECT_FALSE(TextoInformado(QStringLiteral("0")));
+    EXPECT_TRUE(TextoInformado(QStringLiteral("00")));
+    EXPECT_TRUE(TextoInformado(QStringLiteral(" ")));
 }
 
 TEST(PesquisasFiltroPuro, ATaxNumberEntersTheClientListOnlyAsALiteral) {
@@ -74,12 +75,6 @@ TEST(PesquisasFiltroPuro, ATaxNumberEntersTheClientListOnlyAsALiteral) {
     EXPECT_TRUE(p.SQL.contains(QStringLiteral("c.CGC_MATRIZ = '1'' or ''1''=''1'' --'")))
         << p.SQL.toStdString();
 }
-
-class PesquisasFiltroBase : public ::testing::TestWithParam<const char*> {
-protected:
-    BaseFiltros base{QLatin1String(GetParam())};
-    bool Restrito() const { return QLatin1String(GetParam()) == QLatin1String("REGIONAL"); }
-};
 
 // Each listing for both users: the values of its result column.
 TEST_P(PesquisasFiltroBase, ListingsShowWhatTheUserMaySee) {

@@ -32,8 +32,8 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -272,7 +272,7 @@ TEST_F(RelatorioPelaJanela, CancellingThePrintDialogPrintsNothingAndLeavesTheWin
     EXPECT_FALSE(janela_->BotaoClicado);
     EXPECT_TRUE(janela_->isVisible());
     EXPECT_EQ(filtrosArquivo::ParaJson(janela_->Filtros()), antes);
-    EXPECT_FALSE(janela_->Execucao->Consultas().Q_Relatorio.Active())
+    EXPECT_FALSE(janela_->Execucao->Consultas().Q_Relatorio().Active())
         << "a cancelled print leaves no query open";
 
     // The same window prints on the next press, into the PDF file chosen in the dialog.

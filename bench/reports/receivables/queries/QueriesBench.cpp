@@ -60,7 +60,7 @@ void BM_PrepararEAbrirDetalhe(benchmark::State& state) {
         state.ResumeTiming();
         c.Preparar(f);
         c.AbrirRelatorio();
-        linhas = c.Q_Relatorio.RecordCount();
+        linhas = c.Q_Relatorio().RecordCount();
     }
     state.counters["linhas"] = linhas;
 }
@@ -95,14 +95,14 @@ void BM_ResumosDosGruposDeCliente(benchmark::State& state) {
         base(state.range(1));
         TConsultasRelatorio c;
         c.GuardaTextos(true);
-        c.ResumosNumaPassagem = state.range(2) == 1;
+        c.DefineResumosNumaPassagem(state.range(2) == 1);
         c.Preparar(filtros(int(state.range(0))));
         c.AbrirRelatorio();
-        primeiras = primeirasDosGrupos(c.Q_Relatorio);
+        primeiras = primeirasDosGrupos(c.Q_Relatorio());
         state.ResumeTiming();
         const double inicio = cpu();
         for (std::size_t g = 0; g < primeiras.size(); ++g) {
-            c.Q_Relatorio.SetRecNo(primeiras[g] + 1);
+            c.Q_Relatorio().SetRecNo(primeiras[g] + 1);
             c.AbrirResumoQuebra();
             benchmark::DoNotOptimize(c.FonteResumoQuebra().recordCount());
             if (g + 1 == std::min<std::size_t>(30, primeiras.size())) {

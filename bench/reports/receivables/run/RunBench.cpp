@@ -69,8 +69,8 @@ void BM_RelatorioAteOPdf(benchmark::State& state) {
         execucao.GuardaTextos(true);
         TConsultasRelatorio& consultas = execucao.Consultas();
         double abre = 0;
-        const auto antes = consultas.Q_Relatorio.BeforeOpen;
-        consultas.Q_Relatorio.BeforeOpen = [&abre, antes](db::TQuery& q) {
+        const auto antes = consultas.Q_Relatorio().BeforeOpen;
+        consultas.Q_Relatorio().BeforeOpen = [&abre, antes](db::TQuery& q) {
             abre = cpu();
             antes(q);
         };
@@ -79,7 +79,7 @@ void BM_RelatorioAteOPdf(benchmark::State& state) {
 
         const double inicio = cpu();
         report::Report& relatorio = execucao.Prepara(filtros(detalhado));
-        linhas = consultas.Q_Relatorio.RecordCount();
+        linhas = consultas.Q_Relatorio().RecordCount();
         const double detalhe = cpu();
         relatorio.validate();
         double primeira = 0;

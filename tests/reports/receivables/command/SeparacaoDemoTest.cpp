@@ -105,7 +105,7 @@ TEST_F(SeparacaoDemo, ArquivosMaisTitulosForaSomamORelatorio) {
         TExecucaoRelatorio execucao;
         execucao.GuardaTextos(filtros.VisualizaRegioes);
         execucao.Prepara(filtros);
-        const Totais relatorio = totaisDe(execucao.Consultas().Q_Relatorio);
+        const Totais relatorio = totaisDe(execucao.Consultas().Q_Relatorio());
 
         QStringList avisos;
         separacaoRelatorio::TResultado r;
@@ -153,7 +153,7 @@ TEST_F(SeparacaoDemo, ClientesComOMesmoCnpjTemCadaUmSeuArquivo) {
     // The report's first two clients with a tax number; the second takes the first's.
     std::vector<qint64> clientes;
     QString cnpj;
-    db::TQuery& q = execucao.Consultas().Q_Relatorio;
+    db::TQuery& q = execucao.Consultas().Q_Relatorio();
     for (q.First(); !q.Eof() && clientes.size() < 2; q.Next()) {
         const qint64 c = q.FieldByName(QStringLiteral("CODIGO_CLIENTE")).AsInteger();
         if (c != 0 && c != 999999999 && (clientes.empty() || clientes.front() != c)) {
@@ -179,7 +179,7 @@ TEST_F(SeparacaoDemo, ClientesComOMesmoCnpjTemCadaUmSeuArquivo) {
             .arg(cnpj)
             .arg(clientes[1]));
     execucao.Prepara(filtros);
-    const Totais relatorio = totaisDe(execucao.Consultas().Q_Relatorio);
+    const Totais relatorio = totaisDe(execucao.Consultas().Q_Relatorio());
 
     const separacaoRelatorio::TResultado r = separacaoRelatorio::Separa(
         execucao, filtros, TPor::Cliente, pasta_,

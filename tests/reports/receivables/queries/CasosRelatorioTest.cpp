@@ -106,7 +106,7 @@ protected:
     }
 
     std::vector<Linha> leLinhas() {
-        db::TQuery& q = consultas_->Q_Relatorio;
+        db::TQuery& q = consultas_->Q_Relatorio();
         std::vector<Linha> linhas;
         for (q.First(); !q.Eof(); q.Next()) {
             Linha l;
@@ -162,7 +162,7 @@ protected:
 
     // Moves the detail query to the first row of the title.
     void posiciona(const QString& numero) {
-        db::TQuery& q = consultas_->Q_Relatorio;
+        db::TQuery& q = consultas_->Q_Relatorio();
         for (q.First(); !q.Eof(); q.Next()) {
             if (q.FieldByName("NUMERO_TITULO").AsString() == numero) {
                 return;
@@ -502,7 +502,7 @@ TEST_F(Casos, Abatimentos) {
         }
         // The abatement list of a title: one row per instruction that counts.
         posiciona("T12-ABAT-DESC");
-        db::TQuery& abat = consultas_->Q_Abatimento;
+        db::TQuery& abat = consultas_->Q_Abatimento();
         abat.Open();
         ASSERT_EQ(abat.RecordCount(), 1);
         EXPECT_DOUBLE_EQ(abat.FieldByName("ABATIMENTO").AsFloat(), 50);
@@ -549,7 +549,7 @@ TEST_F(Casos, ResumoDoGrupoPorIndice) {
             SCOPED_TRACE(std::string(nomeForma(forma)) +
                          (numaPassagem ? " grouped pass" : " per-group statement"));
             executa(forma);
-            consultas_->ResumosNumaPassagem = numaPassagem;
+            consultas_->DefineResumosNumaPassagem(numaPassagem);
             posiciona("T14-TRES-LINHAS"); // client 9002: T14 in index 1, T15 in index 2
             consultas_->AbrirResumoQuebra();
             auto r = leResumo(consultas_->FonteResumoQuebra(), colunas);
@@ -597,15 +597,16 @@ TEST_F(Casos, AbatimentoUmaVezNosResumosGerais) {
     for (Forma forma : formas) {
         SCOPED_TRACE(nomeForma(forma));
         executa(forma);
-        consultas_->Q_ResmGRel.Open();
-        const auto porIndice = leResumo(consultas_->Q_ResmGRel, {"Codigo_Indice", "ABATIMENTO"});
+        consultas_->Q_ResmGRel().Open();
+        const auto porIndice = leResumo(consultas_->Q_ResmGRel(), {"Codigo_Indice", "ABATIMENTO"});
         ASSERT_EQ(porIndice.size(), 2u);
         EXPECT_EQ(porIndice[0].at("Codigo_Indice"), 1);
         EXPECT_DOUBLE_EQ(porIndice[0].at("ABATIMENTO"), 50 + 70 + 50);
         EXPECT_DOUBLE_EQ(porIndice[1].at("ABATIMENTO"), 0);
         // The single-row texts: the group form keeps its group markers as comments here, so it
         // too covers the whole report.
-        for (db::TQuery* q : {&consultas_->Q_ResmGRel_Simples, &consultas_->Q_ResumoRel_Simples}) {
+        for (db::TQuery* q :
+             {&consultas_->Q_ResmGRel_Simples(), &consultas_->Q_ResumoRel_Simples()}) {
             q->Open();
             const auto r = leResumo(*q, {"ABATIMENTO"});
             ASSERT_EQ(r.size(), 1u) << q->Name().toStdString();
@@ -635,9 +636,9 @@ TEST_F(Casos, ResumoPorEspecieDeCobrancaComCheques) {
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].at("TOTAL_LINHAS"), 1);
     // The general summary has every title of the report and the cheque.
-    consultas_->Q_ResmGRel.Open();
+    consultas_->Q_ResmGRel().Open();
     double linhas = 0;
-    for (const auto& l : leResumo(consultas_->Q_ResmGRel, {"linhas"})) {
+    for (const auto& l : leResumo(consultas_->Q_ResmGRel(), {"linhas"})) {
         linhas += l.at("linhas");
     }
     EXPECT_EQ(linhas, 11);
@@ -651,8 +652,8 @@ TEST_F(Casos, SituacaoRemoveOsMembros) {
             SCOPED_TRACE(std::string(nomeForma(forma)) + " situacao " + std::to_string(situacao));
             executa(forma, [situacao](TFiltrosRelatorio& f) { f.Situacao = situacao; });
             for (db::TQuery* q :
-                 {&consultas_->Q_Relatorio, &consultas_->Q_ResumoRel, &consultas_->Q_ResmGRel,
-                  &consultas_->Q_ResumoRel_Simples, &consultas_->Q_ResmGRel_Simples}) {
+                 {&consultas_->Q_Relatorio(), &consultas_->Q_ResumoRel(), &consultas_->Q_ResmGRel(),
+                  &consultas_->Q_ResumoRel_Simples(), &consultas_->Q_ResmGRel_Simples()}) {
                 const QString texto = q->SQL().Text();
                 EXPECT_EQ(texto.contains(abertos), situacao != 1) << q->Name().toStdString();
                 EXPECT_EQ(texto.contains(recebimentos), situacao != 0) << q->Name().toStdString();
@@ -674,11 +675,11 @@ TEST_F(Casos, SituacaoRemoveOsMembros) {
 TEST_F(Casos, FiltroDeClienteETipoDeBaixa) {
     executa(Forma::Todas, [](TFiltrosRelatorio& f) { f.Cliente = QStringLiteral("0"); });
     EXPECT_TRUE(listado("T14-TRES-LINHAS"));
-    EXPECT_TRUE(consultas_->Q_Relatorio.ParamByName("CLIENTE").IsNull());
-    EXPECT_TRUE(consultas_->Q_Relatorio.ParamByName("COD_TIPO_BAIXA").IsNull());
-    EXPECT_EQ(consultas_->Q_Relatorio.ParamByName("COD_TIPO_BAIXA").DataType(),
+    EXPECT_TRUE(consultas_->Q_Relatorio().ParamByName("CLIENTE").IsNull());
+    EXPECT_TRUE(consultas_->Q_Relatorio().ParamByName("COD_TIPO_BAIXA").IsNull());
+    EXPECT_EQ(consultas_->Q_Relatorio().ParamByName("COD_TIPO_BAIXA").DataType(),
               db::FieldType::Float);
-    EXPECT_EQ(consultas_->Q_Relatorio.ParamByName("TIPO_BAIXA").AsFloat(), 0);
+    EXPECT_EQ(consultas_->Q_Relatorio().ParamByName("TIPO_BAIXA").AsFloat(), 0);
 
     executa(Forma::Todas, [](TFiltrosRelatorio& f) {
         f.Cliente = QStringLiteral("22222222000191");
@@ -690,8 +691,8 @@ TEST_F(Casos, FiltroDeClienteETipoDeBaixa) {
         EXPECT_EQ(l.numero, "T14-TRES-LINHAS");
         EXPECT_EQ(l.tipoBaixa.toDouble(), 901);
     }
-    EXPECT_EQ(consultas_->Q_ResumoRel.ParamByName("CLIENTE").AsString(), "22222222000191");
-    EXPECT_EQ(consultas_->Q_ResmGRel_Simples.ParamByName("COD_TIPO_BAIXA").AsFloat(), 901);
+    EXPECT_EQ(consultas_->Q_ResumoRel().ParamByName("CLIENTE").AsString(), "22222222000191");
+    EXPECT_EQ(consultas_->Q_ResmGRel_Simples().ParamByName("COD_TIPO_BAIXA").AsFloat(), 901);
 
     // A client that matches nothing is sent unchanged: no row.
     executa(Forma::Todas, [](TFiltrosRelatorio& f) { f.Cliente = QStringLiteral("999"); });
@@ -700,7 +701,7 @@ TEST_F(Casos, FiltroDeClienteETipoDeBaixa) {
 
 TEST_F(Casos, ParametrosComSeusTipos) {
     executa(Forma::Todas, [](TFiltrosRelatorio& f) { f.Empresas = QStringLiteral(" \n9\n"); });
-    db::TQuery& q = consultas_->Q_Relatorio;
+    db::TQuery& q = consultas_->Q_Relatorio();
     const std::pair<const char*, db::FieldType> tipos[] = {
         {"CLIENTE", db::FieldType::String},
         {"CLIENTE_MATRIZ", db::FieldType::String},
@@ -743,8 +744,8 @@ TEST_F(Casos, DataBaseEmBrancoUsaADataDoServidor) {
         });
         const double hoje = std::floor(RetornaDataHoraServidor());
         EXPECT_DOUBLE_EQ(consultas_->DataBase(), hoje);
-        for (db::TQuery* q : {&consultas_->Q_Relatorio, &consultas_->Q_ResumoRel,
-                              &consultas_->Q_ResmGRel_Simples}) {
+        for (db::TQuery* q : {&consultas_->Q_Relatorio(), &consultas_->Q_ResumoRel(),
+                              &consultas_->Q_ResmGRel_Simples()}) {
             EXPECT_DOUBLE_EQ(q->ParamByName("DATA_BASE").AsDateTime(), hoje);
         }
     }
@@ -810,35 +811,35 @@ TEST_F(Casos, ValidacoesParamAntesDeAbrir) {
     ASSERT_TRUE(e);
     EXPECT_EQ(e->Campo(), "mmEspecies");
     EXPECT_TRUE(e->Mensagem().startsWith("Existem espécies de título iguais"));
-    EXPECT_FALSE(c.Q_Relatorio.Active());
+    EXPECT_FALSE(c.Q_Relatorio().Active());
 
     f.Especies = QStringLiteral("901");
     EXPECT_FALSE(falha(f));
     ASSERT_TRUE(c.AbrirRelatorio());
-    for (c.Q_Relatorio.First(); !c.Q_Relatorio.Eof(); c.Q_Relatorio.Next()) {
-        EXPECT_EQ(c.Q_Relatorio.FieldByName("ESPECIE").AsString(), "DM");
+    for (c.Q_Relatorio().First(); !c.Q_Relatorio().Eof(); c.Q_Relatorio().Next()) {
+        EXPECT_EQ(c.Q_Relatorio().FieldByName("ESPECIE").AsString(), "DM");
     }
 }
 
 TEST_F(Casos, ResumoDoGrupoReabertoSoTrocaOValor) {
     executa(Forma::Cheque, [](TFiltrosRelatorio& f) { f.Quebra = 1; });
-    consultas_->ResumosNumaPassagem = false; // the per-group statement itself
+    consultas_->DefineResumosNumaPassagem(false); // the per-group statement itself
     posiciona("T14-TRES-LINHAS");
     consultas_->AbrirResumoQuebra();
-    const QString texto = consultas_->Q_ResumoRel.SQL().Text();
+    const QString texto = consultas_->Q_ResumoRel().SQL().Text();
     EXPECT_FALSE(texto.contains("/*QUEBRA_RESUMO"));
     EXPECT_TRUE(texto.contains("AND C.VENCIMENTO BETWEEN TRUNC(:PARAMETRO_QUEBRA)"));
-    EXPECT_TRUE(consultas_->Q_ResumoRel_pronta);
+    EXPECT_TRUE(consultas_->Prontos().Q_ResumoRel);
     double linhas = 0;
-    for (const auto& l : leResumo(consultas_->Q_ResumoRel, {"linhas"})) {
+    for (const auto& l : leResumo(consultas_->Q_ResumoRel(), {"linhas"})) {
         linhas += l.at("linhas");
     }
     EXPECT_EQ(linhas, 1); // due 20/01: T14 alone
 
     posiciona("T01-DOIS-REC");
     consultas_->AbrirResumoQuebra();
-    EXPECT_EQ(consultas_->Q_ResumoRel.SQL().Text(), texto);
-    EXPECT_DOUBLE_EQ(consultas_->Q_ResumoRel.ParamByName("PARAMETRO_QUEBRA").AsDateTime(),
+    EXPECT_EQ(consultas_->Q_ResumoRel().SQL().Text(), texto);
+    EXPECT_DOUBLE_EQ(consultas_->Q_ResumoRel().ParamByName("PARAMETRO_QUEBRA").AsDateTime(),
                      dia(2026, 1, 10));
 }
 
@@ -850,7 +851,7 @@ TEST_F(Casos, SegundaPreparacaoNaoHerdaAPrimeira) {
     });
     posiciona("T01-DOIS-REC");
     consultas_->AbrirResumoQuebra();
-    consultas_->Q_ResmGRel.Open();
+    consultas_->Q_ResmGRel().Open();
 
     const auto segunda = [](TFiltrosRelatorio& f) { f.Situacao = 2; };
     TFiltrosRelatorio f = filtros(Forma::Cheque);
@@ -859,19 +860,19 @@ TEST_F(Casos, SegundaPreparacaoNaoHerdaAPrimeira) {
     TConsultasRelatorio nova;
     nova.GuardaTextos(true);
     nova.Preparar(f);
-    for (auto [a, b] : {std::pair{&consultas_->Q_Relatorio, &nova.Q_Relatorio},
-                        std::pair{&consultas_->Q_ResumoRel, &nova.Q_ResumoRel},
-                        std::pair{&consultas_->Q_ResmGRel, &nova.Q_ResmGRel},
-                        std::pair{&consultas_->Q_ResumoRel_Simples, &nova.Q_ResumoRel_Simples},
-                        std::pair{&consultas_->Q_ResmGRel_Simples, &nova.Q_ResmGRel_Simples},
+    for (auto [a, b] : {std::pair{&consultas_->Q_Relatorio(), &nova.Q_Relatorio()},
+                        std::pair{&consultas_->Q_ResumoRel(), &nova.Q_ResumoRel()},
+                        std::pair{&consultas_->Q_ResmGRel(), &nova.Q_ResmGRel()},
+                        std::pair{&consultas_->Q_ResumoRel_Simples(), &nova.Q_ResumoRel_Simples()},
+                        std::pair{&consultas_->Q_ResmGRel_Simples(), &nova.Q_ResmGRel_Simples()},
                         std::pair{&consultas_->ResumosPorQuebra().Q_ResumoQuebras,
                                   &nova.ResumosPorQuebra().Q_ResumoQuebras}}) {
         EXPECT_EQ(a->SQL().Text(), b->SQL().Text()) << a->Name().toStdString();
     }
-    EXPECT_FALSE(consultas_->Q_ResumoRel_pronta);
-    EXPECT_TRUE(consultas_->Q_ResumoRel.SQL().Text().contains("/*QUEBRA_RESUMO*/"));
-    EXPECT_TRUE(consultas_->Q_Relatorio.SQL().Text().contains("SACADO"));
-    EXPECT_FALSE(consultas_->Q_Relatorio.SQL().Text().contains("REPRESENTANTE,SACADO"));
+    EXPECT_FALSE(consultas_->Prontos().Q_ResumoRel);
+    EXPECT_TRUE(consultas_->Q_ResumoRel().SQL().Text().contains("/*QUEBRA_RESUMO*/"));
+    EXPECT_TRUE(consultas_->Q_Relatorio().SQL().Text().contains("SACADO"));
+    EXPECT_FALSE(consultas_->Q_Relatorio().SQL().Text().contains("REPRESENTANTE,SACADO"));
     ASSERT_TRUE(consultas_->AbrirRelatorio());
     linhas_ = leLinhas();
     EXPECT_EQ(doTitulo("T14-TRES-LINHAS").size(), 3u);
@@ -933,7 +934,7 @@ TEST_F(Listas, CotacoesDosIndicesImpressos) {
         InsereClausulaIn(1, db::Variant::integer(indice));
     }
     TConsultasRelatorio c;
-    db::TQuery& q = c.Q_SubRelatorio;
+    db::TQuery& q = c.Q_SubRelatorio();
     q.ParamByName("Data").SetAsDateTime(dia(2026, 1, 5)); // a Monday: every index is quoted
     q.Open();
     ASSERT_EQ(q.RecordCount(), 2); // index 1 is never listed

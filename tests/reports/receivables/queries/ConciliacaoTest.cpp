@@ -90,24 +90,26 @@ TEST_P(Conciliacao, FechaAoCentavo) {
 
     // The detail's end: what the report's totals add, row by row, per index.
     std::map<qint64, ValoresTotais> detalhe;
-    for (c.Q_Relatorio.First(); !c.Q_Relatorio.Eof(); c.Q_Relatorio.Next()) {
+    for (c.Q_Relatorio().First(); !c.Q_Relatorio().Eof(); c.Q_Relatorio().Next()) {
         ValoresTotais& v =
-            detalhe[c.Q_Relatorio.FieldByName(QStringLiteral("CODIGO_INDICE")).AsInteger()];
+            detalhe[c.Q_Relatorio().FieldByName(QStringLiteral("CODIGO_INDICE")).AsInteger()];
         for (int k = 0; k < QuantasColunasTotais; ++k) {
-            v[k] += c.Q_Relatorio.FieldByName(QString::fromLatin1(ColunasTotais[k].campoSomado))
+            v[k] += c.Q_Relatorio()
+                        .FieldByName(QString::fromLatin1(ColunasTotais[k].campoSomado))
                         .AsFloat();
         }
     }
     // The summary's end: the general summary query as the report prints it.
     std::map<qint64, ValoresTotais> resumo;
     std::map<qint64, qint64> linhas;
-    c.Q_ResmGRel.Open();
-    for (c.Q_ResmGRel.First(); !c.Q_ResmGRel.Eof(); c.Q_ResmGRel.Next()) {
-        const qint64 indice = c.Q_ResmGRel.FieldByName(QStringLiteral("Codigo_Indice")).AsInteger();
-        linhas[indice] = c.Q_ResmGRel.FieldByName(QStringLiteral("linhas")).AsInteger();
+    c.Q_ResmGRel().Open();
+    for (c.Q_ResmGRel().First(); !c.Q_ResmGRel().Eof(); c.Q_ResmGRel().Next()) {
+        const qint64 indice =
+            c.Q_ResmGRel().FieldByName(QStringLiteral("Codigo_Indice")).AsInteger();
+        linhas[indice] = c.Q_ResmGRel().FieldByName(QStringLiteral("linhas")).AsInteger();
         for (int k = 0; k < QuantasColunasTotais; ++k) {
             resumo[indice][k] =
-                c.Q_ResmGRel.FieldByName(QString::fromLatin1(ColunasTotais[k].campo)).AsFloat();
+                c.Q_ResmGRel().FieldByName(QString::fromLatin1(ColunasTotais[k].campo)).AsFloat();
         }
     }
 

@@ -138,7 +138,7 @@ TEST_P(Consistencia, ResumosConferemComODetalhe) {
     f.TituloBordero = true;
     c.Preparar(f);
     ASSERT_TRUE(c.AbrirRelatorio());
-    const Esperado e = somaDetalhe(c.Q_Relatorio, indicesDosCheques(base.Conexao()));
+    const Esperado e = somaDetalhe(c.Q_Relatorio(), indicesDosCheques(base.Conexao()));
     ASSERT_GT(e.total.titulos.size(), 500u);
 
     // Group summaries: a sample of the client and cost-object groups.
@@ -148,7 +148,7 @@ TEST_P(Consistencia, ResumosConferemComODetalhe) {
         if (grupo++ % 15 != 0) {
             continue;
         }
-        c.Q_Relatorio.SetRecNo(linha + 1);
+        c.Q_Relatorio().SetRecNo(linha + 1);
         c.AbrirResumoQuebra();
         report::DataSource& resumo = c.FonteResumoQuebra();
         std::set<int> vistos;
@@ -172,21 +172,21 @@ TEST_P(Consistencia, ResumosConferemComODetalhe) {
     EXPECT_GT(conferidos, 10);
 
     // General summary, per index.
-    c.Q_ResmGRel.Open();
+    c.Q_ResmGRel().Open();
     std::set<int> vistos;
-    for (c.Q_ResmGRel.First(); !c.Q_ResmGRel.Eof(); c.Q_ResmGRel.Next()) {
-        const int indice = int(c.Q_ResmGRel.FieldByName("Codigo_Indice").AsInteger());
+    for (c.Q_ResmGRel().First(); !c.Q_ResmGRel().Eof(); c.Q_ResmGRel().Next()) {
+        const int indice = int(c.Q_ResmGRel().FieldByName("Codigo_Indice").AsInteger());
         vistos.insert(indice);
         ASSERT_TRUE(e.indices.count(indice));
-        confere(e.indices.at(indice), c.Q_ResmGRel, "general, index " + std::to_string(indice));
-        EXPECT_EQ(c.Q_ResmGRel.FieldByName("qtd_indices").AsInteger(), qint64(e.indices.size()));
+        confere(e.indices.at(indice), c.Q_ResmGRel(), "general, index " + std::to_string(indice));
+        EXPECT_EQ(c.Q_ResmGRel().FieldByName("qtd_indices").AsInteger(), qint64(e.indices.size()));
     }
     EXPECT_EQ(vistos.size(), e.indices.size());
 
     // Single-row summaries over the whole report.
-    c.Q_ResmGRel_Simples.Open();
-    ASSERT_EQ(c.Q_ResmGRel_Simples.RecordCount(), 1);
-    confere(e.total, c.Q_ResmGRel_Simples, "general, single row");
+    c.Q_ResmGRel_Simples().Open();
+    ASSERT_EQ(c.Q_ResmGRel_Simples().RecordCount(), 1);
+    confere(e.total, c.Q_ResmGRel_Simples(), "general, single row");
 }
 
 std::string nomeSituacao(const testing::TestParamInfo<std::pair<bool, int>>& info) {

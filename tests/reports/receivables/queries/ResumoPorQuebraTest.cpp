@@ -69,7 +69,7 @@ protected:
         c.Preparar(f);
         ASSERT_TRUE(c.AbrirRelatorio());
 
-        db::TQuery& q = c.Q_Relatorio;
+        db::TQuery& q = c.Q_Relatorio();
         const int chave = q.FieldByName(QString::fromLatin1(colunaQuebra(quebra))).Index();
         const int objeto = q.FieldByName(QStringLiteral("COD_OBJ_CUSTO")).Index();
         std::set<std::pair<QString, QString>> vistos;
@@ -82,12 +82,12 @@ protected:
             }
             ++grupos;
             q.SetRecNo(r + 1);
-            const bool numaPassagem = c.ResumosNumaPassagem;
-            c.ResumosNumaPassagem = false;
+            const bool numaPassagem = c.ResumosNumaPassagem();
+            c.DefineResumosNumaPassagem(false);
             c.AbrirResumoQuebra();
-            const QStringList nomes = c.Q_ResumoRel.FieldNames();
+            const QStringList nomes = c.Q_ResumoRel().FieldNames();
             const Resumo porGrupo = le(c.FonteResumoQuebra(), nomes);
-            c.ResumosNumaPassagem = numaPassagem;
+            c.DefineResumosNumaPassagem(numaPassagem);
             c.AbrirResumoQuebra();
             const Resumo resposta = le(c.FonteResumoQuebra(), nomes);
 
@@ -144,8 +144,7 @@ TEST_P(ResumoPorQuebra, IgualAoResumoDeCadaGrupo) {
 TEST_F(DemoCompartilhada, DetalheGrandeAdiaAPassagem) {
     testsupport::BaseSuite base(arquivo());
     TConsultasRelatorio c;
-    c.LinhasPassagemImediata = 0;
-    c.GruposAntesDaPassagem = 5;
+    c.DefineAdiamentoDaPassagem(0, 5);
     confereGrupos(c, 0, 2, true, true, [&c](int grupos) {
         EXPECT_EQ(c.ResumosPorQuebra().Carregado(), grupos > 5) << grupos;
     });

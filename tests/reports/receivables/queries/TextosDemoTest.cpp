@@ -74,7 +74,7 @@ TEST_P(TextosDemo, AbreEmOrdem) {
     consultas.Preparar(f);
     ASSERT_TRUE(consultas.AbrirRelatorio());
 
-    db::TQuery& q = consultas.Q_Relatorio;
+    db::TQuery& q = consultas.Q_Relatorio();
     QStringList ordem = {QStringLiteral("DESC_OBJ_CUSTO")};
     ordem += TConsultasRelatorio::ColunasQuebra(quebra).split(QLatin1Char(','));
     ordem +=
@@ -105,15 +105,15 @@ TEST_P(TextosDemo, AbreEmOrdem) {
     q.Last();
     consultas.AbrirResumoQuebra();
     EXPECT_TRUE(consultas.FonteResumoQuebra().isActive());
-    for (db::TQuery* resumo :
-         {&consultas.Q_ResmGRel, &consultas.Q_ResumoRel_Simples, &consultas.Q_ResmGRel_Simples}) {
+    for (db::TQuery* resumo : {&consultas.Q_ResmGRel(), &consultas.Q_ResumoRel_Simples(),
+                               &consultas.Q_ResmGRel_Simples()}) {
         resumo->Open();
         EXPECT_FALSE(resumo->IsEmpty()) << resumo->Name().toStdString();
     }
-    EXPECT_TRUE(consultas.Q_ResmGRel_pronta && consultas.Q_ResumoRel_Simples_pronta &&
-                consultas.Q_ResmGRel_Simples_pronta);
+    EXPECT_TRUE(consultas.Prontos().Q_ResmGRel && consultas.Prontos().Q_ResumoRel_Simples &&
+                consultas.Prontos().Q_ResmGRel_Simples);
     // The per-group statement is ready once it was opened (groups the grouped pass cannot answer).
-    EXPECT_EQ(consultas.Q_ResumoRel_pronta, consultas.Q_ResumoRel.Active());
+    EXPECT_EQ(consultas.Prontos().Q_ResumoRel, consultas.Q_ResumoRel().Active());
 }
 
 std::string nomeCaso(const testing::TestParamInfo<TextosDemo::ParamType>& info) {

@@ -508,8 +508,8 @@ TEST_F(ExecucaoRelatorio, ResumoDeIndicesPorClienteSoComMaisDeUmTituloEQuandoPed
     TFiltrosRelatorio f = filtros();
     f.ResumoIndices = false;
     int aberturas = 0;
-    execucao_->Consultas().ResumosNumaPassagem = false;
-    execucao_->Consultas().Q_ResumoRel.AfterOpen = [&aberturas](db::TQuery&) { ++aberturas; };
+    execucao_->Consultas().DefineResumosNumaPassagem(false);
+    execucao_->Consultas().Q_ResumoRel().AfterOpen = [&aberturas](db::TQuery&) { ++aberturas; };
     const QString sem = imprime(f);
     EXPECT_EQ(aberturas, 0);
     EXPECT_FALSE(execucao_->Consultas().ResumosPorQuebra().Carregado());
