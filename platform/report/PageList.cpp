@@ -1,8 +1,81 @@
 #include "platform/report/PageList.h"
 
+#include "platform/report/PageSpool.h"
+#include "platform/report/ReportError.h"
+
+#include <QDir>
 #include <algorithm>
 
 namespace report {
+
+namespace {
+
+// Spooled pages read back and kept: the page being drawn or shown and a few around it.
+constexpr std::size_t kReadBackPages = 4;
+
+} // namespace
+
+struct PageList::SpoolEntry : PageSpool::Entry {};
+
+PageList::PageList(const PageSetup& setup) : setup_(setup) {}
+
+PageList::~PageList() = default;
+
+std::size_t PageList::bytesOf(const Page& page) {
+    return page.items.capacity() * sizeof(Primitive) +
+           static_cast<std::size_t>(page.text.capacity()) * sizeof(char16_t) + sizeof(Page);
+}
+
+const Page& PageList::page(int index) const {
+    if (index < 0 || index >= spooled_) {
+        return pages_.at(static_cast<std::size_t>(index));
+    }
+    for (auto it = readBack_.begin(); it != readBack_.end(); ++it) {
+        if (it->first == index) {
+            readBack_.splice(readBack_.begin(), readBack_, it);
+            return readBack_.front().second;
+        }
+    }
+    readBack_.emplace_front(index, spool_->read(entries_[static_cast<std::size_t>(index)]));
+    if (readBack_.size() > kReadBackPages) {
+        readBack_.pop_back();
+    }
+    return readBack_.front().second;
+}
+
+Page& PageList::producingPage(int index) {
+    if (index >= 0 && index < spooled_) {
+        throw EReportError(QStringLiteral("Page %1 is finished and no longer changes")
+                               .arg(index + 1)
+                               .toStdString());
+    }
+    return pages_.at(static_cast<std::size_t>(index));
+}
+
+void PageList::setFinishedPages(int count) {
+    count = std::min(count, pageCount());
+    for (int i = std::max(finished_, spooled_); i < count; ++i) {
+        residentBytes_ += bytesOf(pages_[static_cast<std::size_t>(i)]);
+    }
+    finished_ = count;
+    if (residentBytes_ > spoolLimit_) {
+        spool(count);
+    }
+}
+
+void PageList::spool(int upTo) {
+    if (!spool_) {
+        spool_ =
+            std::make_unique<PageSpool>(spoolFolder_.isEmpty() ? QDir::tempPath() : spoolFolder_);
+    }
+    for (int i = spooled_; i < upTo; ++i) {
+        Page& done = pages_[static_cast<std::size_t>(i)];
+        entries_.push_back(SpoolEntry{spool_->write(done)});
+        done = Page{}; // gives the memory back
+        spooled_ = i + 1;
+    }
+    residentBytes_ = 0;
+}
 
 Qt::Alignment Primitive::horizontalAlignment() const {
     switch (alignment) {
@@ -96,6 +169,11 @@ void PageList::moveOverflows(int from, std::size_t first, int to, std::size_t ba
 }
 
 void PageList::clear() {
+    readBack_.clear();
+    entries_.clear();
+    spool_.reset();
+    spooled_ = 0;
+    residentBytes_ = 0;
     pages_.clear();
     styles_.clear();
     images_.clear();

@@ -10,6 +10,9 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <cstddef>
+#include <list>
+#include <memory>
 #include <vector>
 
 namespace report {
@@ -80,23 +83,44 @@ struct Overflow {
     Resolution resolution = Resolution::Shrunk;
 };
 
+class PageSpool;
+
+// A long report's finished pages move to a temporary file once the pages kept in memory pass
+// the spool limit, and come back one at a time when drawn or shown.
 class PageList {
 public:
     enum class State { Empty, Producing, Finished, Cancelled, Failed };
 
-    explicit PageList(const PageSetup& setup = {}) : setup_(setup) {}
+    // Bytes of finished pages kept in memory before they move to the temporary file.
+    static constexpr std::size_t kDefaultSpoolLimit = std::size_t(64) << 20;
+
+    explicit PageList(const PageSetup& setup = {});
+    ~PageList();
+    PageList(const PageList&) = delete;
+    PageList& operator=(const PageList&) = delete;
 
     const PageSetup& pageSetup() const { return setup_; }
     void setPageSetup(const PageSetup& setup) { setup_ = setup; }
     QSizeF pageSize() const { return setup_.pageSize(); }
 
     int pageCount() const { return static_cast<int>(pages_.size()); }
-    const Page& page(int index) const { return pages_.at(static_cast<std::size_t>(index)); }
-    Page& page(int index) { return pages_.at(static_cast<std::size_t>(index)); }
+    // A page to read. A page read back from the temporary file stays valid until a few other
+    // spooled pages have been read; take what is needed from one page before the next.
+    const Page& page(int index) const;
+    // A page to fill while producing (never a spooled one: EReportError).
+    Page& producingPage(int index);
     Page& addPage();
     // Pages whose production is complete (footer printed); the last one may still be filling.
+    // Finished pages do not change any more: they may move to the temporary file.
     int finishedPages() const { return finished_; }
-    void setFinishedPages(int count) { finished_ = count; }
+    void setFinishedPages(int count);
+
+    // The spool: the limit in bytes (0 spools every finished page), the folder of the file
+    // (empty: the system's temporary folder, $TMPDIR) and how many pages went there.
+    void setSpoolLimit(std::size_t bytes) { spoolLimit_ = bytes; }
+    std::size_t spoolLimit() const { return spoolLimit_; }
+    void setSpoolFolder(const QString& folder) { spoolFolder_ = folder; }
+    int spooledPages() const { return spooled_; }
 
     State state() const { return state_; }
     void setState(State state) { state_ = state; }
@@ -129,6 +153,19 @@ private:
     std::vector<Overflow> overflows_;
     int finished_ = 0;
     State state_ = State::Empty;
+
+    void spool(int upTo);
+    static std::size_t bytesOf(const Page& page);
+
+    std::size_t spoolLimit_ = kDefaultSpoolLimit;
+    QString spoolFolder_;
+    std::unique_ptr<PageSpool> spool_;
+    struct SpoolEntry;
+    std::vector<SpoolEntry> entries_; // of pages [0, spooled_)
+    int spooled_ = 0;
+    std::size_t residentBytes_ = 0; // finished pages still in memory
+    // The last spooled pages read back, most recent first.
+    mutable std::list<std::pair<int, Page>> readBack_;
 };
 
 } // namespace report

@@ -109,7 +109,7 @@ private:
     void keepHeadersWithRow(Frame& frame, std::size_t from);
     // A footer that does not fit takes its group's last row to the next page with it.
     void keepFooterWithRow(Frame& frame, double height);
-    Page& currentPage() { return pages_.page(pageIndex_); }
+    Page& currentPage() { return pages_.producingPage(pageIndex_); }
     double limit() const;
 
     Report& report_;
