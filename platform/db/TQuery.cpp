@@ -320,7 +320,7 @@ bool TQuery::fetchRow() {
     }
     normalize(row, cursor_->columns());
     row.resize(fields_.size());
-    rows_.push_back(std::move(row));
+    rows_.append(std::move(row));
     return true;
 }
 
@@ -486,7 +486,7 @@ const Variant& TQuery::Value(int row, int field) const {
     if (row < 0 || row >= FetchedCount() || field < 0 || field >= FieldCount()) {
         fail(QStringLiteral("Row %1, field %2 out of range").arg(row).arg(field));
     }
-    return rows_[row][field];
+    return rows_.row(row)[field];
 }
 
 const Variant& TQuery::fieldValue(int field) const {
@@ -494,7 +494,7 @@ const Variant& TQuery::fieldValue(int field) const {
     if (current_ < 0 || field < 0 || current_ >= FetchedCount() || field >= FieldCount()) {
         return null;
     }
-    return rows_[current_][field];
+    return rows_.row(current_)[field];
 }
 
 void TQuery::setFieldValue(int field, const Variant& value) {
@@ -504,7 +504,7 @@ void TQuery::setFieldValue(int field, const Variant& value) {
     if (field < 0 || field >= FieldCount()) {
         fail(QStringLiteral("Field is not part of the open query"));
     }
-    rows_[current_][field] = value;
+    rows_.editable(current_)[field] = value;
     emit rowChanged(current_);
 }
 
@@ -537,7 +537,7 @@ void TQuery::Edit() {
     if (rows_.empty()) {
         fail(QStringLiteral("Cannot edit: the dataset is empty"));
     }
-    editBackup_ = rows_[current_];
+    editBackup_ = rows_.editable(current_);
     state_ = TDataSetState::dsEdit;
 }
 
@@ -553,7 +553,7 @@ void TQuery::Cancel() {
     if (state_ != TDataSetState::dsEdit) {
         return;
     }
-    rows_[current_] = std::move(editBackup_);
+    rows_.editable(current_) = std::move(editBackup_);
     editBackup_.clear();
     state_ = TDataSetState::dsBrowse;
     emit rowChanged(current_);

@@ -3,6 +3,7 @@
 // open (rows through a cursor, fields by name) or execute. Rows are fetched from the driver as
 // the cursor advances and kept; RecordCount and Last fetch the rest. Local edits change only
 // the kept rows and vanish when the query closes.
+#include "platform/db/RowStore.h"
 #include "platform/db/TField.h"
 #include "platform/db/TParams.h"
 #include "platform/db/TStrings.h"
@@ -85,10 +86,18 @@ public:
     int RecordCount(); // fetches every remaining row
     bool IsEmpty() const;
     // Rows fetched so far and whether the driver has no more.
-    int FetchedCount() const { return static_cast<int>(rows_.size()); }
+    int FetchedCount() const { return rows_.size(); }
     bool AllFetched() const { return cursor_ == nullptr; }
     // Fetches up to `count` more rows; returns how many arrived.
     int FetchMore(int count);
+    // Fetched rows past `limit` bytes in memory move to a temporary file in `folder` (empty:
+    // the system's temporary folder) and are read back when visited again; the default limit
+    // is RowStore::kDefaultSpoolLimit. Rows moved there cannot be edited.
+    void SetRowSpool(std::size_t limit, const QString& folder = {}) {
+        rows_.setSpoolLimit(limit);
+        rows_.setSpoolFolder(folder);
+    }
+    int SpooledRows() const { return rows_.spooledRows(); }
 
     // Fields of the open query, in column order.
     int FieldCount() const { return static_cast<int>(fields_.size()); }
@@ -158,7 +167,7 @@ private:
     TDataSetState state_ = TDataSetState::dsInactive;
     std::vector<std::unique_ptr<TField>> fields_;
     std::vector<std::unique_ptr<TField>> retired_; // fields of earlier opens, reused by name
-    std::vector<std::vector<Variant>> rows_;
+    RowStore rows_;
     std::vector<Variant> editBackup_;
     int current_ = -1;
     bool bof_ = true;

@@ -1,11 +1,7 @@
 #pragma once
-// Finished pages of a long report kept in a temporary file instead of memory. The file has no
-// name from the moment it exists (or loses it at once where the system cannot create it
-// unnamed), so it is gone when the spool is destroyed or the process ends, whatever the cause.
-//
-//   PageSpool spool;                 // opens the file in QDir::tempPath()
-//   const auto at = spool.write(page);
-//   Page back = spool.read(at);
+// Finished pages of a long report in a temporary file (files::SpoolFile): each page as its raw
+// primitives followed by its text pool.
+#include "platform/files/SpoolFile.h"
 #include "platform/report/PageList.h"
 
 #include <QString>
@@ -22,24 +18,15 @@ public:
         quint32 textLength = 0;
     };
 
-    // Throws EReportError naming the folder when no file can be created there.
+    // Throws files::FileError naming the folder when no file can be created there.
     explicit PageSpool(const QString& folder);
-    ~PageSpool();
-    PageSpool(const PageSpool&) = delete;
-    PageSpool& operator=(const PageSpool&) = delete;
 
-    // Appends a page; a full disk or any write error throws EReportError.
+    // Appends a page; a full disk or any write error throws files::FileError.
     Entry write(const Page& page);
     Page read(const Entry& entry) const;
-    std::uint64_t size() const { return end_; }
 
 private:
-    void writeAll(const void* data, std::size_t bytes, std::uint64_t offset);
-    void readAll(void* data, std::size_t bytes, std::uint64_t offset) const;
-
-    QString folder_;
-    int fd_ = -1;
-    std::uint64_t end_ = 0;
+    files::SpoolFile file_;
 };
 
 } // namespace report

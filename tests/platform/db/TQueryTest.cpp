@@ -7,6 +7,8 @@
 #include "platform/db/TDatabase.h"
 #include "tests/platform/db/FakeConnection.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -484,6 +486,96 @@ TEST(TStringsTest, TextJoinsAndSplitsLines) {
     lines.EndUpdate();
     EXPECT_EQ(changes, 4);
     EXPECT_EQ(lines.Text(), "x\ny\n");
+}
+
+// A long result's older rows move to the temporary file and come back equal, in any order.
+class SpooledRowsTest : public QueryTest {
+protected:
+    static std::vector<Variant> rowAt(int i) {
+        const QString name = i % 5 == 0 ? QString() : QStringLiteral("Cliente çé %1 ").arg(i);
+        return {Variant::integer(i),
+                i % 7 == 0 ? Variant() : Variant::text(name.repeated(1 + i % 3)),
+                Variant::number(i * 1.25 - 500),
+                i % 11 == 0 ? Variant::currency(0.01 * i) : Variant::dateTime(45000.5 + i),
+                Variant::boolean(i % 2 == 0),
+                Variant::blob(QByteArray(i % 4, '\0') + "x")};
+    }
+
+    SpooledRowsTest() {
+        FakeResult many;
+        many.columns = {column("CODIGO", FieldType::Integer),  column("NOME", FieldType::String),
+                        column("VALOR", FieldType::Float),     column("QUANDO", FieldType::Unknown),
+                        column("MARCADO", FieldType::Boolean), column("DADOS", FieldType::Blob)};
+        many.source = [](int index, std::vector<Variant>& row) {
+            if (index >= kRows) {
+                return false;
+            }
+            row = rowAt(index);
+            return true;
+        };
+        connection.script("select muitos", many);
+    }
+
+    static constexpr int kRows = 5000;
+    QTemporaryDir folder;
+};
+
+TEST_F(SpooledRowsTest, RowsReadBackEqualInAnyOrder) {
+    query.SetRowSpool(0, folder.path());
+    query.SQL().SetText("select muitos");
+    query.Open();
+    ASSERT_EQ(query.RecordCount(), kRows);
+    EXPECT_GT(query.SpooledRows(), kRows - 1000);
+    // Forward as a report walks, then back and jumping, as a second walk and a look-back do.
+    for (query.First(); !query.Eof(); query.Next()) {
+        const int i = query.RecNo() - 1;
+        const std::vector<Variant> expected = rowAt(i);
+        for (int f = 0; f < query.FieldCount(); ++f) {
+            ASSERT_EQ(query.Value(i, f), expected[f]) << "row " << i << " field " << f;
+            ASSERT_EQ(query.Value(i, f).kind(), expected[f].kind());
+        }
+    }
+    for (int i = kRows - 1; i >= 0; i -= 37) {
+        EXPECT_TRUE(query.Value(i, 1) == rowAt(i)[1] && query.Value(i / 2, 0) == rowAt(i / 2)[0])
+            << "row " << i;
+    }
+    query.SetRecNo(10);
+    EXPECT_EQ(query.FieldByName("CODIGO").AsInteger(), 9);
+    EXPECT_THROW(query.Edit(), EDatabaseError); // a row on disk is not edited in place
+    query.Last();
+    query.Edit();
+    query.FieldByName("NOME").SetAsString("novo");
+    query.Post();
+    EXPECT_EQ(query.FieldByName("NOME").AsString(), "novo");
+}
+
+TEST_F(SpooledRowsTest, TheFileIsGoneWithTheRowsAndAnUnusableFolderIsAClearError) {
+    query.SetRowSpool(0, folder.path());
+    query.SQL().SetText("select muitos");
+    query.Open();
+    query.RecordCount();
+    EXPECT_GT(query.SpooledRows(), 0);
+    EXPECT_TRUE(QDir(folder.path())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+    query.Close();
+    EXPECT_EQ(query.SpooledRows(), 0);
+
+    query.SetRowSpool(0, folder.filePath("nao-existe"));
+    query.Open();
+    try {
+        query.RecordCount();
+        FAIL() << "fetched without a spool";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("nao-existe"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(SpooledRowsTest, ByDefaultAShortResultStaysInMemory) {
+    query.SQL().SetText("select muitos");
+    query.Open();
+    EXPECT_EQ(query.RecordCount(), kRows);
+    EXPECT_EQ(query.SpooledRows(), 0);
 }
 
 } // namespace

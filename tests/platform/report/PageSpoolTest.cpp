@@ -3,6 +3,7 @@
 // clear error.
 #include "ReportFixture.h"
 #include "platform/db/Formatting.h"
+#include "platform/files/FileError.h"
 #include "platform/report/PdfDevice.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
@@ -188,9 +189,9 @@ TEST_F(PageSpoolTest, AFolderThatCannotTakeThePagesIsAClearError) {
     try {
         report->produceInto(pages);
         FAIL() << "produced without a spool";
-    } catch (const EReportError& e) {
+    } catch (const files::FileError& e) {
         EXPECT_THAT(e.what(), HasSubstr("nao-existe"));
-        EXPECT_THAT(e.what(), HasSubstr("arquivo temporário das páginas"));
+        EXPECT_THAT(e.what(), HasSubstr("páginas do relatório"));
     }
     EXPECT_EQ(pages.spooledPages(), 0);
 }
