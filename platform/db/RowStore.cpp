@@ -1,6 +1,7 @@
 #include "platform/db/RowStore.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/files/FileError.h"
 #include "platform/files/SpoolFile.h"
 
 #include <QDir>
@@ -138,8 +139,17 @@ void RowStore::append(Row row) {
     }
 }
 
-// Moves every row but the newest ones to the file.
+// Moves every row but the newest ones to the file. The file's failures reach callers of this
+// layer as database errors, with the file's message.
 void RowStore::spool() {
+    try {
+        spoolRows();
+    } catch (const files::FileError& e) {
+        throw EDatabaseError(e.what());
+    }
+}
+
+void RowStore::spoolRows() {
     if (!file_) {
         file_ = std::make_unique<files::SpoolFile>(spoolFolder_.isEmpty() ? QDir::tempPath()
                                                                           : spoolFolder_,
@@ -168,7 +178,11 @@ const RowStore::Row& RowStore::row(int index) const {
     }
     const auto at = static_cast<std::size_t>(index);
     QByteArray bytes(static_cast<qsizetype>(offsets_[at + 1] - offsets_[at]), Qt::Uninitialized);
-    file_->read(bytes.data(), static_cast<std::size_t>(bytes.size()), offsets_[at]);
+    try {
+        file_->read(bytes.data(), static_cast<std::size_t>(bytes.size()), offsets_[at]);
+    } catch (const files::FileError& e) {
+        throw EDatabaseError(e.what());
+    }
     readBack_.emplace_front(index, decode(bytes));
     if (readBack_.size() > kReadBackRows) {
         readBack_.pop_back();

@@ -35,7 +35,7 @@ public:
     bool empty() const { return size() == 0; }
     // Drops every row and the temporary file.
     void clear();
-    // A full disk throws files::FileError; the row is kept in memory then.
+    // A full disk throws EDatabaseError with the file's message; the row is kept in memory.
     void append(Row row);
     // A row to read. A row read back from the temporary file stays valid until a few other
     // spooled rows have been read.
@@ -51,6 +51,7 @@ public:
 
 private:
     void spool();
+    void spoolRows();
     static std::size_t bytesOf(const Row& row);
 
     std::deque<Row> resident_; // rows [spooled_, size())

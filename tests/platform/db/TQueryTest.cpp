@@ -566,7 +566,7 @@ TEST_F(SpooledRowsTest, TheFileIsGoneWithTheRowsAndAnUnusableFolderIsAClearError
     try {
         query.RecordCount();
         FAIL() << "fetched without a spool";
-    } catch (const std::runtime_error& e) {
+    } catch (const EDatabaseError& e) {
         EXPECT_NE(std::string(e.what()).find("nao-existe"), std::string::npos) << e.what();
     }
 }
