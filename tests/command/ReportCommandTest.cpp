@@ -62,7 +62,7 @@ protected:
     // The workbook as the test's reader sees it.
     QJsonObject planilha(const QString& arquivo) {
         QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QUIRA_LE_RELATORIO), arquivo});
+        p.start(QStringLiteral(QUIRA_PYTHON3), {QStringLiteral(QUIRA_LE_RELATORIO), arquivo});
         EXPECT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return QJsonDocument::fromJson(p.readAllStandardOutput()).object();

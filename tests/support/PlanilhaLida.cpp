@@ -17,8 +17,12 @@ QStringList PlanilhaLida::nomes() const {
 }
 
 PlanilhaLida LePlanilha(const QString& path) {
+    if (QStringLiteral(QUIRA_PYTHON3).isEmpty()) {
+        throw std::runtime_error("no python3 with openpyxl when the build was configured: run "
+                                 "scripts/install-deps.sh");
+    }
     QProcess reader;
-    reader.start(QStringLiteral("/usr/bin/python3"),
+    reader.start(QStringLiteral(QUIRA_PYTHON3),
                  {QStringLiteral(QUIRA_TEST_SUPPORT_DIR "/le_planilha.py"), path});
     if (!reader.waitForFinished(120000) || reader.exitStatus() != QProcess::NormalExit ||
         reader.exitCode() != 0) {

@@ -1,6 +1,6 @@
 // The committed SQL texts are what tools/gera_textos.py writes: a piece changed in the script
 // without regenerating, or a text edited by hand, fails here. The build needs no Python; this
-// test runs the script where /usr/bin/python3 is present.
+// test runs the script with the interpreter the build found.
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString python = QStringLiteral("/usr/bin/python3");
+const QString python = QStringLiteral(QUIRA_PYTHON3);
 
 QByteArray conteudo(const QString& caminho) {
     QFile f(caminho);
@@ -22,8 +22,8 @@ QByteArray conteudo(const QString& caminho) {
 TEST(TextosGerados, SaoOsDoScript) {
     // The test command installs Python (scripts/install-deps.sh): without it this check fails
     // rather than passing unseen.
-    ASSERT_TRUE(QFileInfo(python).isExecutable())
-        << "no /usr/bin/python3: run scripts/install-deps.sh";
+    ASSERT_TRUE(!python.isEmpty() && QFileInfo(python).isExecutable())
+        << "no python3 when the build was configured: run scripts/install-deps.sh";
     // The script writes beside its own folder (../sql): a copy in a temporary folder leaves the
     // committed texts alone.
     testsupport::TempDir pasta;
