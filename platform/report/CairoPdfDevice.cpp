@@ -167,6 +167,8 @@ private:
 };
 
 // A picture handed to cairo once per report; the PDF holds it once however many pages show it.
+// cairo reads the pixels until the PDF surface is finished or destroyed, so the pictures are
+// owned by the caller of Writer and outlive that surface.
 struct Picture {
     QImage pixels;
     SurfacePtr surface;
@@ -174,7 +176,8 @@ struct Picture {
 
 class Writer {
 public:
-    Writer(const PageList& pages, cairo_t* cr) : pages_(pages), cr_(cr) {}
+    Writer(const PageList& pages, cairo_t* cr, std::vector<Picture>& pictures)
+        : pages_(pages), cr_(cr), pictures_(pictures) {}
 
     void drawPage(int index) {
         const Page& page = pages_.page(index);
@@ -392,14 +395,12 @@ private:
     std::vector<std::unique_ptr<FontEntry>> fonts_;
     FontEntry* current_ = nullptr;
     QColor color_;
-    std::vector<Picture> pictures_;
+    std::vector<Picture>& pictures_;
     std::vector<cairo_glyph_t> glyphs_;
     std::vector<cairo_text_cluster_t> clusters_;
     std::string utf8_;
 
 public:
-    // Pictures must outlive the surface that refers to them.
-    std::vector<Picture>& pictures() { return pictures_; }
     void forgetState() {
         current_ = nullptr;
         color_ = QColor();
@@ -420,6 +421,9 @@ void CairoPdfDevice::write(const PageList& pages, files::ReplacementFile& file,
         }
     };
     const QSizeF size = pages.pageSize();
+    // Declared before the surface: destroying the surface (also when a failure leaves this
+    // function) finishes the PDF, which still reads the pictures' pixels.
+    std::vector<Picture> pictures;
     SurfacePtr surface(cairo_pdf_surface_create_for_stream(writeToFile, &destination,
                                                            size.width() * kPointsPerMillimetre,
                                                            size.height() * kPointsPerMillimetre));
@@ -427,10 +431,9 @@ void CairoPdfDevice::write(const PageList& pages, files::ReplacementFile& file,
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
                                    title.toUtf8().constData());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Quira report");
-    std::vector<Picture> keep;
     {
         ContextPtr cr(cairo_create(surface.get()));
-        Writer writer(pages, cr.get());
+        Writer writer(pages, cr.get(), pictures);
         for (int i = 0; i < pages.pageCount(); ++i) {
             cairo_save(cr.get());
             cairo_scale(cr.get(), kPointsPerMillimetre, kPointsPerMillimetre);
@@ -442,7 +445,6 @@ void CairoPdfDevice::write(const PageList& pages, files::ReplacementFile& file,
             cairo_show_page(cr.get());
             check(cairo_status(cr.get()));
         }
-        keep = std::move(writer.pictures());
         cairo_surface_finish(surface.get());
     }
     check(cairo_surface_status(surface.get()));

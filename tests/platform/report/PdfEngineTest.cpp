@@ -5,6 +5,7 @@
 #include "platform/report/PdfDevice.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportError.h"
+#include "tests/support/LimiteTamanhoArquivo.h"
 #include "tests/support/TempDir.h"
 
 #include <QFile>
@@ -254,6 +255,26 @@ TEST_F(PdfEngineTest, AFileThatCannotBeWrittenNamesItself) {
     } catch (const EReportError& e) {
         EXPECT_THAT(e.what(), testing::HasSubstr("/nonexistent-folder/out.pdf"));
     }
+}
+
+// The disk fills while the pages are written: the failure leaves the page loop while cairo still
+// holds the picture every page shows, and the file is finished as the failure leaves the device.
+// The previous file stays, no temporary is left, and the message names the file and the cause.
+TEST_F(PdfEngineTest, AWriteThatFailsMidwayKeepsThePreviousFileAndSaysWhy) {
+    const auto pages = produce(everyKindLayout());
+    ASSERT_GT(pages->pageCount(), 2);
+    const QString file = dir.file("cheio.pdf");
+    testsupport::writeBytes(file, "good");
+    try {
+        testsupport::LimiteTamanhoArquivo limite(16 * 1024);
+        PdfDevice::write(*pages, file, {}, PdfEngine::Cairo);
+        FAIL() << "expected EReportError";
+    } catch (const EReportError& e) {
+        EXPECT_THAT(e.what(), testing::HasSubstr(file.toStdString()));
+        EXPECT_THAT(e.what(), testing::HasSubstr("tamanho máximo"));
+    }
+    EXPECT_EQ(testsupport::bytesOf(file), "good");
+    EXPECT_EQ(testsupport::filesIn(dir.path()), "cheio.pdf");
 }
 
 } // namespace
