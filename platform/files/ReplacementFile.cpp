@@ -9,6 +9,8 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,10 +69,24 @@ QString kindOf(mode_t mode) {
     return QStringLiteral("o caminho não é um arquivo comum");
 }
 
+// The process's file mode creation mask, read without changing it: setting a mask to read the
+// old one would give loose permissions to a file another thread creates in between. When the
+// kernel does not show the mask, the strictest one is assumed (a new file only its owner may
+// read or write), never a looser one than the user set.
 mode_t currentUmask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            char* end = nullptr;
+            const unsigned long mask = std::strtoul(line.c_str() + 6, &end, 8);
+            if (end != line.c_str() + 6 && mask <= 0777) {
+                return mode_t(mask);
+            }
+            break;
+        }
+    }
+    return 077;
 }
 
 // The file a write of `target` replaces: the target itself, or the file its symbolic link

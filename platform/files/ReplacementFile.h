@@ -18,9 +18,9 @@
 // starts.
 //
 // Commit() checks the target again, flushes the file to disk, gives it the target's permissions
-// (a new file: `newFileMode`, by default 0666 less the umask) and renames it over the target in
-// one step. A file that was never committed is removed by the destructor. Every failure throws
-// FileError naming the target and the cause.
+// (a new file: `newFileMode`, by default 0666 less the umask, which is read without being
+// changed) and renames it over the target in one step. A file that was never committed is
+// removed by the destructor. Every failure throws FileError naming the target and the cause.
 #include "platform/files/FileError.h"
 
 #include <QByteArray>

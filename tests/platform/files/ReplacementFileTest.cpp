@@ -4,8 +4,33 @@
 
 #include <QDir>
 #include <QFile>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// Calls of umask() made while a test watches. Setting the mask, even for a moment, gives its
+// permissions to every file another thread creates meanwhile.
+std::atomic<bool> watchingUmask{false};
+std::atomic<int> umaskCalls{0};
+
+mode_t setUmask(mode_t mask) {
+    return mode_t(::syscall(SYS_umask, mask));
+}
+
+} // namespace
+
+// This program's umask(): it takes the place of the C library's for the code linked in, and
+// counts the calls.
+extern "C" mode_t umask(mode_t mask) noexcept {
+    if (watchingUmask) {
+        ++umaskCalls;
+    }
+    return setUmask(mask);
+}
 
 namespace {
 
@@ -36,16 +61,28 @@ TEST(ReplacementFile, CommitReplacesTheTargetKeepingItsPermissions) {
     EXPECT_EQ(filesIn(dir.path()), "a.csv");
 }
 
-TEST(ReplacementFile, NewFileGetsTheUmaskPermissions) {
+TEST(ReplacementFile, NewFileGetsTheUmaskPermissionsAndTheMaskIsNeverChanged) {
     testsupport::TempDir dir;
-    const QString target = dir.file(QStringLiteral("novo.csv"));
-    const mode_t mask = ::umask(022);
-    {
-        files::ReplacementFile file(target);
-        file.Commit();
+    const struct {
+        mode_t mask;
+        mode_t mode;
+    } cases[] = {{022, 0644}, {027, 0640}, {077, 0600}, {0, 0666}};
+    const mode_t saved = setUmask(022);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        const QString target = dir.file(QStringLiteral("novo-%1.csv").arg(c.mask, 0, 8));
+        setUmask(c.mask);
+        umaskCalls = 0;
+        watchingUmask = true;
+        {
+            files::ReplacementFile file(target);
+            file.Commit();
+        }
+        watchingUmask = false;
+        EXPECT_EQ(modeOf(target), c.mode);
+        EXPECT_EQ(umaskCalls, 0);
     }
-    ::umask(mask);
-    EXPECT_EQ(modeOf(target), 0644u);
+    setUmask(saved);
 }
 
 TEST(ReplacementFile, UncommittedFileIsRemovedAndTheTargetKept) {
