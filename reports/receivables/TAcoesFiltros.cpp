@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 
 namespace {
@@ -29,9 +30,11 @@ void aviso(const QString& texto) {
 const QString filtroJson = QStringLiteral("Filtros do relatório (*.json)");
 const QString filtroPlanilha = QStringLiteral("Planilha (*.xlsx)");
 
-// The file name with the extension the dialog's filter names, when the user typed none.
+// The file name with the extension the dialog's filter names, when the user typed none: only
+// the file's own name counts, so a dot in a folder's name is no extension.
 QString comExtensao(const QString& arquivo, const QString& extensao) {
-    return arquivo.isEmpty() || arquivo.contains(QLatin1Char('.')) ? arquivo : arquivo + extensao;
+    return arquivo.isEmpty() || !QFileInfo(arquivo).suffix().isEmpty() ? arquivo
+                                                                       : arquivo + extensao;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "tests/reports/receivables/JanelaFiltros.h"
 #include "tests/support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QMenu>
@@ -124,6 +125,37 @@ TEST_F(AcoesFiltros, SalvarEAbrirRestauramCadaControle) {
     EXPECT_TRUE(j->DBLookupComboBox2->Text().contains(QStringLiteral("Beta Comercial")));
     EXPECT_TRUE(j->NumEdit9->isEnabled()) << "settled titles enable the settlement kind";
     EXPECT_TRUE(acoes->MenuFiltros->actions().contains(acoes->AbrirFiltros));
+}
+
+// The dialog's extension is added when the file's own name has none, whatever its folder's.
+TEST_F(AcoesFiltros, NomeSemExtensaoGanhaADoDialogoMesmoNumaPastaComPonto) {
+    JanelaFiltros t;
+    auto* acoes = new TAcoesFiltros(t.janela);
+    const QString pasta = dir_.file(QStringLiteral("a.b"));
+    ASSERT_TRUE(QDir().mkdir(pasta));
+    const struct {
+        const char* escolhido;
+        const char* naPasta; // the files then in a.b/ and beside it
+        const char* aoLado;
+    } casos[] = {{"a.b/usuais", "usuais.json", ""},
+                 {"usuais", "", "usuais.json"},
+                 {"a.b/usuais.json", "usuais.json", ""},
+                 {"a.b/usuais.filtros", "usuais.filtros", ""}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.escolhido);
+        escolha_ = dir_.file(QString::fromLatin1(caso.escolhido));
+        acoes->SalvarFiltros->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(testsupport::filesIn(pasta), caso.naPasta);
+        EXPECT_EQ(testsupport::filesIn(dir_.path()), caso.aoLado);
+        for (const QString& f : QDir(pasta).entryList(QDir::Files)) {
+            QFile::remove(QDir(pasta).filePath(f));
+        }
+        for (const QString& f : QDir(dir_.path()).entryList(QDir::Files)) {
+            QFile::remove(dir_.file(f));
+        }
+    }
+    EXPECT_TRUE(t.Avisos().isEmpty()) << t.Avisos().join('\n').toStdString();
 }
 
 TEST_F(AcoesFiltros, ArquivoRuimOuCodigoInvalidoNaoMudaNada) {
