@@ -158,9 +158,11 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
         Query->Close();
         return lista;
     } catch (...) {
+        // The dialog is left ready for the next search; the failure goes on to the caller's
+        // handler and the error window.
         ReiniciaParametros();
         Query->Close();
-        return nullptr;
+        throw;
     }
 }
 

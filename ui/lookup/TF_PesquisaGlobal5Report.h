@@ -51,7 +51,8 @@ public:
 
     // Single selection: every column of the accepted row, as text. Multiple selection: column
     // ResultField of each marked row in query order (a one-row result gives its every column).
-    // nullptr on cancel or on a failure, which is not shown.
+    // nullptr on cancel. A failure (the database's, a statement with more columns than the
+    // grid) is thrown after the parameters are reset, for the error window.
     std::unique_ptr<QStringList> Open();
 
     static QString Predicado(const QString& operador, const QString& valor) {

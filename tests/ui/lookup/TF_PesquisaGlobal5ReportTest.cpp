@@ -4,6 +4,7 @@
 
 #include "tests/support/SuiteDialogos.h"
 #include "platform/db/TQueryModel.h"
+#include "platform/toolkit/Handlers.h"
 #include "platform/toolkit/TApplication.h"
 #include "platform/toolkit/TMessageService.h"
 
@@ -215,36 +216,60 @@ TEST_F(PesquisaReportTest, NoMarkGivesAnEmptyListAndOneRowGivesTheWholeRow) {
     EXPECT_EQ(*linha, (QStringList{"0", "3", "Banana"}));
 }
 
-TEST_F(PesquisaReportTest, CancelAndFailuresReturnNoneWithResetParametersAndNoMessage) {
+TEST_F(PesquisaReportTest, CancelReturnsNoneWithResetParametersAndNoMessage) {
     Multipla(kMarcavel);
     RespondeModais([&](QWidget*) { QTest::keyClick(dialogo.Word_Search, Qt::Key_Escape); });
     EXPECT_EQ(dialogo.Open(), nullptr);
     EXPECT_TRUE(dialogo.parametrosPesquisa.Sql.isEmpty());
     EXPECT_FALSE(dialogo.parametrosPesquisa.utilizaMultiplasSelecao);
-
-    const QString rejeitados[] = {
-        QStringLiteral("select x from tabela_que_nao_existe"),
-        QStringLiteral("select 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j, 11 k from dual"),
-    };
-    for (const QString& sql : rejeitados) {
-        dialogo.parametrosPesquisa.Sql = sql;
-        dialogo.parametrosPesquisa.DefaultOperator = db::Variant::integer(1);
-        RespondeModais([&](QWidget*) { QTest::keyClick(dialogo.Word_Search, Qt::Key_Escape); });
-        EXPECT_EQ(dialogo.Open(), nullptr) << sql.toStdString();
-        EXPECT_TRUE(dialogo.parametrosPesquisa.Sql.isEmpty());
-        EXPECT_EQ(dialogo.parametrosPesquisa.DefaultOperator.toInteger(), 3);
-    }
     EXPECT_TRUE(servico().messages().empty());
     EXPECT_TRUE(falhas.empty());
 }
 
-TEST_F(PesquisaReportTest, AFailingInitialSearchReturnsNone) {
-    dialogo.parametrosPesquisa.Sql = kComAtivo;
-    dialogo.parametrosPesquisa.nomeCampoAtivo = QStringLiteral("nao_existe");
-    RespondeModais([&](QWidget*) {});
-    EXPECT_EQ(dialogo.Open(), nullptr);
-    EXPECT_TRUE(dialogo.parametrosPesquisa.nomeCampoAtivo.isEmpty());
-    EXPECT_TRUE(falhas.empty());
+// A failed search is no cancel: it reaches the application's handler (the error window in the
+// module) with its cause, and the dialog is ready for the next search.
+TEST_F(PesquisaReportTest, FailuresReachTheErrorHandlerWithResetParameters) {
+    const struct {
+        QString sql;
+        QString ativo;
+        const char* causa;
+    } casos[] = {
+        {QStringLiteral("select x from tabela_que_nao_existe"), {}, "ORA-00942"},
+        {QStringLiteral("select 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j, 11 k from dual"),
+         {},
+         "mais colunas (11)"},
+        // The first search, run as the dialog shows.
+        {kComAtivo, QStringLiteral("nao_existe"), "NAO_EXISTE"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.sql.toStdString());
+        falhas.clear();
+        dialogo.parametrosPesquisa.Sql = caso.sql;
+        dialogo.parametrosPesquisa.nomeCampoAtivo = caso.ativo;
+        dialogo.parametrosPesquisa.DefaultOperator = db::Variant::integer(1);
+        RespondeModais([&](QWidget*) { QTest::keyClick(dialogo.Word_Search, Qt::Key_Escape); });
+        toolkit::RunHandler(&dialogo, [&] { dialogo.Open(); });
+        ASSERT_EQ(falhas.size(), 1u);
+        EXPECT_NE(QString::fromStdString(falhas.front()).toUpper().indexOf(
+                      QString::fromLatin1(caso.causa).toUpper()),
+                  -1)
+            << falhas.front();
+        EXPECT_TRUE(dialogo.parametrosPesquisa.Sql.isEmpty());
+        EXPECT_TRUE(dialogo.parametrosPesquisa.nomeCampoAtivo.isEmpty());
+        EXPECT_EQ(dialogo.parametrosPesquisa.DefaultOperator.toInteger(), 3);
+        EXPECT_FALSE(q().Active());
+    }
+    EXPECT_TRUE(servico().messages().empty());
+
+    // The next search works.
+    dialogo.parametrosPesquisa.Sql = QStringLiteral("select codigo, nome from pesquisa_teste");
+    RespondeModais([&](QWidget*) {
+        dialogo.cxGrid1DBTableView1->setFocus();
+        QTest::keyClick(dialogo.cxGrid1DBTableView1, Qt::Key_Return);
+    });
+    const std::unique_ptr<QStringList> linha = dialogo.Open();
+    ASSERT_NE(linha, nullptr);
+    EXPECT_EQ(linha->size(), 2);
 }
 
 TEST_F(PesquisaReportTest, ALaterOpenWithMoreColumnsShowsThemAll) {
