@@ -12,8 +12,8 @@
 // The index "indice.csv" (UTF-8, comma separated, texts quoted with doubled quotes and
 // neutralised as spreadsheet formulas (files::SafeCsvText), '.' decimals): arquivo, documento
 // (tax number or agent code), nome, indice, total_aberto; one line per file and index of its
-// titles, the open total being the sum of the "Pendente" amounts of that index, each title
-// counted once (the detail repeats it on the title's settlement rows).
+// titles, the open total being the sum of the "Pendente" amount of every detail row of that
+// index, as the report's own "Pendente" total adds them.
 //
 // Each file is one client (by its code, so two clients that share a tax number get a file each)
 // or one agent. Its run is the user's report with that client or agent added: the addition is

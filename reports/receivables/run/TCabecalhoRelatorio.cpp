@@ -6,7 +6,8 @@
 
 namespace {
 
-// A code with its description, or the unrestricted text when no code is chosen.
+// A code with its description ("901 - Norte"); the caller writes the unrestricted text when no
+// code is chosen.
 QString codigoDescrito(const QString& codigo, const QString& descricao) {
     return codigo + QStringLiteral(" - ") + descricao;
 }
