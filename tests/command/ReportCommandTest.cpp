@@ -177,7 +177,8 @@ TEST_F(ComandoRelatorio, CadaStatusDeSaidaComSuaMensagem) {
          "ATENÇÃO: Não há dados a serem impressos.",
          {}},
         {janeiroPdf, 1, "no database file", dir_.file(QStringLiteral("falta.db"))},
-        {janeiroPdf, 1, "quira-report: ", naoSuite},
+        {janeiroPdf, 1, "quira-report: the database file " + naoSuite + " is not a database",
+         naoSuite},
         {filtrosJaneiro + QStringList{"--xlsx", dir_.file(QStringLiteral("sem/pasta/r.xlsx"))},
          1,
          "r.xlsx",
@@ -193,7 +194,9 @@ TEST_F(ComandoRelatorio, CadaStatusDeSaidaComSuaMensagem) {
          {}},
         {filtrosJaneiro + QStringList{"--pdf", dir_.file(QStringLiteral("sem/pasta/r.pdf"))},
          1,
-         "quira-report: ",
+         "quira-report: Não foi possível gravar o arquivo PDF " +
+             dir_.file(QStringLiteral("sem/pasta/r.pdf")) + ": a pasta " +
+             dir_.file(QStringLiteral("sem/pasta")) + " não existe",
          {}},
     };
     for (const Caso& caso : casos) {
