@@ -240,9 +240,12 @@ int TComandoRelatorio::Executa(const QStringList& argumentos) {
         return falha(QString::fromUtf8(e.what()), Falha);
     }
 
-    // The report's dates as the module writes them.
-    db::formatSettings().ShortDateFormat = QStringLiteral("dd/mm/yyyy");
-    db::formatSettings().DateSeparator = QLatin1Char('/');
+    // The report's dates as the module writes them, for this run only: the caller's settings
+    // come back when it ends.
+    db::FormatSettings formato = db::formatSettings();
+    formato.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
+    formato.DateSeparator = QLatin1Char('/');
+    const db::FormatSettingsGuard formatoDaExecucao(formato);
     db::TDatabase banco(NomeBanco());
     banco.SetHandle(conexao.get());
     struct Solta {

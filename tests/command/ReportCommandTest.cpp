@@ -1,6 +1,8 @@
-// quira-report run as a program on fixture suite databases: exit statuses with their messages,
-// options over a filters file, the PDF against the window's run, a restricted user's report,
-// the workbook read back with openpyxl and the split into one PDF per client.
+// quira-report run as a program on fixture suite databases (and once in this process): exit
+// statuses with their messages, options over a filters file, the PDF against the window's run, a
+// restricted user's report, the workbook read back with openpyxl and the split into one PDF per
+// client.
+#include "command/TComandoRelatorio.h"
 #include "platform/db/Formatting.h"
 #include "platform/db/TQuery.h"
 #include "platform/report/Report.h"
@@ -814,6 +816,32 @@ TEST_F(ComandoRestrito, UsuarioRestritoSoVeSuasRegioes) {
     EXPECT_TRUE(s.erros.contains(
         QStringLiteral("filtro cliente: Cliente não cadastrado para este agente!")))
         << s.erros.toStdString();
+}
+
+// Run in this process, the command writes its dates its own way and leaves the caller's format
+// settings as they were; the PDF is the program's.
+TEST_F(ComandoRelatorio, NaoMudaOFormatoDeQuemOChama) {
+    db::FormatSettings proprias = db::formatSettings();
+    proprias.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+    proprias.DateSeparator = QLatin1Char('-');
+    const db::FormatSettingsGuard guarda(proprias);
+    qputenv("QUIRA_ROLE_PASSWORD", testsupport::BaseSuite::SenhaPapel().toUtf8());
+    qputenv("QUIRA_CONFIG", QFile::encodeName(dir_.file(QStringLiteral("quira.conf"))));
+    qunsetenv("QUIRA_DEMO_DB");
+    const QString aqui = dir_.file(QStringLiteral("aqui.pdf"));
+    EXPECT_EQ(TComandoRelatorio::Executa(QStringList{"quira-report", "--db", base_} +
+                                         filtrosJaneiro + QStringList{"--pdf", aqui}),
+              TComandoRelatorio::Escrito);
+    qunsetenv("QUIRA_ROLE_PASSWORD");
+    EXPECT_EQ(db::formatSettings().ShortDateFormat.toStdString(), "yyyy-mm-dd");
+    EXPECT_EQ(db::formatSettings().DateSeparator.toLatin1(), '-');
+
+    const QString programa = dir_.file(QStringLiteral("programa.pdf"));
+    ASSERT_EQ(roda(filtrosJaneiro + QStringList{"--pdf", programa}).status, 0);
+    const QString texto = testsupport::MascaraEmissao(testsupport::TextoPdf(aqui));
+    EXPECT_TRUE(texto.contains(QStringLiteral("01/01/2026"))) << texto.toStdString();
+    EXPECT_EQ(texto.toStdString(),
+              testsupport::MascaraEmissao(testsupport::TextoPdf(programa)).toStdString());
 }
 
 } // namespace
