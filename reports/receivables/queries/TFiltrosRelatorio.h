@@ -22,6 +22,8 @@ struct TDescricoesFiltro {
     QString ObjetoCusto = pesquisasFiltro::Todos();     // cost object
     QString Bordero = pesquisasFiltro::Todos();         // bordereau (its number once chosen)
     QString EmpresaLocal = pesquisasFiltro::Todas();    // the local company list's text
+
+    bool operator==(const TDescricoesFiltro&) const = default;
 };
 
 struct TFiltrosRelatorio {
@@ -83,4 +85,7 @@ struct TFiltrosRelatorio {
     bool VisualizaRegioes = false;
 
     TDescricoesFiltro Descricoes;
+
+    // Every field, so that a field added later is compared too.
+    bool operator==(const TFiltrosRelatorio&) const = default;
 };

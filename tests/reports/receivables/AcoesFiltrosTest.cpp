@@ -2,12 +2,12 @@
 // the filter window over the fixture registry: a save and open round trip restores every
 // control and description, each bad file leaves the window as it was with its message, a
 // restricted user cannot bring another region's code in through a file.
-#include "platform/db/Formatting.h"
 #include "platform/toolkit/TMessageService.h"
 #include "platform/toolkit/TsiLang.h"
 #include "reports/receivables/command/FiltrosArquivo.h"
 #include "reports/receivables/TAcoesFiltros.h"
 #include "tests/reports/receivables/JanelaFiltros.h"
+#include "tests/support/FiltrosEscolhidos.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -20,17 +20,6 @@
 using testsupport::JanelaFiltros;
 
 namespace {
-
-// Everything the window shows: the values as the file writes them and every description.
-QString estado(TF_RTituloReceberAberto* j) {
-    const TFiltrosRelatorio f = j->Filtros();
-    const TDescricoesFiltro& d = f.Descricoes;
-    return QString::fromUtf8(QJsonDocument(filtrosArquivo::ParaJson(f)).toJson()) +
-           QStringList{d.Regiao,      d.Agente,          d.Matriz,  d.Cliente,
-                       d.TipoCliente, d.EspecieCobranca, d.Indice,  d.Banco,
-                       d.TipoBaixa,   d.ObjetoCusto,     d.Bordero, d.EmpresaLocal}
-               .join(QLatin1Char('|'));
-}
 
 class AcoesFiltros : public testing::Test {
 protected:
@@ -64,36 +53,7 @@ TEST_F(AcoesFiltros, SalvarEAbrirRestauramCadaControle) {
     TF_RTituloReceberAberto* j = t.janela;
     auto* acoes = new TAcoesFiltros(j);
 
-    TFiltrosRelatorio f = j->Filtros();
-    f.DataInicial = db::EncodeDate(2026, 1, 1);
-    f.DataFinal = db::EncodeDate(2026, 6, 30);
-    f.DataBase = db::EncodeDate(2026, 7, 1);
-    f.Periodo = 1;
-    f.Situacao = 2;
-    f.Quebra = 2;
-    f.EmpresaLocal = 2;
-    f.Empresas = QStringLiteral("1\n2");
-    f.Especies = QStringLiteral("1");
-    f.EspeciesDesc = QStringLiteral("2\n3");
-    f.OrigemContrato = true;
-    f.OrigemDiversos = false;
-    f.Regiao = 1;
-    f.Representante = 10;
-    f.ClienteMatriz = QStringLiteral("11000013000199");
-    f.Cliente = QStringLiteral("11000013000270");
-    f.TipoCliente = 7;
-    f.EspecieCobranca = 2;
-    f.Indice = 2;
-    f.Banco = 341;
-    f.TipoBaixa = QStringLiteral("1");
-    f.ObjetoCusto = 5;
-    f.Bordero = QStringLiteral("100");
-    f.ChequePre = false;
-    f.TituloBordero = true;
-    f.ImprimirAbatimento = false;
-    f.TituloBaixaPerda = true;
-    f.ImprimirBaixaCancelamento = false;
-    f.ResumoIndices = false;
+    const TFiltrosRelatorio f = testsupport::FiltrosEscolhidos();
     j->AplicaFiltros(f);
     const QString salvo = QJsonDocument(filtrosArquivo::ParaJson(j->Filtros())).toJson();
 
@@ -108,6 +68,11 @@ TEST_F(AcoesFiltros, SalvarEAbrirRestauramCadaControle) {
     QTest::keyClick(j, Qt::Key_O, Qt::ControlModifier);
     QTRY_COMPARE(QString::fromUtf8(QJsonDocument(filtrosArquivo::ParaJson(j->Filtros())).toJson()),
                  salvo);
+    // Every filter as saved, with the descriptions the code checks give.
+    TFiltrosRelatorio esperado = f;
+    esperado.VisualizaRegioes = true;
+    esperado.Descricoes = j->Filtros().Descricoes;
+    EXPECT_EQ(j->Filtros(), esperado);
     EXPECT_EQ(pedidos_, (QStringList{"salvar", "abrir"}));
     EXPECT_TRUE(t.Avisos().isEmpty()) << t.Avisos().join('\n').toStdString();
     // The descriptions come from the code checks, as if each code had been typed.
@@ -163,7 +128,7 @@ TEST_F(AcoesFiltros, ArquivoRuimOuCodigoInvalidoNaoMudaNada) {
     TF_RTituloReceberAberto* j = t.janela;
     auto* acoes = new TAcoesFiltros(j);
     t.DigitaESai(j->NumEdit6, QStringLiteral("341"));
-    const QString antes = estado(j);
+    const TFiltrosRelatorio antes = j->Filtros();
     struct Caso {
         const char* conteudo;
         const char* mensagem;
@@ -189,7 +154,7 @@ TEST_F(AcoesFiltros, ArquivoRuimOuCodigoInvalidoNaoMudaNada) {
         ASSERT_EQ(t.Avisos().size(), 1);
         EXPECT_TRUE(t.Avisos().front().contains(QString::fromUtf8(caso.mensagem)))
             << t.Avisos().front().toStdString();
-        EXPECT_EQ(estado(j).toStdString(), antes.toStdString());
+        EXPECT_EQ(j->Filtros(), antes);
     }
     EXPECT_TRUE(t.Falhas().isEmpty());
 }
@@ -198,7 +163,7 @@ TEST_F(AcoesFiltros, UsuarioRestritoNaoTrazOutraRegiaoPorArquivo) {
     JanelaFiltros t(QStringLiteral("REGIONAL"));
     TF_RTituloReceberAberto* j = t.janela;
     auto* acoes = new TAcoesFiltros(j);
-    const QString antes = estado(j);
+    const TFiltrosRelatorio antes = j->Filtros();
     const struct {
         const char* conteudo;
         const char* mensagem;
@@ -216,7 +181,7 @@ TEST_F(AcoesFiltros, UsuarioRestritoNaoTrazOutraRegiaoPorArquivo) {
         ASSERT_EQ(t.Avisos().size(), 1);
         EXPECT_TRUE(t.Avisos().front().contains(QString::fromUtf8(caso.mensagem)))
             << t.Avisos().front().toStdString();
-        EXPECT_EQ(estado(j).toStdString(), antes.toStdString());
+        EXPECT_EQ(j->Filtros(), antes);
     }
     // His own region's client comes in with its name.
     EXPECT_TRUE(acoes->AbreArquivo(escreve(R"({"versao": 1, "cliente": "11000013000270"})")));

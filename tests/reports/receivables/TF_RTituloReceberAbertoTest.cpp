@@ -5,6 +5,7 @@
 
 #include "JanelaFiltros.h"
 #include "platform/toolkit/TMessageService.h"
+#include "tests/support/FiltrosEscolhidos.h"
 
 #include <QApplication>
 #include <QDate>
@@ -545,80 +546,14 @@ TEST(JanelaFiltrosTeclas, PeriodClicksSetTodayOrClearWhenTheBaseDateIsDisabled) 
 
 TEST(JanelaFiltrosDados, FiltersWrittenAndReadBackAreTheSame) {
     JanelaFiltros t;
-    TFiltrosRelatorio f;
-    f.DataInicial = 46000;
-    f.DataFinal = 46030;
-    f.DataBase = 46040;
-    f.Periodo = 2;
-    f.Situacao = 1;
-    f.Quebra = 3;
-    f.Empresas = QStringLiteral("1\n3");
-    f.Especies = QStringLiteral("2");
-    f.EspeciesDesc = QStringLiteral("1\n3");
-    f.OrigemAdiantamento = false;
-    f.OrigemContrato = true;
-    f.OrigemConversao = false;
-    f.OrigemDiversos = false;
-    f.OrigemFaturamento = false;
-    f.OrigemPrevisoes = true;
-    f.Cliente = QStringLiteral("22000022000269");
-    f.ClienteMatriz = QStringLiteral("22000022000188");
-    f.Regiao = 2;
-    f.Representante = 20;
-    f.TipoCliente = 8;
-    f.EspecieCobranca = 1;
-    f.Indice = 2;
-    f.Banco = 341;
-    f.ObjetoCusto = 1234;
-    f.EmpresaLocal = 2;
-    f.TipoBaixa = QStringLiteral("1");
-    f.Bordero = QStringLiteral("300");
-    f.ChequePre = false;
-    f.TituloBordero = true;
-    f.TituloBaixaPerda = true;
-    f.ImprimirBaixaCancelamento = false;
-    f.ImprimirAbatimento = false;
-    f.ResumoIndices = false;
+    TFiltrosRelatorio f = testsupport::FiltrosEscolhidos();
     f.VisualizaRegioes = true;
-    f.Descricoes = {"Sul",       "Agente Sul", "Matriz Sul SA", "Sul Filial",
-                    "Varejista", "Carteira",   "Dólar",         "Itaú",
-                    "Depósito",  "Obra Sul",   "300",           "( 02) Beta Comercial"};
+    f.Descricoes = {"Norte",           "Agente Norte", "Matriz Norte SA",
+                    "Norte Filial Um", "Atacadista",   "Boleto Bancário",
+                    "Dólar",           "Itaú",         "Depósito",
+                    "Obra Norte",      "100",          "( 02) Beta Comercial"};
     t.janela->AplicaFiltros(f);
-    const TFiltrosRelatorio g = t.janela->Filtros();
-    EXPECT_EQ(g.DataInicial, f.DataInicial);
-    EXPECT_EQ(g.DataFinal, f.DataFinal);
-    EXPECT_EQ(g.DataBase, f.DataBase);
-    EXPECT_EQ(g.DataBaseHabilitada, f.DataBaseHabilitada);
-    EXPECT_EQ(std::make_tuple(g.Periodo, g.Situacao, g.Quebra),
-              std::make_tuple(f.Periodo, f.Situacao, f.Quebra));
-    EXPECT_EQ(g.Empresas, f.Empresas);
-    EXPECT_EQ(g.Especies, f.Especies);
-    EXPECT_EQ(g.EspeciesDesc, f.EspeciesDesc);
-    EXPECT_EQ(std::make_tuple(g.OrigemAdiantamento, g.OrigemContrato, g.OrigemConversao,
-                              g.OrigemDiversos, g.OrigemFaturamento, g.OrigemPrevisoes),
-              std::make_tuple(f.OrigemAdiantamento, f.OrigemContrato, f.OrigemConversao,
-                              f.OrigemDiversos, f.OrigemFaturamento, f.OrigemPrevisoes));
-    EXPECT_EQ(g.Cliente, f.Cliente);
-    EXPECT_EQ(g.ClienteMatriz, f.ClienteMatriz);
-    EXPECT_EQ(std::make_tuple(g.Regiao, g.Representante, g.TipoCliente, g.EspecieCobranca, g.Indice,
-                              g.Banco, g.ObjetoCusto, g.EmpresaLocal),
-              std::make_tuple(f.Regiao, f.Representante, f.TipoCliente, f.EspecieCobranca, f.Indice,
-                              f.Banco, f.ObjetoCusto, f.EmpresaLocal));
-    EXPECT_EQ(g.TipoBaixa, f.TipoBaixa);
-    EXPECT_EQ(g.Bordero, f.Bordero);
-    EXPECT_EQ(std::make_tuple(g.ChequePre, g.TituloBordero, g.TituloBaixaPerda,
-                              g.ImprimirBaixaCancelamento, g.ImprimirAbatimento, g.ResumoIndices,
-                              g.VisualizaRegioes),
-              std::make_tuple(f.ChequePre, f.TituloBordero, f.TituloBaixaPerda,
-                              f.ImprimirBaixaCancelamento, f.ImprimirAbatimento, f.ResumoIndices,
-                              f.VisualizaRegioes));
-    const TDescricoesFiltro& a = f.Descricoes;
-    const TDescricoesFiltro& b = g.Descricoes;
-    EXPECT_EQ(
-        QStringList({b.Regiao, b.Agente, b.Matriz, b.Cliente, b.TipoCliente, b.EspecieCobranca,
-                     b.Indice, b.Banco, b.TipoBaixa, b.ObjetoCusto, b.Bordero, b.EmpresaLocal}),
-        QStringList({a.Regiao, a.Agente, a.Matriz, a.Cliente, a.TipoCliente, a.EspecieCobranca,
-                     a.Indice, a.Banco, a.TipoBaixa, a.ObjetoCusto, a.Bordero, a.EmpresaLocal}));
+    EXPECT_EQ(t.janela->Filtros(), f);
     EXPECT_TRUE(t.janela->NumEdit9->isEnabled()) << "settled titles enable the kind box";
 }
 

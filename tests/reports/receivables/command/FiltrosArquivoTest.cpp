@@ -5,6 +5,8 @@
 
 #include "platform/db/Formatting.h"
 #include "reports/receivables/command/EArquivoFiltros.h"
+#include "tests/support/FiltrosEscolhidos.h"
+#include "tests/support/LimiteTamanhoArquivo.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -13,86 +15,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace {
 
 using namespace filtrosArquivo;
 
-// Every filter away from its default.
-TFiltrosRelatorio filtrosMudados() {
-    TFiltrosRelatorio f;
-    f.DataInicial = db::EncodeDate(2026, 1, 1);
-    f.DataFinal = db::EncodeDate(2026, 12, 31);
-    f.DataBase = db::EncodeDate(2026, 12, 15);
-    f.Periodo = 2;
-    f.Situacao = 1;
-    f.Quebra = 3;
-    f.EmpresaLocal = 4;
-    f.Empresas = QStringLiteral("1\n2");
-    f.Especies = QStringLiteral("901");
-    f.EspeciesDesc = QStringLiteral("902\n903");
-    f.OrigemAdiantamento = false;
-    f.OrigemContrato = true;
-    f.OrigemConversao = false;
-    f.OrigemDiversos = false;
-    f.OrigemFaturamento = false;
-    f.OrigemPrevisoes = true;
-    f.Regiao = 901;
-    f.Representante = 902;
-    f.ClienteMatriz = QStringLiteral("11111111000191");
-    f.Cliente = QStringLiteral("22222222000191");
-    f.TipoCliente = 3;
-    f.EspecieCobranca = 901;
-    f.Indice = 2;
-    f.Banco = 341;
-    f.TipoBaixa = QStringLiteral("901");
-    f.ObjetoCusto = 901;
-    f.Bordero = QStringLiteral("9001");
-    f.ChequePre = false;
-    f.TituloBordero = true;
-    f.ImprimirAbatimento = false;
-    f.TituloBaixaPerda = true;
-    f.ImprimirBaixaCancelamento = false;
-    f.ResumoIndices = false;
-    return f;
-}
-
-void esperaIguais(const TFiltrosRelatorio& a, const TFiltrosRelatorio& b) {
-    EXPECT_EQ(a.DataInicial, b.DataInicial);
-    EXPECT_EQ(a.DataFinal, b.DataFinal);
-    EXPECT_EQ(a.DataBase, b.DataBase);
-    EXPECT_EQ(a.Periodo, b.Periodo);
-    EXPECT_EQ(a.Situacao, b.Situacao);
-    EXPECT_EQ(a.Quebra, b.Quebra);
-    EXPECT_EQ(a.EmpresaLocal, b.EmpresaLocal);
-    EXPECT_EQ(a.Empresas, b.Empresas);
-    EXPECT_EQ(a.Especies, b.Especies);
-    EXPECT_EQ(a.EspeciesDesc, b.EspeciesDesc);
-    EXPECT_EQ(a.OrigemAdiantamento, b.OrigemAdiantamento);
-    EXPECT_EQ(a.OrigemContrato, b.OrigemContrato);
-    EXPECT_EQ(a.OrigemConversao, b.OrigemConversao);
-    EXPECT_EQ(a.OrigemDiversos, b.OrigemDiversos);
-    EXPECT_EQ(a.OrigemFaturamento, b.OrigemFaturamento);
-    EXPECT_EQ(a.OrigemPrevisoes, b.OrigemPrevisoes);
-    EXPECT_EQ(a.Regiao, b.Regiao);
-    EXPECT_EQ(a.Representante, b.Representante);
-    EXPECT_EQ(a.ClienteMatriz, b.ClienteMatriz);
-    EXPECT_EQ(a.Cliente, b.Cliente);
-    EXPECT_EQ(a.TipoCliente, b.TipoCliente);
-    EXPECT_EQ(a.EspecieCobranca, b.EspecieCobranca);
-    EXPECT_EQ(a.Indice, b.Indice);
-    EXPECT_EQ(a.Banco, b.Banco);
-    EXPECT_EQ(a.TipoBaixa, b.TipoBaixa);
-    EXPECT_EQ(a.ObjetoCusto, b.ObjetoCusto);
-    EXPECT_EQ(a.Bordero, b.Bordero);
-    EXPECT_EQ(a.ChequePre, b.ChequePre);
-    EXPECT_EQ(a.TituloBordero, b.TituloBordero);
-    EXPECT_EQ(a.ImprimirAbatimento, b.ImprimirAbatimento);
-    EXPECT_EQ(a.TituloBaixaPerda, b.TituloBaixaPerda);
-    EXPECT_EQ(a.ImprimirBaixaCancelamento, b.ImprimirBaixaCancelamento);
-    EXPECT_EQ(a.ResumoIndices, b.ResumoIndices);
-}
+using testsupport::FiltrosEscolhidos;
 
 class FiltrosArquivo : public testing::Test {
 protected:
@@ -107,10 +35,10 @@ protected:
 };
 
 TEST_F(FiltrosArquivo, GravarELerDevolveCadaFiltro) {
-    const TFiltrosRelatorio mudados = filtrosMudados();
+    const TFiltrosRelatorio mudados = FiltrosEscolhidos();
     const QString arquivo = dir_.file(QStringLiteral("usuais.json"));
     Grava(arquivo, mudados);
-    esperaIguais(Le(arquivo, TFiltrosRelatorio{}), mudados);
+    EXPECT_EQ(Le(arquivo, TFiltrosRelatorio{}), mudados);
 
     // Empty dates are written as null and read back empty.
     TFiltrosRelatorio vazios;
@@ -119,11 +47,11 @@ TEST_F(FiltrosArquivo, GravarELerDevolveCadaFiltro) {
     const TFiltrosRelatorio lidos = Le(arquivo, mudados);
     EXPECT_FALSE(lidos.DataInicial);
     EXPECT_FALSE(lidos.DataBase);
-    esperaIguais(lidos, vazios);
+    EXPECT_EQ(lidos, vazios);
 }
 
 TEST_F(FiltrosArquivo, ChaveAusenteMantemOValorRecebido) {
-    const TFiltrosRelatorio mudados = filtrosMudados();
+    const TFiltrosRelatorio mudados = FiltrosEscolhidos();
     const TFiltrosRelatorio lidos = Le(escreve(R"({"versao": 1, "situacao": "todos"})"), mudados);
     EXPECT_EQ(lidos.Situacao, 2);
     EXPECT_EQ(lidos.Regiao, mudados.Regiao);
@@ -255,22 +183,16 @@ TEST_F(FiltrosArquivo, TextoLongoDemaisNomeiaOFiltro) {
 
 TEST_F(FiltrosArquivo, GravacaoFalhaNaoEstragaOArquivoAnterior) {
     const QString arquivo = escreve(R"({"versao": 1, "regiao": 7})");
-    QFile(arquivo).setPermissions(QFileDevice::ReadOwner);
-    QFile pasta(dir_.path());
-    pasta.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    bool falhou = false;
     try {
-        Grava(arquivo, filtrosMudados());
-    } catch (const EArquivoFiltros&) {
-        falhou = true;
+        // A full disk: the new file stops at 64 bytes, the old one has 26.
+        testsupport::LimiteTamanhoArquivo limite(64);
+        Grava(arquivo, FiltrosEscolhidos());
+        FAIL() << "no exception";
+    } catch (const EArquivoFiltros& e) {
+        EXPECT_TRUE(e.Mensagem().contains(arquivo)) << e.what();
     }
-    pasta.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (falhou) {
-        EXPECT_EQ(Le(arquivo, TFiltrosRelatorio{}).Regiao, 7);
-    } else {
-        // Running as a user the permissions do not stop (root): the file was replaced whole.
-        EXPECT_EQ(Le(arquivo, TFiltrosRelatorio{}).Regiao, 901);
-    }
+    EXPECT_EQ(Le(arquivo, TFiltrosRelatorio{}).Regiao, 7);
+    EXPECT_EQ(testsupport::filesIn(dir_.path()), "filtros.json");
 }
 
 TEST(OpcoesFiltros, CadaFormaDeOpcao) {
