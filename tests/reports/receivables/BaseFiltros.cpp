@@ -1,13 +1,8 @@
 #include "BaseFiltros.h"
 
-#include "platform/db/TField.h"
-#include "platform/db/TParam.h"
-#include "platform/db/TQuery.h"
-#include "platform/suitedb/suite/DemoDatabase.h"
-#include "platform/suitedb/suite/SuiteRoutines.h"
-#include "platform/toolkit/TMessageService.h"
-
 #include <QFile>
+#include <QStringList>
+#include <memory>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -15,127 +10,70 @@ namespace testsupport {
 
 namespace {
 
-QString senhaPapel() {
-    // A password of the test databases only; they live in temporary folders.
-    return QStringLiteral("senha-dos-filtros");
-}
-
-void executaSqlite(const QString& arquivo, const QByteArray& sql) {
-    sqlite3* banco = nullptr;
-    sqlite3_open(QFile::encodeName(arquivo).constData(), &banco);
-    char* erro = nullptr;
-    const int rc = sqlite3_exec(banco, sql.constData(), nullptr, nullptr, &erro);
-    const std::string mensagem = erro ? erro : "";
-    sqlite3_free(erro);
-    sqlite3_close(banco);
-    if (rc != SQLITE_OK) {
-        throw std::runtime_error("fixture: " + mensagem);
-    }
-}
-
 QString modelo() {
-    static TempDir pasta;
     static const QString arquivo = [] {
-        suitedb::installSuite();
-        const QString caminho = pasta.file(QStringLiteral("filtros.db"));
-        suitedb::DemoOptions opcoes;
-        opcoes.titles = 10;
-        opcoes.seed = 11;
-        opcoes.rolePassword = senhaPapel();
-        suitedb::createDemoDatabase(caminho, opcoes);
         QFile fixture(QStringLiteral(QUIRA_FILTROS_FIXTURE));
         if (!fixture.open(QIODevice::ReadOnly)) {
             throw std::runtime_error("cannot read " + fixture.fileName().toStdString());
         }
-        executaSqlite(caminho, fixture.readAll());
-        return caminho;
+        return CriaModeloSuite(QStringLiteral("filtros"), 11, fixture.readAll());
     }();
     return arquivo;
 }
 
-} // namespace
+struct Fecha {
+    void operator()(sqlite3* banco) const { sqlite3_close(banco); }
+};
+using Banco = std::unique_ptr<sqlite3, Fecha>;
 
-BaseFiltros::BaseFiltros(const QString& usuario) : banco_(QStringLiteral("Data_Base")) {
-    arquivo_ = pasta_.file(QStringLiteral("suite.db"));
-    if (!QFile::copy(modelo(), arquivo_)) {
-        throw std::runtime_error("cannot copy the fixture database");
+// `arquivo` opened for reading through SQLite itself; throws naming the file when it cannot be.
+Banco abreParaLeitura(const QString& arquivo) {
+    sqlite3* banco = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &banco,
+                                   SQLITE_OPEN_READONLY, nullptr);
+    Banco aberto(banco);
+    if (rc != SQLITE_OK) {
+        throw std::runtime_error(arquivo.toStdString() + ": " +
+                                 (banco ? sqlite3_errmsg(banco) : sqlite3_errstr(rc)));
     }
-    suitedb::installSuite();
-    conexao_ = suitedb::EngineConnection::open(arquivo_, usuario);
-    banco_.SetHandle(conexao_.get());
-    db::TQuery papel(QStringLiteral("Data_Base"));
-    papel.SQL().Add(
-        QStringLiteral("BEGIN DBMS_SESSION.SET_ROLE('QUIRA_USER IDENTIFIED BY ' || :senha); END;"));
-    papel.ParamByName(QStringLiteral("senha")).SetAsString(senhaPapel());
-    papel.ExecSQL();
-    Executa(QStringLiteral("BEGIN QUIRA.SET_NLS_PARAMETERS; END;"));
-    toolkit::TMessageService::instance().reset();
+    return aberto;
 }
 
-BaseFiltros::~BaseFiltros() {
-    toolkit::TMessageService::instance().reset();
-    banco_.SetHandle(nullptr);
-}
-
-void BaseFiltros::Executa(const QString& sql) {
-    db::TQuery q(QStringLiteral("Data_Base"));
-    q.SQL().SetText(sql);
-    q.ExecSQL();
-}
-
-QStringList BaseFiltros::Coluna(const QString& sql) {
-    db::TQuery q(QStringLiteral("Data_Base"));
-    q.SQL().SetText(sql);
-    q.Open();
+// The first column of every row of `sql`, as text.
+QStringList coluna(sqlite3* banco, const QByteArray& sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(banco, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        throw std::runtime_error(sqlite3_errmsg(banco));
+    }
     QStringList valores;
-    for (; !q.Eof(); q.Next()) {
-        valores << q.Fields(0).AsString();
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        valores << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     }
+    sqlite3_finalize(st);
     return valores;
 }
 
-void BaseFiltros::Desliga() {
-    banco_.SetHandle(nullptr);
-}
+} // namespace
+
+BaseFiltros::BaseFiltros(const QString& usuario) : SuiteCopiada(modelo(), usuario) {}
 
 std::map<QString, qint64> BaseFiltros::Contagens(const QString& arquivo) {
+    const Banco banco = abreParaLeitura(arquivo);
     std::map<QString, qint64> contagens;
-    sqlite3* banco = nullptr;
-    sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &banco, SQLITE_OPEN_READONLY, nullptr);
-    QStringList tabelas;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(banco,
-                       "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE "
-                       "'QUIRA%' ORDER BY name",
-                       -1, &st, nullptr);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        tabelas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    }
-    sqlite3_finalize(st);
+    const QStringList tabelas = coluna(banco.get(), "SELECT name FROM sqlite_master WHERE type = "
+                                                    "'table' AND name LIKE 'QUIRA%' ORDER BY name");
     for (const QString& tabela : tabelas) {
-        const QByteArray sql = ("SELECT COUNT(*) FROM \"" + tabela + "\"").toUtf8();
-        sqlite3_prepare_v2(banco, sql.constData(), -1, &st, nullptr);
-        if (sqlite3_step(st) == SQLITE_ROW) {
-            contagens[tabela] = sqlite3_column_int64(st, 0);
-        }
-        sqlite3_finalize(st);
+        contagens[tabela] =
+            coluna(banco.get(), ("SELECT COUNT(*) FROM \"" + tabela + "\"").toUtf8())
+                .value(0)
+                .toLongLong();
     }
-    sqlite3_close(banco);
     return contagens;
 }
 
 QString BaseFiltros::Integridade(const QString& arquivo) {
-    sqlite3* banco = nullptr;
-    sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &banco, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(banco, "PRAGMA integrity_check", -1, &st, nullptr);
-    QString resultado;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        resultado += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(banco);
-    return resultado;
+    const Banco banco = abreParaLeitura(arquivo);
+    return coluna(banco.get(), "PRAGMA integrity_check").join(QString());
 }
 
 } // namespace testsupport

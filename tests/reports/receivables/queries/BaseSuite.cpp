@@ -1,21 +1,14 @@
 #include "BaseSuite.h"
 
-#include "platform/db/TQuery.h"
 #include "platform/suitedb/suite/DemoDatabase.h"
 #include "platform/suitedb/suite/SuiteRoutines.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <sqlite3.h>
 #include <stdexcept>
 
 namespace testsupport {
-
-QString BaseSuite::SenhaPapel() {
-    // A password of the test databases only; they live in temporary folders.
-    return QStringLiteral("senha-dos-testes");
-}
 
 void BaseSuite::CriaDemo(const QString& arquivo, qint64 titulos) {
     suitedb::installSuite();
@@ -64,40 +57,7 @@ void BaseSuite::CriaCasos(const QString& arquivo) {
     if (!casos.open(QIODevice::ReadOnly)) {
         throw std::runtime_error("cannot read " + casos.fileName().toStdString());
     }
-    const QByteArray sql = casos.readAll();
-    sqlite3* banco = nullptr;
-    sqlite3_open(QFile::encodeName(arquivo).constData(), &banco);
-    char* erro = nullptr;
-    const int rc = sqlite3_exec(banco, sql.constData(), nullptr, nullptr, &erro);
-    const std::string mensagem = erro ? erro : "";
-    sqlite3_free(erro);
-    sqlite3_close(banco);
-    if (rc != SQLITE_OK) {
-        throw std::runtime_error("CasosRelatorio.sql: " + mensagem);
-    }
-}
-
-BaseSuite::BaseSuite(const QString& arquivo, const QString& usuario)
-    : banco_(QStringLiteral("Data_Base")) {
-    suitedb::installSuite();
-    conexao_ = suitedb::EngineConnection::open(arquivo, usuario);
-    banco_.SetHandle(conexao_.get());
-    db::TQuery papel(QStringLiteral("Data_Base"));
-    papel.SQL().Add(
-        QStringLiteral("BEGIN DBMS_SESSION.SET_ROLE('QUIRA_USER IDENTIFIED BY ' || :senha); END;"));
-    papel.ParamByName(QStringLiteral("senha")).SetAsString(SenhaPapel());
-    papel.ExecSQL();
-    Executa(QStringLiteral("BEGIN QUIRA.SET_NLS_PARAMETERS; END;"));
-}
-
-BaseSuite::~BaseSuite() {
-    banco_.SetHandle(nullptr);
-}
-
-void BaseSuite::Executa(const QString& sql) {
-    db::TQuery q(QStringLiteral("Data_Base"));
-    q.SQL().SetText(sql);
-    q.ExecSQL();
+    ExecutaSqlite(arquivo, casos.readAll());
 }
 
 } // namespace testsupport

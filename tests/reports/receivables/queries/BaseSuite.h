@@ -1,15 +1,13 @@
 #pragma once
 // A suite database for the report tests: a demo database of a given size opened as a user
 // with the suite role enabled, adopted by the named database "Data_Base".
-#include "platform/db/TDatabase.h"
-#include "platform/suitedb/engine/EngineConnection.h"
+#include "tests/support/SessaoSuite.h"
 
 #include <QString>
-#include <memory>
 
 namespace testsupport {
 
-class BaseSuite {
+class BaseSuite : public SessaoSuite {
 public:
     // Creates the demo database `arquivo` (unless it exists) with `titulos` titles.
     static void CriaDemo(const QString& arquivo, qint64 titulos);
@@ -23,20 +21,10 @@ public:
     // Creates `arquivo` with the named cases of CasosRelatorio.sql in place of the demo titles.
     static void CriaCasos(const QString& arquivo);
     // Opens `arquivo` as `usuario`, enables the role and adopts the connection as "Data_Base".
-    BaseSuite(const QString& arquivo, const QString& usuario = QStringLiteral("DEMO"));
-    ~BaseSuite();
-    BaseSuite(const BaseSuite&) = delete;
-    BaseSuite& operator=(const BaseSuite&) = delete;
+    BaseSuite(const QString& arquivo, const QString& usuario = QStringLiteral("DEMO"))
+        : SessaoSuite(arquivo, usuario) {}
 
-    suitedb::EngineConnection& Conexao() { return *conexao_; }
-    // Runs a statement of the Oracle dialect without result.
-    void Executa(const QString& sql);
-
-    static QString SenhaPapel();
-
-private:
-    std::unique_ptr<suitedb::EngineConnection> conexao_;
-    db::TDatabase banco_;
+    static QString SenhaPapel() { return SenhaPapelDeTeste(); }
 };
 
 } // namespace testsupport
