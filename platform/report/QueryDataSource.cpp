@@ -28,24 +28,64 @@ bool QueryDataSource::isActive() const {
     return query_.Active();
 }
 
-void QueryDataSource::first() {
-    query_.First();
+void QueryDataSource::setRows(const std::vector<int>* rows) {
+    rows_ = rows;
+    position_ = 0;
+    eof_ = true;
 }
 
+void QueryDataSource::moveToRow() {
+    query_.SetRecNo((*rows_)[position_] + 1);
+}
+
+void QueryDataSource::first() {
+    if (!rows_) {
+        query_.First();
+        return;
+    }
+    position_ = 0;
+    eof_ = rows_->empty();
+    if (!eof_) {
+        moveToRow();
+    }
+}
+
+// As the query's own cursor: Next on the last row sets Eof and keeps the row; Prior from there
+// goes to the row before it.
 void QueryDataSource::next() {
-    query_.Next();
+    if (!rows_) {
+        query_.Next();
+        return;
+    }
+    if (position_ + 1 < rows_->size()) {
+        ++position_;
+        moveToRow();
+    } else {
+        eof_ = true;
+    }
 }
 
 void QueryDataSource::prior() {
-    query_.Prior();
+    if (!rows_) {
+        query_.Prior();
+        return;
+    }
+    eof_ = rows_->empty();
+    if (position_ > 0) {
+        --position_;
+        moveToRow();
+    }
 }
 
 bool QueryDataSource::eof() const {
-    return !query_.Active() || query_.Eof();
+    return !query_.Active() || (rows_ ? eof_ : query_.Eof());
 }
 
 int QueryDataSource::recordCount() const {
-    return query_.Active() ? query_.RecordCount() : 0;
+    if (!query_.Active()) {
+        return 0;
+    }
+    return rows_ ? int(rows_->size()) : query_.RecordCount();
 }
 
 int QueryDataSource::fieldIndex(const QString& name) const {

@@ -1,10 +1,12 @@
 #pragma once
 // The data source of a pipeline over a query of the database layer: the report moves the
-// query's own cursor, so handlers reading the query see the row being printed.
+// query's own cursor, so handlers reading the query see the row being printed. It can be
+// restricted to some rows of the query (a report over part of an opened query, in order).
 #include "platform/report/DataSource.h"
 
 #include <QHash>
 #include <QMetaObject>
+#include <vector>
 
 namespace db {
 class TQuery;
@@ -21,6 +23,10 @@ public:
 
     db::TQuery& query() const { return query_; }
 
+    // Restricts the cursor to these rows of the query (0-based, ascending; not owned), or to
+    // every row with nullptr. The cursor moves over them as over a query of those rows alone.
+    void setRows(const std::vector<int>* rows);
+
     void open() override;
     void close() override;
     bool isActive() const override;
@@ -34,7 +40,12 @@ public:
     db::FieldType fieldType(int field) const override;
 
 private:
+    void moveToRow();
+
     db::TQuery& query_;
+    const std::vector<int>* rows_ = nullptr;
+    std::size_t position_ = 0; // in rows_
+    bool eof_ = true;          // of rows_
     // Field positions by upper-case name; forgotten whenever the query opens or closes, since
     // a new text may bring other columns.
     mutable QHash<QString, int> fields_;

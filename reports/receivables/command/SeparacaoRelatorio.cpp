@@ -1,6 +1,7 @@
 #include "reports/receivables/command/SeparacaoRelatorio.h"
 
-#include "data/U_Funcoes_Library.h"
+#include "data/NomeBanco.h"
+#include "platform/db/Formatting.h"
 #include "platform/db/TQuery.h"
 #include "platform/files/CsvText.h"
 #include "platform/files/ReplacementFile.h"
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <cmath>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 
 namespace separacaoRelatorio {
@@ -25,10 +27,11 @@ constexpr int kTitulosNomeados = 20;
 struct Entidade {
     double codigo;
     QString nome;
+    std::vector<int> linhas; // its rows of the detail
 };
 
-// One pass over the opened detail: the clients or agents in the report's order, the whole
-// report's open amounts, and the rows without a client or agent.
+// One pass over the opened detail: the clients or agents in the report's order with their rows,
+// the whole report's open amounts, and the rows without a client or agent.
 struct Detalhe {
     std::vector<Entidade> entidades;
     std::map<qint64, double> abertoPorIndice;
@@ -41,49 +44,80 @@ struct Fora {
     std::map<qint64, double> abertoPorIndice;
 };
 
-QString chaveTitulo(db::TQuery& q) {
-    return q.FieldByName(QStringLiteral("TIPO_DOC")).AsString() + QLatin1Char('/') +
-           q.FieldByName(QStringLiteral("CHAVE")).AsString();
-}
+// The detail's fields the split reads, by position.
+struct Campos {
+    int tipoDoc, chave, indice, pendente, numero, codigo, nome;
+    Campos(db::TQuery& q, TPor por)
+        : tipoDoc(q.FieldByName(QStringLiteral("TIPO_DOC")).Index()),
+          chave(q.FieldByName(QStringLiteral("CHAVE")).Index()),
+          indice(q.FieldByName(QStringLiteral("CODIGO_INDICE")).Index()),
+          pendente(q.FieldByName(QStringLiteral("VALOR_PENDENTE")).Index()),
+          numero(q.FieldByName(QStringLiteral("NUMERO_TITULO")).Index()),
+          codigo(q.FieldByName(por == TPor::Cliente ? QStringLiteral("CODIGO_CLIENTE")
+                                                    : QStringLiteral("CODIGO_REPRESENTANTE"))
+                     .Index()),
+          nome(q.FieldByName(por == TPor::Cliente ? QStringLiteral("CLIENTE")
+                                                  : QStringLiteral("REPRESENTANTE"))
+                   .Index()) {}
+};
 
-void deixaFora(db::TQuery& q, Fora& fora) {
-    fora.abertoPorIndice[q.FieldByName(QStringLiteral("CODIGO_INDICE")).AsInteger()] +=
-        q.FieldByName(QStringLiteral("VALOR_PENDENTE")).AsFloat();
-    const QString chave = chaveTitulo(q);
+void deixaFora(db::TQuery& q, const Campos& c, int r, Fora& fora) {
+    fora.abertoPorIndice[q.Value(r, c.indice).toInteger()] += q.Value(r, c.pendente).toDouble();
+    const QString chave =
+        q.Value(r, c.tipoDoc).toString() + QLatin1Char('/') + q.Value(r, c.chave).toString();
     if (!fora.chaves.contains(chave)) {
         fora.chaves.insert(chave);
-        fora.nomes << q.FieldByName(QStringLiteral("NUMERO_TITULO")).AsString();
+        fora.nomes << q.Value(r, c.numero).toString();
     }
 }
 
-Detalhe leDetalhe(db::TQuery& q, TPor por, Fora& semCodigo) {
-    const QString campoCodigo = por == TPor::Cliente ? QStringLiteral("CODIGO_CLIENTE")
-                                                     : QStringLiteral("CODIGO_REPRESENTANTE");
-    const QString campoNome =
-        por == TPor::Cliente ? QStringLiteral("CLIENTE") : QStringLiteral("REPRESENTANTE");
+Detalhe leDetalhe(db::TQuery& q, const Campos& c, Fora& semCodigo) {
     Detalhe d;
-    QSet<double> vistos;
-    for (q.First(); !q.Eof(); q.Next()) {
-        d.abertoPorIndice[q.FieldByName(QStringLiteral("CODIGO_INDICE")).AsInteger()] +=
-            q.FieldByName(QStringLiteral("VALOR_PENDENTE")).AsFloat();
-        const db::Variant& codigo = q.FieldByName(campoCodigo).AsVariant();
+    std::map<double, std::size_t> posicao;
+    const int linhas = q.RecordCount();
+    for (int r = 0; r < linhas; ++r) {
+        d.abertoPorIndice[q.Value(r, c.indice).toInteger()] += q.Value(r, c.pendente).toDouble();
+        const db::Variant& codigo = q.Value(r, c.codigo);
         if (codigo.isNull() || codigo.toDouble() == 0) {
-            deixaFora(q, semCodigo);
+            deixaFora(q, c, r, semCodigo);
             continue;
         }
-        if (!vistos.contains(codigo.toDouble())) {
-            vistos.insert(codigo.toDouble());
-            d.entidades.push_back({codigo.toDouble(), q.FieldByName(campoNome).AsString()});
+        const auto [it, nova] = posicao.emplace(codigo.toDouble(), d.entidades.size());
+        if (nova) {
+            d.entidades.push_back({codigo.toDouble(), q.Value(r, c.nome).toString(), {}});
         }
+        d.entidades[it->second].linhas.push_back(r);
     }
     return d;
 }
 
-// The rows of the clients left out as a whole.
-void deixaForaClientes(db::TQuery& q, const QSet<double>& clientes, Fora& fora) {
-    for (q.First(); !q.Eof(); q.Next()) {
-        if (clientes.contains(q.FieldByName(QStringLiteral("CODIGO_CLIENTE")).AsFloat())) {
-            deixaFora(q, fora);
+// Tax number and name of every client, read once.
+struct Cadastro {
+    QString cnpj;
+    QString nome;
+};
+
+std::map<double, Cadastro> cadastroClientes() {
+    db::TQuery q(NomeBanco());
+    q.SQL().SetText(
+        QStringLiteral("SELECT CODIGO_CLIENTE, CGC, RAZAO_SOCIAL FROM QUIRA_FIN.CLIENTE"));
+    q.Open();
+    std::map<double, Cadastro> clientes;
+    const int linhas = q.RecordCount();
+    for (int r = 0; r < linhas; ++r) {
+        clientes[q.Value(r, 0).toDouble()] = {db::VarToStr(q.Value(r, 1)),
+                                              db::VarToStr(q.Value(r, 2))};
+    }
+    return clientes;
+}
+
+// The rows of the clients left out as a whole, in the report's order.
+void deixaForaClientes(db::TQuery& q, const Campos& c, const std::set<double>& clientes,
+                       Fora& fora) {
+    const int linhas = q.RecordCount();
+    for (int r = 0; r < linhas; ++r) {
+        if (clientes.count(q.Value(r, c.codigo).toDouble()) != 0) {
+            deixaFora(q, c, r, fora);
         }
     }
 }
@@ -191,6 +225,22 @@ QString NomeSeguro(const QString& texto, int limite) {
     return nome.isEmpty() ? QStringLiteral("sem_nome") : nome;
 }
 
+TFiltrosRelatorio FiltrosDaParte(const TFiltrosRelatorio& filtros, TPor por, double codigo,
+                                 const QString& documento, const QString& nome) {
+    // The report's own client or agent: added without the typed code's checks, which would
+    // refuse a restricted user's titles whose agent belongs to another region.
+    TFiltrosRelatorio f = filtros;
+    if (por == TPor::Cliente) {
+        f.Cliente = documento;
+        f.CodigoCliente = codigo;
+        f.Descricoes.Cliente = nome;
+    } else {
+        f.Representante = codigo;
+        f.Descricoes.Agente = nome;
+    }
+    return f;
+}
+
 TResultado Separa(TExecucaoRelatorio& execucao, const TFiltrosRelatorio& filtros, TPor por,
                   const QString& pasta,
                   const std::function<void(report::Report&, const QString& arquivo)>& gravaPdf,
@@ -201,41 +251,51 @@ TResultado Separa(TExecucaoRelatorio& execucao, const TFiltrosRelatorio& filtros
     }
     const QString indice = QDir(pasta).filePath(QStringLiteral("indice.csv"));
     files::ReplacementFile::CheckWritable(indice);
-    execucao.Prepara(filtros);
+    // One detail for every client or agent; each file is produced from its rows.
+    execucao.PreparaSeparacao(filtros,
+                              por == TPor::Cliente ? TSeparacao::Cliente : TSeparacao::Agente);
+    struct Termina { // the layouts get their whole-report sources back, also on failure
+        TExecucaoRelatorio& execucao;
+        ~Termina() { execucao.TerminaSeparacao(); }
+    } termina{execucao};
     db::TQuery& detalhe = execucao.Consultas().Q_Relatorio();
+    const Campos campos(detalhe, por);
     Fora semCodigo;
     Fora semCnpj;
-    const Detalhe d = leDetalhe(detalhe, por, semCodigo);
+    const Detalhe d = leDetalhe(detalhe, campos, semCodigo);
 
     TResultado resultado;
     resultado.abertoRelatorioPorIndice = d.abertoPorIndice;
     struct Item {
-        Entidade entidade;
+        const Entidade* entidade;
         QString documento;
+        QString nome;
     };
     std::vector<Item> itens;
-    QSet<double> clientesSemCnpj;
-    for (const Entidade& e : d.entidades) {
-        if (por == TPor::Agente) {
-            itens.push_back({e, QString::number(qint64(e.codigo))});
-            continue;
+    if (por == TPor::Cliente) {
+        const std::map<double, Cadastro> cadastro = cadastroClientes();
+        std::set<double> clientesSemCnpj;
+        for (const Entidade& e : d.entidades) {
+            const auto c = cadastro.find(e.codigo);
+            if (c == cadastro.end() || c->second.cnpj.trimmed().isEmpty()) {
+                clientesSemCnpj.insert(e.codigo);
+                aviso(QStringLiteral("o cliente %1 (%2) não tem CNPJ e ficou fora da separação")
+                          .arg(e.nome)
+                          .arg(qint64(e.codigo)));
+                continue;
+            }
+            itens.push_back(
+                {&e, c->second.cnpj, c->second.nome.isEmpty() ? e.nome : c->second.nome});
         }
-        const db::Variant cgc = RetornaValorCampo(
-            QStringLiteral("QUIRA_FIN.CLIENTE"), QStringLiteral("CGC"),
-            QStringLiteral("CODIGO_CLIENTE"), QString(), db::Variant::number(e.codigo));
-        if (cgc.isNull() || cgc.toString().trimmed().isEmpty()) {
-            clientesSemCnpj.insert(e.codigo);
-            aviso(QStringLiteral("o cliente %1 (%2) não tem CNPJ e ficou fora da separação")
-                      .arg(e.nome)
-                      .arg(qint64(e.codigo)));
-            continue;
+        if (!clientesSemCnpj.empty()) {
+            deixaForaClientes(detalhe, campos, clientesSemCnpj, semCnpj);
         }
-        itens.push_back({e, cgc.toString()});
+    } else {
+        for (const Entidade& e : d.entidades) {
+            itens.push_back({&e, QString::number(qint64(e.codigo)),
+                             pesquisasFiltro::Agente(e.codigo).value_or(e.nome)});
+        }
     }
-    if (!clientesSemCnpj.isEmpty()) {
-        deixaForaClientes(detalhe, clientesSemCnpj, semCnpj);
-    }
-    detalhe.Close();
     avisaFora(semCodigo,
               por == TPor::Cliente ? QStringLiteral("sem cadastro de cliente")
                                    : QStringLiteral("sem agente"),
@@ -248,29 +308,10 @@ TResultado Separa(TExecucaoRelatorio& execucao, const TFiltrosRelatorio& filtros
     QStringList falhas;
     QSet<QString> usados;
     for (const Item& item : itens) {
-        // The report's own client or agent: added without the typed code's checks, which would
-        // refuse a restricted user's titles whose agent belongs to another region.
-        TFiltrosRelatorio f = filtros;
         TExtrato extrato;
         extrato.documento = item.documento;
-        if (por == TPor::Cliente) {
-            f.Cliente = item.documento;
-            f.CodigoCliente = item.entidade.codigo;
-            extrato.nome =
-                RetornaValorCampo(QStringLiteral("QUIRA_FIN.CLIENTE"),
-                                  QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("CODIGO_CLIENTE"),
-                                  QString(), db::Variant::number(item.entidade.codigo))
-                    .toString();
-            if (extrato.nome.isEmpty()) {
-                extrato.nome = item.entidade.nome;
-            }
-            f.Descricoes.Cliente = extrato.nome;
-        } else {
-            f.Representante = item.entidade.codigo;
-            extrato.nome =
-                pesquisasFiltro::Agente(item.entidade.codigo).value_or(item.entidade.nome);
-            f.Descricoes.Agente = extrato.nome;
-        }
+        extrato.nome = item.nome;
+        extrato.codigo = item.entidade->codigo;
         QString digitos = extrato.documento;
         digitos.remove(QRegularExpression(QStringLiteral("[^0-9A-Za-z]")));
         const QString base = NomeSeguro(digitos, 20) + QLatin1Char('-') + NomeSeguro(extrato.nome);
@@ -279,17 +320,17 @@ TResultado Separa(TExecucaoRelatorio& execucao, const TFiltrosRelatorio& filtros
             extrato.arquivo = base + QStringLiteral("-%1.pdf").arg(n);
         }
         usados.insert(extrato.arquivo.toLower());
+        // The detail carries a title's open amount on one of its rows only.
+        for (int r : item.entidade->linhas) {
+            extrato.abertoPorIndice[detalhe.Value(r, campos.indice).toInteger()] +=
+                detalhe.Value(r, campos.pendente).toDouble();
+        }
 
         try {
-            report::Report& relatorio = execucao.Prepara(f);
-            db::TQuery& q = execucao.Consultas().Q_Relatorio();
-            // The detail carries a title's open amount on one of its rows only.
-            for (q.First(); !q.Eof(); q.Next()) {
-                extrato
-                    .abertoPorIndice[q.FieldByName(QStringLiteral("CODIGO_INDICE")).AsInteger()] +=
-                    q.FieldByName(QStringLiteral("VALOR_PENDENTE")).AsFloat();
-            }
-            q.First();
+            const TFiltrosRelatorio f =
+                FiltrosDaParte(filtros, por, item.entidade->codigo, item.documento, item.nome);
+            report::Report& relatorio =
+                execucao.PreparaParte(f, item.entidade->codigo, item.entidade->linhas);
             gravaPdf(relatorio, QDir(pasta).filePath(extrato.arquivo));
         } catch (const std::exception& e) {
             falhas << QStringLiteral("%1: %2").arg(extrato.arquivo, QString::fromUtf8(e.what()));

@@ -1,7 +1,8 @@
 #pragma once
-// The report split into one PDF per client or per agent (statements of account to send), each
-// produced by its own run with the client (tax number) or agent filter added to the user's
-// filters, and an index file listing them.
+// The report split into one PDF per client or per agent (statements of account to send), and an
+// index file listing them. One detail query and one grouped pass per summary serve every file:
+// each file is the report of one client's or agent's rows, written as it is produced, and holds
+// what a run with that client (tax number and code) or agent added to the user's filters gives.
 //
 // File names: the client's tax number (digits only) or the agent's code, "-", the name with
 // accents removed and every character other than a letter or digit turned into "_" (at most
@@ -16,8 +17,8 @@
 // index, as the report's own "Pendente" total adds them.
 //
 // Each file is one client (by its code, so two clients that share a tax number get a file each)
-// or one agent. Its run is the user's report with that client or agent added: the addition is
-// taken from the report's own rows and is not checked again as a code typed into the window
+// or one agent. Its report is the user's report with that client or agent added: the addition
+// is taken from the report's own rows and is not checked again as a code typed into the window
 // (the user's region rules still restrict the run). Titles without a client row, of a client
 // without a tax number, or without an agent cannot be split: they are counted and named through
 // `aviso`, with their open amounts, so that the files' totals plus the titles left out are the
@@ -43,6 +44,7 @@ struct TExtrato {
     QString arquivo;   // file name inside the folder
     QString documento; // tax number or agent code
     QString nome;
+    double codigo = 0; // the client's or agent's code
     std::map<qint64, double> abertoPorIndice;
 };
 
@@ -61,6 +63,11 @@ QString NomeSeguro(const QString& texto, int limite = 60);
 
 // Writes the index file of `extratos` (files::ReplacementFile). Throws files::FileError.
 void GravaIndice(const QString& arquivo, TPor por, const std::vector<TExtrato>& extratos);
+
+// The filters of the run one file equals: `filtros` with the client (code `codigo`, tax number
+// `documento`) or the agent (code `codigo`) added, and its name for the header.
+TFiltrosRelatorio FiltrosDaParte(const TFiltrosRelatorio& filtros, TPor por, double codigo,
+                                 const QString& documento, const QString& nome);
 
 // Writes one PDF per client or agent of the report of `filtros` into `pasta` (created when
 // missing) with `gravaPdf`, and the index file. `filtros` must have passed the code checks. The

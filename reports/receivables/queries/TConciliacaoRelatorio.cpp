@@ -58,7 +58,22 @@ constexpr int colunaAbatimento = PosicaoColunaTotal("ABATIMENTO");
 constexpr int colunaAtualizado = PosicaoColunaTotal("VALOR_ATUALIZADO");
 constexpr int colunaLiquidado = PosicaoColunaTotal("VALOR_LIQUIDADO");
 
-void leDetalhe(db::TQuery& q, std::map<ChaveDocumento, Documento>& documentos) {
+// Calls `f` with each row of `q`, or with the rows `linhas` of it.
+template <typename F> void paraCadaLinha(db::TQuery& q, const std::vector<int>* linhas, F f) {
+    if (linhas) {
+        for (int r : *linhas) {
+            f(r);
+        }
+        return;
+    }
+    const int total = q.RecordCount();
+    for (int r = 0; r < total; ++r) {
+        f(r);
+    }
+}
+
+void leDetalhe(db::TQuery& q, std::map<ChaveDocumento, Documento>& documentos,
+               const std::vector<int>* linhasLidas) {
     const int tipoDoc = q.FieldByName(QStringLiteral("TIPO_DOC")).Index();
     const int id = q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).Index();
     const int indice = q.FieldByName(QStringLiteral("CODIGO_INDICE")).Index();
@@ -71,8 +86,7 @@ void leDetalhe(db::TQuery& q, std::map<ChaveDocumento, Documento>& documentos) {
     for (int c = 0; c < QuantasColunasTotais; ++c) {
         campos[c] = q.FieldByName(QString::fromLatin1(ColunasTotais[c].campoSomado)).Index();
     }
-    const int linhas = q.RecordCount();
-    for (int r = 0; r < linhas; ++r) {
+    paraCadaLinha(q, linhasLidas, [&](int r) {
         Documento& d = documentos[{q.Value(r, tipoDoc).toString(), q.Value(r, id).toInteger()}];
         d.noDetalhe = true;
         d.indiceDetalhe = q.Value(r, indice).toInteger();
@@ -83,7 +97,7 @@ void leDetalhe(db::TQuery& q, std::map<ChaveDocumento, Documento>& documentos) {
         if (aberta) {
             d.linhaAberta = true;
             d.recebidoNaLinhaAberta += q.Value(r, liquidado).toDouble();
-            continue;
+            return;
         }
         ++d.liquidacoesNoDetalhe;
         if (q.Value(r, tipoLiquidacao).toString() == QLatin1String("RT") &&
@@ -93,11 +107,11 @@ void leDetalhe(db::TQuery& q, std::map<ChaveDocumento, Documento>& documentos) {
         if (q.Value(r, liquido).toDouble() <= 0) {
             d.liquidacaoNaoPositiva = true;
         }
-    }
+    });
 }
 
 void leResumo(db::TQuery& q, std::map<ChaveDocumento, Documento>& documentos,
-              std::map<qint64, QString>& descricoes) {
+              std::map<qint64, QString>& descricoes, const std::vector<int>* linhasLidas) {
     const int tipoDoc = q.FieldByName(QStringLiteral("TIPO_DOC")).Index();
     const int id = q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).Index();
     const int indice = q.FieldByName(QStringLiteral("CODIGO_INDICE")).Index();
@@ -108,8 +122,7 @@ void leResumo(db::TQuery& q, std::map<ChaveDocumento, Documento>& documentos,
     for (int c = 0; c < QuantasColunasTotais; ++c) {
         campos[c] = q.FieldByName(QString::fromLatin1(ColunasTotais[c].campo)).Index();
     }
-    const int linhas = q.RecordCount();
-    for (int r = 0; r < linhas; ++r) {
+    paraCadaLinha(q, linhasLidas, [&](int r) {
         Documento& d = documentos[{q.Value(r, tipoDoc).toString(), q.Value(r, id).toInteger()}];
         d.noResumo = true;
         d.indiceResumo = q.Value(r, indice).toInteger();
@@ -119,7 +132,7 @@ void leResumo(db::TQuery& q, std::map<ChaveDocumento, Documento>& documentos,
         }
         d.abertasNoResumo += int(q.Value(r, abertas).toInteger());
         d.liquidacoesNoResumo += int(q.Value(r, liquidadas).toInteger());
-    }
+    });
 }
 
 // The rule the rest of a document's difference goes to.
@@ -201,19 +214,18 @@ bool TConciliacaoRelatorio::Fecha() const {
     return true;
 }
 
-TConciliacaoRelatorio TConciliacaoRelatorio::Calcula(TConsultasRelatorio& consultas) {
+namespace {
+
+// The reconciliation of the documents read, by index.
+std::vector<TConciliacaoRelatorio::Indice>
+concilia(TConsultasRelatorio& consultas, const std::map<ChaveDocumento, Documento>& documentos,
+         const std::map<qint64, QString>& descricoes) {
+    using Regra = TConciliacaoRelatorio::Regra;
+    using Indice = TConciliacaoRelatorio::Indice;
+    using Diferenca = TConciliacaoRelatorio::Diferenca;
     // The detail text for every region without cheques has forms of its own.
     const bool formaBase = !consultas.Filtros().ChequePre && consultas.Filtros().VisualizaRegioes;
     const bool formaCheque = consultas.Filtros().ChequePre && consultas.Filtros().VisualizaRegioes;
-    std::map<ChaveDocumento, Documento> documentos;
-    leDetalhe(consultas.Q_Relatorio(), documentos);
-    std::map<qint64, QString> descricoes;
-    {
-        auto resumo = std::make_unique<db::TQuery>(consultas.Q_Relatorio().DatabaseName());
-        consultas.PreparaResumoPorDocumento(*resumo);
-        resumo->Open();
-        leResumo(*resumo, documentos, descricoes);
-    }
 
     std::map<qint64, Indice> porIndice;
     const auto indice = [&porIndice](qint64 codigo) -> Indice& {
@@ -276,7 +288,7 @@ TConciliacaoRelatorio TConciliacaoRelatorio::Calcula(TConsultasRelatorio& consul
         }
     }
 
-    TConciliacaoRelatorio conciliacao;
+    std::vector<Indice> indices;
     for (auto& [codigo, i] : porIndice) {
         const auto descricao = descricoes.find(codigo);
         i.descricao =
@@ -285,8 +297,38 @@ TConciliacaoRelatorio TConciliacaoRelatorio::Calcula(TConsultasRelatorio& consul
                 : db::VarToStr(RetornaValorCampo(
                       QStringLiteral("QUIRA_FIN.INDICE"), QStringLiteral("DESCRICAO"),
                       QStringLiteral("CODIGO_INDICE"), QString(), db::Variant::integer(codigo)));
-        conciliacao.indices_.push_back(std::move(i));
+        indices.push_back(std::move(i));
     }
+    return indices;
+}
+
+} // namespace
+
+TConciliacaoRelatorio TConciliacaoRelatorio::Calcula(TConsultasRelatorio& consultas) {
+    std::map<ChaveDocumento, Documento> documentos;
+    leDetalhe(consultas.Q_Relatorio(), documentos, nullptr);
+    std::map<qint64, QString> descricoes;
+    {
+        auto resumo = std::make_unique<db::TQuery>(consultas.Q_Relatorio().DatabaseName());
+        consultas.PreparaResumoPorDocumento(*resumo);
+        resumo->Open();
+        leResumo(*resumo, documentos, descricoes, nullptr);
+    }
+    TConciliacaoRelatorio conciliacao;
+    conciliacao.indices_ = concilia(consultas, documentos, descricoes);
+    return conciliacao;
+}
+
+TConciliacaoRelatorio TConciliacaoRelatorio::Calcula(TConsultasRelatorio& consultas,
+                                                     const std::vector<int>& linhasDetalhe,
+                                                     db::TQuery& resumoPorDocumento,
+                                                     const std::vector<int>& linhasResumo) {
+    std::map<ChaveDocumento, Documento> documentos;
+    leDetalhe(consultas.Q_Relatorio(), documentos, &linhasDetalhe);
+    std::map<qint64, QString> descricoes;
+    leResumo(resumoPorDocumento, documentos, descricoes, &linhasResumo);
+    TConciliacaoRelatorio conciliacao;
+    conciliacao.indices_ = concilia(consultas, documentos, descricoes);
     return conciliacao;
 }
 

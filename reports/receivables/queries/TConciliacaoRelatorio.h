@@ -17,6 +17,9 @@
 #include <vector>
 
 class TConsultasRelatorio;
+namespace db {
+class TQuery;
+}
 
 class TConciliacaoRelatorio {
 public:
@@ -69,6 +72,13 @@ public:
     // Reads every row of the opened detail query of `consultas` (its current row is kept) and
     // opens the general summary of the run document by document.
     static TConciliacaoRelatorio Calcula(TConsultasRelatorio& consultas);
+    // The reconciliation of one client or agent of a split: its rows `linhasDetalhe` of the
+    // opened detail, and its rows `linhasResumo` of `resumoPorDocumento` (the run's summary
+    // document by document, PreparaResumoPorDocumento, opened).
+    static TConciliacaoRelatorio Calcula(TConsultasRelatorio& consultas,
+                                         const std::vector<int>& linhasDetalhe,
+                                         db::TQuery& resumoPorDocumento,
+                                         const std::vector<int>& linhasResumo);
 
     const std::vector<Indice>& Indices() const { return indices_; }
     // Whether every index closes.

@@ -1,5 +1,6 @@
 #include "reports/receivables/queries/TConsultasRelatorio.h"
 
+#include "data/ChavesEstagio.h"
 #include "data/NomeBanco.h"
 #include "data/U_Funcoes_Library.h"
 #include "platform/db/Formatting.h"
@@ -85,6 +86,33 @@ CondicaoQuebra chaveQuebra(int quebra) {
     }
 }
 
+// The split's key: in the detail (its columns by name), and in the summaries' members for
+// titles and for cheques (the columns each filter by client or agent compares).
+struct ChaveSeparacao {
+    const char* detalhe;
+    const char* titulo;
+    const char* cheque;
+};
+
+ChaveSeparacao chaveSeparacao(TSeparacao separacao) {
+    switch (separacao) {
+    case TSeparacao::Cliente:
+        return {"CODIGO_CLIENTE", "CLI.CODIGO_CLIENTE", "CLI.CODIGO_CLIENTE"};
+    case TSeparacao::Agente:
+        return {"CODIGO_REPRESENTANTE", "T.CODIGO_REPRESENTANTE", "C.CODIGO_REPRESENTANTE"};
+    case TSeparacao::Nenhuma:
+        break;
+    }
+    return {nullptr, "0", "0"};
+}
+
+QString comChaveSeparacao(QString texto, const ChaveSeparacao& chave) {
+    texto = SubstituiTexto(texto, QStringLiteral("%CHAVE_SEPARACAO_CHEQUE%"),
+                           QString::fromLatin1(chave.cheque));
+    return SubstituiTexto(texto, QStringLiteral("%CHAVE_SEPARACAO%"),
+                          QString::fromLatin1(chave.titulo));
+}
+
 // Processor time of the calling thread, in seconds.
 double tempoDeProcessador() {
     timespec t{};
@@ -97,7 +125,8 @@ double tempoDeProcessador() {
 TConsultasRelatorio::TConsultasRelatorio(QObject* parent)
     : QObject(parent), relatorio_(NomeBanco()), resumoRel_(NomeBanco()), resmGRel_(NomeBanco()),
       resumoRelSimples_(NomeBanco()), resmGRelSimples_(NomeBanco()), abatimento_(NomeBanco()),
-      subRelatorio_(NomeBanco()), resumosPorQuebra_(NomeBanco()) {
+      subRelatorio_(NomeBanco()), resumosPorQuebra_(NomeBanco(), 3),
+      resumosGerais_(NomeBanco(), 1) {
     relatorio_.SetName(QStringLiteral("Q_Relatorio"));
     resumoRel_.SetName(QStringLiteral("Q_ResumoRel"));
     resmGRel_.SetName(QStringLiteral("Q_ResmGRel"));
@@ -121,6 +150,10 @@ TConsultasRelatorio::TConsultasRelatorio(QObject* parent)
     ligaBeforeOpen(resmGRelSimples_, this, &TConsultasRelatorio::Q_ResmGRel_SimplesBeforeOpen);
     ligaBeforeOpen(abatimento_, this, &TConsultasRelatorio::Q_AbatimentoBeforeOpen);
     resumosPorQuebra_.Q_ResumoQuebras.BeforeOpen = [this](db::TQuery& q) { ativaBlocos(q); };
+    resumosGerais_.Q_ResumoQuebras.BeforeOpen = [this](db::TQuery& q) {
+        bool pronta = false;
+        preparaResumo(q, pronta);
+    };
 
     GuardaTextos(false);
 }
@@ -129,6 +162,10 @@ TConsultasRelatorio::~TConsultasRelatorio() = default;
 
 report::DataSource& TConsultasRelatorio::FonteResumoQuebra() {
     return resumosPorQuebra_;
+}
+
+report::DataSource& TConsultasRelatorio::FonteResumoGeral() {
+    return resumosGerais_;
 }
 
 void TConsultasRelatorio::GuardaTextos(bool visualizaRegioes) {
@@ -160,6 +197,9 @@ void TConsultasRelatorio::atribuiTextos(const TFiltrosRelatorio& filtros) {
     relatorio_.Close();
     relatorio_.SQL().Clear();
     resumosPorQuebra_.Esquece();
+    resumosGerais_.Esquece();
+    resumosGerais_.Q_ResumoQuebras.SQL().Clear();
+    parte_ = 0;
     quebraNoTexto_ = false;
     gruposAntesDaPassagem_ = 0;
     tempoResumosQuebra_ = 0;
@@ -193,9 +233,23 @@ void TConsultasRelatorio::atribuiTextos(const TFiltrosRelatorio& filtros) {
                                    QString::fromLatin1(chave.cheque ? chave.cheque : ""));
     resumoQuebras = SubstituiTexto(resumoQuebras, QStringLiteral("%CHAVE_QUEBRA%"),
                                    QString::fromLatin1(chave.titulo));
-    atribuiTexto(resumosPorQuebra_.Q_ResumoQuebras, resumoQuebras);
-    relatorio_.SQL().SetText(SubstituiTexto(relatorio_.SQL().Text(), QStringLiteral("%QUEBRA%"),
-                                            ColunasQuebra(filtros.Quebra)));
+    const ChaveSeparacao separacao = chaveSeparacao(separacao_);
+    atribuiTexto(resumosPorQuebra_.Q_ResumoQuebras, comChaveSeparacao(resumoQuebras, separacao));
+    if (separacao_ != TSeparacao::Nenhuma) {
+        atribuiTexto(resumosGerais_.Q_ResumoQuebras,
+                     comChaveSeparacao(TextoRelatorio(nomeResmG_ + QStringLiteral("_PorSeparacao")),
+                                       separacao));
+    }
+    QString detalhe = SubstituiTexto(relatorio_.SQL().Text(), QStringLiteral("%QUEBRA%"),
+                                     ColunasQuebra(filtros.Quebra));
+    const QString colunaSeparacao = QString::fromLatin1(separacao.detalhe ? separacao.detalhe : "");
+    detalhe = SubstituiTexto(detalhe, QStringLiteral("%SEPARACAO%"),
+                             colunaSeparacao.isEmpty() ? QString()
+                                                       : colunaSeparacao + QStringLiteral(", "));
+    detalhe = SubstituiTexto(
+        detalhe, QStringLiteral("%PARTICAO_SEPARACAO%"),
+        colunaSeparacao.isEmpty() ? QString() : QStringLiteral("PARTITION BY ") + colunaSeparacao);
+    relatorio_.SQL().SetText(detalhe);
 }
 
 void TConsultasRelatorio::atribuiParametros(const TFiltrosRelatorio& filtros) {
@@ -234,9 +288,13 @@ void TConsultasRelatorio::atribuiParametros(const TFiltrosRelatorio& filtros) {
     tipoCliente_ = estagioFiltros::SequencialTipoCliente(filtros.TipoCliente);
     numero("TIPO_CLIENTE", tipoCliente_);
 
-    db::TQuery* const textos[] = {&relatorio_,       &resumoRelSimples_,
-                                  &resmGRelSimples_, &resumoRel_,
-                                  &resmGRel_,        &resumosPorQuebra_.Q_ResumoQuebras};
+    db::TQuery* const textos[] = {&relatorio_,
+                                  &resumoRelSimples_,
+                                  &resmGRelSimples_,
+                                  &resumoRel_,
+                                  &resmGRel_,
+                                  &resumosPorQuebra_.Q_ResumoQuebras,
+                                  &resumosGerais_.Q_ResumoQuebras};
     for (const char* bloco : {"PENDENTES", "LIQUIDADOS"}) {
         if (q.ParamByName(QString::fromLatin1(bloco)).AsString() == QLatin1String("N")) {
             for (db::TQuery* query : textos) {
@@ -257,8 +315,9 @@ void TConsultasRelatorio::atribuiParametros(const TFiltrosRelatorio& filtros) {
     }
     numero("SEQUENCIAL_BORDERO", db::StrToFloatDef(filtros.Bordero.trimmed(), 0));
 
-    for (db::TQuery* destino : {&resumoRelSimples_, &resmGRelSimples_, &resumoRel_, &resmGRel_,
-                                &resumosPorQuebra_.Q_ResumoQuebras}) {
+    for (db::TQuery* destino :
+         {&resumoRelSimples_, &resmGRelSimples_, &resumoRel_, &resmGRel_,
+          &resumosPorQuebra_.Q_ResumoQuebras, &resumosGerais_.Q_ResumoQuebras}) {
         copiaParametros(*destino);
     }
 }
@@ -275,7 +334,8 @@ void TConsultasRelatorio::copiaParametros(db::TQuery& destino) {
 
 void TConsultasRelatorio::PreparaResumoPorDocumento(db::TQuery& query) {
     query.Close();
-    query.SQL().SetText(TextoRelatorio(nomeResmG_ + QStringLiteral("_PorTitulo")));
+    query.SQL().SetText(comChaveSeparacao(TextoRelatorio(nomeResmG_ + QStringLiteral("_PorTitulo")),
+                                          chaveSeparacao(separacao_)));
     for (const char* bloco : {"PENDENTES", "LIQUIDADOS"}) {
         if (relatorio_.ParamByName(QString::fromLatin1(bloco)).AsString() == QLatin1String("N")) {
             RemoverBloco(query, QString::fromLatin1(bloco));
@@ -289,9 +349,10 @@ void TConsultasRelatorio::PreparaResumoPorDocumento(db::TQuery& query) {
     }
 }
 
-void TConsultasRelatorio::Preparar(const TFiltrosRelatorio& filtros) {
+void TConsultasRelatorio::Preparar(const TFiltrosRelatorio& filtros, TSeparacao separacao) {
     estagioFiltros::VerificaPeriodo(filtros);
     filtros_ = filtros;
+    separacao_ = separacao;
     const bool campoBase = filtros.DataBase.has_value() && filtros.DataBaseHabilitada;
     dataBase_ = std::floor(campoBase ? *filtros.DataBase : RetornaDataHoraServidor());
     prontos_ = {};
@@ -306,12 +367,40 @@ bool TConsultasRelatorio::AbrirRelatorio() {
     return !relatorio_.IsEmpty();
 }
 
-bool TConsultasRelatorio::LayoutSimples() {
+bool TConsultasRelatorio::LayoutSimples(int linha) {
     relatorio_.First();
-    if (relatorio_.FieldByName(QStringLiteral("qtd_indices")).AsInteger() > 1) {
+    const int indices = relatorio_.FieldByName(QStringLiteral("qtd_indices")).Index();
+    const int indice = relatorio_.FieldByName(QStringLiteral("Codigo_Indice")).Index();
+    if (relatorio_.Value(linha, indices).toInteger() > 1) {
         return false;
     }
-    return relatorio_.FieldByName(QStringLiteral("Codigo_Indice")).AsInteger() == 1;
+    return relatorio_.Value(linha, indice).toInteger() == 1;
+}
+
+void TConsultasRelatorio::SelecionaParte(double chave, const TFiltrosRelatorio& filtrosParte,
+                                         bool resumoGeral) {
+    parte_ = chave;
+    filtrosParte_ = filtrosParte;
+    // The quotations list the indexes the client's or agent's own rows print.
+    LimpaClausulaIn(chaveEstagio::Indices);
+    if (resumoGeral) {
+        if (!resumosGerais_.Carregado()) {
+            resumosGerais_.Carrega();
+        }
+        resumosGerais_.Seleciona({chave});
+    }
+}
+
+void TConsultasRelatorio::ligaFiltrosDaParte(db::TQuery& query) const {
+    db::TParam& cliente = query.ParamByName(QStringLiteral("CLIENTE"));
+    cliente.SetDataType(db::FieldType::String);
+    if (pesquisasFiltro::TextoInformado(filtrosParte_.Cliente)) {
+        cliente.SetAsString(filtrosParte_.Cliente);
+    } else {
+        cliente.Clear();
+    }
+    query.ParamByName(QStringLiteral("CODIGO_CLIENTE")).SetAsFloat(filtrosParte_.CodigoCliente);
+    query.ParamByName(QStringLiteral("REPRESENTANTE")).SetAsFloat(filtrosParte_.Representante);
 }
 
 QString TConsultasRelatorio::TextoEmpresas(const QString& empresas) {
@@ -429,7 +518,9 @@ bool TConsultasRelatorio::respondeNumaPassagem(double objeto) const {
 
 // Whether this group is one of the first groups of a big detail, answered before the grouped pass.
 bool TConsultasRelatorio::adiaPassagem() {
-    if (resumosPorQuebra_.Carregado() || gruposAntesDaPassagem_ >= ajustes_.gruposAntesDaPassagem) {
+    // A split reads the whole detail before its first page anyway.
+    if (resumosPorQuebra_.Carregado() || gruposAntesDaPassagem_ >= ajustes_.gruposAntesDaPassagem ||
+        separacao_ != TSeparacao::Nenhuma) {
         return false;
     }
     // Rows beyond the limit are fetched only to count them; the cursor stays where it is.
@@ -473,7 +564,7 @@ void TConsultasRelatorio::abreResumoQuebra() {
     const db::TField& campo = campoQuebra();
     // For the due date, the day the group condition's TRUNC(:PARAMETRO_QUEBRA) gives.
     const double chave = filtros_.Quebra == 1 ? std::floor(campo.AsDateTime()) : campo.AsFloat();
-    resumosPorQuebra_.Seleciona(chave, objeto);
+    resumosPorQuebra_.Seleciona({parte_, chave, objeto});
 }
 
 void TConsultasRelatorio::abreResumoDoGrupo() {
@@ -495,6 +586,9 @@ void TConsultasRelatorio::abreResumoDoGrupo() {
     resumoRel_.ParamByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))
         .SetAsFloat(relatorio_.FieldByName(QStringLiteral("COD_OBJ_CUSTO")).AsFloat());
     resumoRel_.ParamByName(QStringLiteral("TIPO_CLIENTE")).SetAsFloat(tipoCliente_);
+    if (separacao_ != TSeparacao::Nenhuma) {
+        ligaFiltrosDaParte(resumoRel_);
+    }
     resumoRel_.Open();
 }
 

@@ -16,6 +16,10 @@
 #include <QStringList>
 #include <memory>
 
+// A run of the whole report, or of every client or agent at once (the split into one report
+// per client or agent).
+enum class TSeparacao { Nenhuma, Cliente, Agente };
+
 class TConsultasRelatorio : public QObject {
     Q_OBJECT
 public:
@@ -39,12 +43,25 @@ public:
     // Checks the period and the lists and stages the lists (EstagioFiltros), gives the live
     // queries their texts and binds every parameter; nothing is opened. Throws
     // EValidacaoRelatorio for a filter that stops the run, database errors as they come.
-    void Preparar(const TFiltrosRelatorio& filtros);
+    // With a split, the detail's windows (running total, title count, index count) read each
+    // client's or agent's rows apart, as a run with that client or agent would, and the grouped
+    // summaries are kept by client or agent too (SelecionaParte).
+    void Preparar(const TFiltrosRelatorio& filtros, TSeparacao separacao = TSeparacao::Nenhuma);
     // Opens the detail query; false when it has no row.
     bool AbrirRelatorio();
 
-    // Whether the simple layouts fit the opened detail: its first row has one index, index 1.
-    bool LayoutSimples();
+    // Whether the simple layouts fit the opened detail from row `linha` (0-based, the first row
+    // of a client or agent in a split): that row has one index, index 1.
+    bool LayoutSimples(int linha = 0);
+
+    TSeparacao Separacao() const { return separacao_; }
+    // In a split: the client or agent whose report comes next (its code in the detail's column,
+    // and the filters of a run with it added). Its per-group summaries and, with
+    // `resumoGeral`, its general summary (FonteResumoGeral) are answered from one grouped pass
+    // each; the printed indexes start empty.
+    void SelecionaParte(double chave, const TFiltrosRelatorio& filtrosParte, bool resumoGeral);
+    // The general summary of the selected client or agent of a split.
+    report::DataSource& FonteResumoGeral();
 
     // Header texts: the companies of the memo ("< Todas >" when blank), and the title kinds
     // considered and left out.
@@ -122,6 +139,7 @@ private:
     void ativaBlocos(db::TQuery& query) const;
     void copiaParametros(db::TQuery& destino);
     void preparaResumo(db::TQuery& query, bool& pronta);
+    void ligaFiltrosDaParte(db::TQuery& query) const;
     bool respondeNumaPassagem(double objeto) const;
     bool adiaPassagem();
     void abreResumoQuebra();
@@ -137,12 +155,16 @@ private:
     db::TQuery abatimento_;
     db::TQuery subRelatorio_;
     TResumosPorQuebra resumosPorQuebra_;
+    TResumosPorQuebra resumosGerais_; // by client or agent, in a split
     struct {
         bool numaPassagem = true;
         int linhasPassagemImediata = 10000;
         int gruposAntesDaPassagem = 64;
     } ajustes_;
     TResumosProntos prontos_;
+    TSeparacao separacao_ = TSeparacao::Nenhuma;
+    double parte_ = 0; // the split's current client or agent
+    TFiltrosRelatorio filtrosParte_;
     bool quebraNoTexto_ = false;
     int gruposAntesDaPassagem_ = 0; // groups of the run answered before the grouped pass
     double tempoResumosQuebra_ = 0;

@@ -1,15 +1,9 @@
 #include "reports/receivables/queries/TResumosPorQuebra.h"
 
-namespace {
-
-// Leading columns of the grouped text: the break key and the cost object.
-constexpr int colunasChave = 2;
-
-} // namespace
-
-TResumosPorQuebra::TResumosPorQuebra(const QString& nomeBanco)
+TResumosPorQuebra::TResumosPorQuebra(const QString& nomeBanco, int colunasChave)
     : Q_ResumoQuebras(nomeBanco), fonte_(std::make_unique<report::MemoryDataSource>(
-                                      std::vector<report::MemoryDataSource::Column>{})) {
+                                      std::vector<report::MemoryDataSource::Column>{})),
+      colunasChave_(colunasChave) {
     Q_ResumoQuebras.SetName(QStringLiteral("Q_ResumoQuebras"));
 }
 
@@ -40,21 +34,26 @@ void TResumosPorQuebra::colunas(db::TQuery& query, int primeira) {
 void TResumosPorQuebra::Carrega() {
     Esquece();
     Q_ResumoQuebras.Open();
-    colunas(Q_ResumoQuebras, colunasChave);
+    colunas(Q_ResumoQuebras, colunasChave_);
     const int linhas = Q_ResumoQuebras.RecordCount();
     const int campos = Q_ResumoQuebras.FieldCount();
+    std::vector<double> chave(static_cast<std::size_t>(colunasChave_));
     for (int r = 0; r < linhas; ++r) {
-        const db::Variant& chave = Q_ResumoQuebras.Value(r, 0);
-        if (chave.isNull()) {
+        bool nula = false;
+        for (int c = 0; c < colunasChave_ && !nula; ++c) {
+            const db::Variant& valor = Q_ResumoQuebras.Value(r, c);
+            nula = valor.isNull();
+            chave[std::size_t(c)] = valor.toDouble();
+        }
+        if (nula) {
             continue;
         }
         Linha linha;
-        linha.reserve(std::size_t(campos - colunasChave));
-        for (int c = colunasChave; c < campos; ++c) {
+        linha.reserve(std::size_t(campos - colunasChave_));
+        for (int c = colunasChave_; c < campos; ++c) {
             linha.push_back(Q_ResumoQuebras.Value(r, c));
         }
-        grupos_[{chave.toDouble(), Q_ResumoQuebras.Value(r, 1).toDouble()}].push_back(
-            std::move(linha));
+        grupos_[chave].push_back(std::move(linha));
     }
     Q_ResumoQuebras.Close();
     carregado_ = true;
@@ -69,8 +68,8 @@ void TResumosPorQuebra::mostra(const std::vector<Linha>& linhas) {
     fonte_->open();
 }
 
-void TResumosPorQuebra::Seleciona(double chave, double objeto) {
-    const auto grupo = grupos_.find({chave, objeto});
+void TResumosPorQuebra::Seleciona(const std::vector<double>& chave) {
+    const auto grupo = grupos_.find(chave);
     static const std::vector<Linha> nenhuma;
     mostra(grupo == grupos_.end() ? nenhuma : grupo->second);
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The per-group index summaries of a run answered from one grouped pass: the grouped form of
-// the per-group summary text (break key and cost object as extra leading columns, grouped by
-// them) is opened once, its rows are kept by group, and each group's rows are then served as the
-// data source the per-group summary pipeline reads. Rows of an opened per-group statement can be
-// served the same way, so the pipeline always reads this one source.
+// Summaries of a run answered from one grouped pass: the grouped form of a summary text (its
+// group's keys as leading columns, grouped by them) is opened once, its rows are kept by group,
+// and each group's rows are then served as the data source a summary pipeline reads. The
+// per-group index summaries use it with three keys (the split's client or agent, 0 outside a
+// split; the break key; the cost object), the general summaries of a split with one (the client
+// or agent). Rows of an opened per-group statement can be served the same way, so the pipeline
+// always reads this one source.
 #include "platform/db/TQuery.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/MemoryDataSource.h"
@@ -15,7 +17,7 @@
 
 class TResumosPorQuebra : public report::DataSource {
 public:
-    explicit TResumosPorQuebra(const QString& nomeBanco);
+    TResumosPorQuebra(const QString& nomeBanco, int colunasChave);
 
     // The grouped text of the run; its caller gives it text, parameters and blocks.
     db::TQuery Q_ResumoQuebras;
@@ -23,12 +25,12 @@ public:
     // Forgets the groups of the last run and closes the source.
     void Esquece();
     bool Carregado() const { return carregado_; }
-    // Opens Q_ResumoQuebras, keeps every group's rows and closes it. A group whose break key is
-    // null is left out: no group condition matches a null key.
+    // Opens Q_ResumoQuebras, keeps every group's rows and closes it. A group with a null key is
+    // left out: no group condition matches a null key.
     void Carrega();
-    // Makes the rows of the group (break key, cost object) current, none when the pass has no
-    // such group; the source is then open on the group's first row.
-    void Seleciona(double chave, double objeto);
+    // Makes the rows of the group with these keys current, none when the pass has no such group;
+    // the source is then open on the group's first row.
+    void Seleciona(const std::vector<double>& chave);
     // Makes the rows of an open query current (the per-group statement), same columns.
     void Copia(db::TQuery& query);
     // Groups the last pass found.
@@ -54,6 +56,7 @@ private:
 
     std::unique_ptr<report::MemoryDataSource> fonte_;
     std::vector<report::MemoryDataSource::Column> colunas_;
-    std::map<std::pair<double, double>, std::vector<Linha>> grupos_;
+    int colunasChave_;
+    std::map<std::vector<double>, std::vector<Linha>> grupos_;
     bool carregado_ = false;
 };

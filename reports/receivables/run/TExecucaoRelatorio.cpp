@@ -1,5 +1,6 @@
 #include "reports/receivables/run/TExecucaoRelatorio.h"
 
+#include "platform/db/TQuery.h"
 #include "platform/report/LayoutReader.h"
 #include "platform/report/MemoryDataSource.h"
 #include "platform/report/QueryDataSource.h"
@@ -79,9 +80,7 @@ TExecucaoRelatorio::TExecucaoRelatorio(QObject* parent)
         carregado->relatorio = std::make_unique<report::Report>(
             report::LayoutReader::take(lidos, QString::fromLatin1(descricao.nome)));
         report::Report& r = *carregado->relatorio;
-        r.setPipeline(QStringLiteral("BDERelatorio"), fonteRelatorio_.get(), true);
         r.setPipeline(QStringLiteral("RESUMO"), &consultas_.FonteResumoQuebra(), true);
-        r.setPipeline(QStringLiteral("RESUMO_GERAL"), fonteResumoGeral_.get(), true);
         r.setPipeline(QStringLiteral("Abatimento"), fonteAbatimento_.get(), false);
         r.setPipeline(QStringLiteral("BDESubRelatorio"), fonteCotacoes_.get(), false);
         r.setPipeline(QStringLiteral("CONCILIACAO"), fonteConciliacao_.get(), false);
@@ -92,6 +91,17 @@ TExecucaoRelatorio::TExecucaoRelatorio(QObject* parent)
         carregado->manipuladores =
             std::make_unique<TManipuladoresBandas>(r, numero, descricao.detalhado, consultas_);
         layouts_.push_back(std::move(carregado));
+    }
+    ligaFontes(false);
+}
+
+void TExecucaoRelatorio::ligaFontes(bool separacao) {
+    for (const auto& l : layouts_) {
+        report::Report& r = *l->relatorio;
+        // A split reads its one detail for every client or agent: no report closes it.
+        r.setPipeline(QStringLiteral("BDERelatorio"), fonteRelatorio_.get(), !separacao);
+        r.setPipeline(QStringLiteral("RESUMO_GERAL"),
+                      separacao ? &consultas_.FonteResumoGeral() : fonteResumoGeral_.get(), true);
     }
 }
 
@@ -147,15 +157,59 @@ void TExecucaoRelatorio::escreveCabecalhos(const TFiltrosRelatorio& filtros) {
 }
 
 report::Report& TExecucaoRelatorio::Prepara(const TFiltrosRelatorio& filtros) {
+    TerminaSeparacao();
     consultas_.Preparar(filtros);
     escreveCabecalhos(filtros);
     if (!consultas_.AbrirRelatorio()) {
         throw EValidacaoRelatorio::SemDados(
             QStringLiteral("ATENÇÃO: Não há dados a serem impressos."));
     }
-    const bool detalhado = !consultas_.LayoutSimples();
+    return layout(filtros.Quebra, !consultas_.LayoutSimples());
+}
+
+void TExecucaoRelatorio::PreparaSeparacao(const TFiltrosRelatorio& filtros, TSeparacao separacao) {
+    TerminaSeparacao();
+    consultas_.Preparar(filtros, separacao);
+    if (!consultas_.AbrirRelatorio()) {
+        throw EValidacaoRelatorio::SemDados(
+            QStringLiteral("ATENÇÃO: Não há dados a serem impressos."));
+    }
+    ligaFontes(true);
+}
+
+report::Report& TExecucaoRelatorio::PreparaParte(const TFiltrosRelatorio& filtrosParte,
+                                                 double chave, const std::vector<int>& linhas) {
+    if (consultas_.Separacao() == TSeparacao::Nenhuma || linhas.empty()) {
+        throw report::EReportError("PreparaParte needs PreparaSeparacao and rows");
+    }
+    // A failed report closes every pipeline, the detail too: the next one reopens it.
+    if (!consultas_.Q_Relatorio().Active()) {
+        consultas_.AbrirRelatorio();
+    }
+    escreveCabecalhos(filtrosParte);
+    fonteRelatorio_->setRows(&linhas);
+    linhasParte_ = &linhas;
+    chaveParte_ = chave;
+    const bool detalhado = !consultas_.LayoutSimples(linhas.front());
+    consultas_.SelecionaParte(chave, filtrosParte, detalhado);
+    return layout(consultas_.Filtros().Quebra, detalhado);
+}
+
+void TExecucaoRelatorio::TerminaSeparacao() {
+    if (consultas_.Separacao() == TSeparacao::Nenhuma && !linhasParte_) {
+        return;
+    }
+    fonteRelatorio_->setRows(nullptr);
+    linhasParte_ = nullptr;
+    resumoPorDocumento_.reset();
+    linhasResumoPorParte_.clear();
+    consultas_.Q_Relatorio().Close();
+    ligaFontes(false);
+}
+
+report::Report& TExecucaoRelatorio::layout(int quebra, bool detalhado) {
     for (const auto& l : layouts_) {
-        if (l->descricao->quebra == filtros.Quebra && l->descricao->detalhado == detalhado) {
+        if (l->descricao->quebra == quebra && l->descricao->detalhado == detalhado) {
             return *l->relatorio;
         }
     }
@@ -169,9 +223,34 @@ void TExecucaoRelatorio::conciliacao(report::Report& relatorio) {
     report::Component& bloco = relatorio.component(QStringLiteral("srConciliacao"));
     bloco.visible = consultas_.Filtros().Conciliacao;
     fonteConciliacao_->clearRows();
-    if (bloco.visible) {
-        TConciliacaoRelatorio::Calcula(consultas_).Preenche(*fonteConciliacao_);
+    if (!bloco.visible) {
+        return;
     }
+    if (!linhasParte_) {
+        TConciliacaoRelatorio::Calcula(consultas_).Preenche(*fonteConciliacao_);
+        return;
+    }
+    // A split opens the summary document by document once and takes each part's rows.
+    if (!resumoPorDocumento_) {
+        auto resumo = std::make_unique<db::TQuery>(consultas_.Q_Relatorio().DatabaseName());
+        consultas_.PreparaResumoPorDocumento(*resumo);
+        resumo->Open();
+        const int chave = resumo->FieldByName(QStringLiteral("CHAVE_SEPARACAO")).Index();
+        const int linhas = resumo->RecordCount();
+        for (int r = 0; r < linhas; ++r) {
+            const db::Variant& valor = resumo->Value(r, chave);
+            if (!valor.isNull()) {
+                linhasResumoPorParte_[valor.toDouble()].push_back(r);
+            }
+        }
+        resumoPorDocumento_ = std::move(resumo);
+    }
+    static const std::vector<int> nenhuma;
+    const auto doResumo = linhasResumoPorParte_.find(chaveParte_);
+    TConciliacaoRelatorio::Calcula(consultas_, *linhasParte_, *resumoPorDocumento_,
+                                   doResumo == linhasResumoPorParte_.end() ? nenhuma
+                                                                           : doResumo->second)
+        .Preenche(*fonteConciliacao_);
 }
 
 bool TExecucaoRelatorio::Imprime(report::Report& relatorio, QPrinter* printer) {

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,19 @@ public:
     // rows throws it with TTipo::SemDados. Database failures propagate.
     report::Report& Prepara(const TFiltrosRelatorio& filtros);
 
+    // The split: one detail query for every client or agent, each one's report produced from its
+    // own rows. PreparaSeparacao checks, prepares and opens the detail as Prepara does (a detail
+    // without rows throws EValidacaoRelatorio with TTipo::SemDados); PreparaParte then gives the
+    // layout for one client or agent: `filtrosParte` (the filters with that client or agent added)
+    // for the header, `chave` its code in the detail's column, `linhas` its rows of the detail
+    // (0-based, ascending; kept by the caller until the next PreparaParte or TerminaSeparacao). Its
+    // report holds what a run of `filtrosParte` gives. TerminaSeparacao (also called by Prepara)
+    // closes the detail and gives the layouts back their whole-report sources.
+    void PreparaSeparacao(const TFiltrosRelatorio& filtros, TSeparacao separacao);
+    report::Report& PreparaParte(const TFiltrosRelatorio& filtrosParte, double chave,
+                                 const std::vector<int>& linhas);
+    void TerminaSeparacao();
+
     // Sends the report to the printer the user chooses in the print dialog (printing to a PDF
     // file allowed); false when the dialog was cancelled, nothing printed. `printer` (not owned)
     // replaces the default printer the dialog starts from.
@@ -64,6 +78,9 @@ private:
     struct LayoutCarregado;
     LayoutCarregado& carregado(const QString& nome);
     void escreveCabecalhos(const TFiltrosRelatorio& filtros);
+    report::Report& layout(int quebra, bool detalhado);
+    // Binds the layouts' pipelines to the whole report's sources or to the split's.
+    void ligaFontes(bool separacao);
     // The reconciliation block of the summary band, shown when the filters ask for it.
     void conciliacao(report::Report& relatorio);
 
@@ -73,5 +90,11 @@ private:
     std::unique_ptr<report::QueryDataSource> fonteAbatimento_;
     std::unique_ptr<report::QueryDataSource> fonteCotacoes_;
     std::unique_ptr<report::MemoryDataSource> fonteConciliacao_;
+    // The split's reconciliation side: the general summary document by document, opened once,
+    // and its rows by client or agent.
+    std::unique_ptr<db::TQuery> resumoPorDocumento_;
+    std::map<double, std::vector<int>> linhasResumoPorParte_;
+    const std::vector<int>* linhasParte_ = nullptr;
+    double chaveParte_ = 0;
     std::vector<std::unique_ptr<LayoutCarregado>> layouts_;
 };

@@ -1,7 +1,8 @@
 SELECT RES.*,
-       SUM(LINHAS) OVER(PARTITION BY RES.CHAVE_QUEBRA, RES.OBJ_CUSTO) TOTAL_LINHAS
+       SUM(LINHAS) OVER(PARTITION BY RES.CHAVE_SEPARACAO, RES.CHAVE_QUEBRA, RES.OBJ_CUSTO) TOTAL_LINHAS
   FROM (
-        SELECT TIT.CHAVE_QUEBRA,
+        SELECT TIT.CHAVE_SEPARACAO,
+               TIT.CHAVE_QUEBRA,
                TIT.OBJ_CUSTO,
                TIT.CODIGO_INDICE Codigo_Indice,
                TIT.DESCRICAO_INDICE descricao_indice,
@@ -16,12 +17,13 @@ SELECT RES.*,
                SUM(TIT.VALOR_DESCONTOS) VALOR_DESCONTOS,
                SUM(TIT.ABATIMENTO) ABATIMENTO,
                COUNT(1) linhas,
-               COUNT(DISTINCT TIT.Codigo_Indice) over(PARTITION BY TIT.CHAVE_QUEBRA, TIT.OBJ_CUSTO) qtd_indices,
+               COUNT(DISTINCT TIT.Codigo_Indice) over(PARTITION BY TIT.CHAVE_SEPARACAO, TIT.CHAVE_QUEBRA, TIT.OBJ_CUSTO) qtd_indices,
                :DATA_INICIAL P_DATA_INICIAL,
                :DATA_FINAL P_DATA_FINAL,
                :SEQUENCIAL_BORDERO SEQUENCIAL_BORDERO
           FROM (
-                SELECT REL.CHAVE_QUEBRA,
+                SELECT REL.CHAVE_SEPARACAO,
+                       REL.CHAVE_QUEBRA,
                        REL.OBJ_CUSTO,
                        REL.SEQUENCIAL_TITULO_RECEBER,
                        REL.TIPO_DOC,
@@ -44,6 +46,7 @@ SELECT RES.*,
                                X.TIPO_LIQUIDACAO,
                                X.CODIGO_INDICE,
                                X.DESCRICAO_INDICE,
+                               X.CHAVE_SEPARACAO,
                                X.CHAVE_QUEBRA,
                                X.OBJ_CUSTO,
                                X.ACRESCIMO,
@@ -127,6 +130,7 @@ SELECT RES.*,
                                        T.CODIGO_INDICE CODIGO_INDICE,
                                        I.DESCRICAO DESCRICAO_INDICE,
                                        NULL DATA_LIQUIDACAO,
+                                       %CHAVE_SEPARACAO% CHAVE_SEPARACAO,
                                        %CHAVE_QUEBRA% CHAVE_QUEBRA,
                                        NVL(T.CODIGO_OBJETO_CUSTO,0.1) OBJ_CUSTO
                                   FROM QUIRA_FIN.TITULO_RECEBER T
@@ -187,6 +191,7 @@ SELECT RES.*,
                                        T.CODIGO_INDICE CODIGO_INDICE,
                                        I.DESCRICAO DESCRICAO_INDICE,
                                        R.DATA DATA_LIQUIDACAO,
+                                       %CHAVE_SEPARACAO% CHAVE_SEPARACAO,
                                        %CHAVE_QUEBRA% CHAVE_QUEBRA,
                                        NVL(T.CODIGO_OBJETO_CUSTO,0.1) OBJ_CUSTO
                                   FROM QUIRA_FIN.TITULO_RECEBER T
@@ -250,6 +255,7 @@ SELECT RES.*,
                                        T.CODIGO_INDICE CODIGO_INDICE,
                                        I.DESCRICAO DESCRICAO_INDICE,
                                        R.DATA DATA_LIQUIDACAO,
+                                       %CHAVE_SEPARACAO% CHAVE_SEPARACAO,
                                        %CHAVE_QUEBRA% CHAVE_QUEBRA,
                                        NVL(T.CODIGO_OBJETO_CUSTO,0.1) OBJ_CUSTO
                                   FROM QUIRA_FIN.TITULO_RECEBER T
@@ -313,6 +319,7 @@ SELECT RES.*,
                                        T.CODIGO_INDICE CODIGO_INDICE,
                                        I.DESCRICAO DESCRICAO_INDICE,
                                        R.DATA DATA_LIQUIDACAO,
+                                       %CHAVE_SEPARACAO% CHAVE_SEPARACAO,
                                        %CHAVE_QUEBRA% CHAVE_QUEBRA,
                                        NVL(T.CODIGO_OBJETO_CUSTO,0.1) OBJ_CUSTO
                                   FROM QUIRA_FIN.TITULO_RECEBER T
@@ -365,8 +372,8 @@ SELECT RES.*,
                          WHERE X.VALOR_LIQUIDO > 0
                            AND NVL(X.CODIGO_INDICE,0) = DECODE(:Indice, 0, NVL(X.CODIGO_INDICE,0), :Indice)
                        ) REL
-                 GROUP BY REL.CHAVE_QUEBRA, REL.OBJ_CUSTO, REL.SEQUENCIAL_TITULO_RECEBER, REL.TIPO_DOC, REL.CODIGO_INDICE, REL.DESCRICAO_INDICE
+                 GROUP BY REL.CHAVE_SEPARACAO, REL.CHAVE_QUEBRA, REL.OBJ_CUSTO, REL.SEQUENCIAL_TITULO_RECEBER, REL.TIPO_DOC, REL.CODIGO_INDICE, REL.DESCRICAO_INDICE
                ) TIT
-         GROUP BY TIT.CHAVE_QUEBRA, TIT.OBJ_CUSTO, TIT.CODIGO_INDICE, TIT.DESCRICAO_INDICE
+         GROUP BY TIT.CHAVE_SEPARACAO, TIT.CHAVE_QUEBRA, TIT.OBJ_CUSTO, TIT.CODIGO_INDICE, TIT.DESCRICAO_INDICE
        ) RES
- ORDER BY RES.CHAVE_QUEBRA, RES.OBJ_CUSTO, RES.Codigo_Indice
+ ORDER BY RES.CHAVE_SEPARACAO, RES.CHAVE_QUEBRA, RES.OBJ_CUSTO, RES.Codigo_Indice

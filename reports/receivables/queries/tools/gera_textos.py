@@ -166,6 +166,18 @@ class Texto:
         # one row per document (the general summary before its last sum), for the
         # reconciliation of the summary with the detail
         self.por_titulo = kw.get("por_titulo", False)
+        # the general summary of every client or agent of a split at once
+        self.por_separacao = kw.get("por_separacao", False)
+
+
+def chaves(tx):
+    """Leading key columns of the grouped forms: the split's client or agent (a macro the run
+    replaces by its column, or by 0 outside a split), the break key and the cost object."""
+    if tx.por_quebra:
+        return ["CHAVE_SEPARACAO", "CHAVE_QUEBRA", "OBJ_CUSTO"]
+    if tx.por_titulo or tx.por_separacao:
+        return ["CHAVE_SEPARACAO"]
+    return []
 
 
 def juncoes_titulo(tx, extra=""):
@@ -207,10 +219,10 @@ def marca_quebra(tx):
     return tx.grupo and not tx.por_quebra
 
 
-def colunas_quebra(tx, valores, chave, objeto):
-    """The break key (a macro the run replaces by the break's column) and the cost object."""
-    if tx.por_quebra:
-        valores.update({"CHAVE_QUEBRA": chave, "OBJ_CUSTO": objeto})
+def colunas_quebra(tx, valores, chave, objeto, separacao="%CHAVE_SEPARACAO%"):
+    """The break key (a macro the run replaces by the break's column), the cost object and the
+    split's key."""
+    valores.update({"CHAVE_SEPARACAO": separacao, "CHAVE_QUEBRA": chave, "OBJ_CUSTO": objeto})
     return valores
 
 
@@ -223,8 +235,8 @@ def select_membro(tx, comentario, valores, origem, condicoes, blocos, marcador=N
         if n == "LIMITE_CREDITO" and not tx.resumo and tx.forma_base:
             continue
         linhas.append("%s %s" % (valores[n], n))
-    if tx.por_quebra:
-        linhas += ["%s %s" % (valores[n], n) for n in ("CHAVE_QUEBRA", "OBJ_CUSTO")]
+    if tx.resumo:
+        linhas += ["%s %s" % (valores[n], n) for n in chaves(tx)]
     s = "/* %s */\n" % comentario
     s += "SELECT " + ",\n       ".join(linhas) + "\n"
     froms = origem[0] + "".join("\n  " + j for j in origem[1:])
@@ -351,7 +363,7 @@ def membro_cheques_abertos(tx):
         bloco("VENCIMENTO", "AND C.VENCIMENTO BETWEEN :DATA_INICIAL AND :DATA_FINAL AND C.DATA <= :DATA_BASE"),
         bloco("EMISSAO", "AND C.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL"),
     ]
-    colunas_quebra(tx, v, "%CHAVE_QUEBRA_CHEQUE%", "0.1")
+    colunas_quebra(tx, v, "%CHAVE_QUEBRA_CHEQUE%", "0.1", "%CHAVE_SEPARACAO_CHEQUE%")
     return select_membro(tx, "Cheques pre-datados em aberto", v, origem, c, b,
                          "/*QUEBRA_RESUMO_CHEQUE*/" if marca_quebra(tx) else None)
 
@@ -588,7 +600,9 @@ def texto_detalhe(tx):
              "NVL(%s.VALOR_MORA(REL.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0), 0), NULL)" % (PKG, PKG))
     desconto = ("DECODE(:LIQUIDADOS, 'S', 0, DECODE(REL.TIPO, 'A', DECODE(REL.TIPO_DOC, 'TIT', "
                 "NVL(%s.VALOR_DESCONTO(REL.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0), 0), NULL))" % PKG)
-    qtd = ("COUNT(*) OVER (partition by REL.COD_OBJ_CUSTO, %%QUEBRA%%, REL.DATA_VENCIMENTO, REL.ESPECIE, REL.%s "
+    # %SEPARACAO% (the split's client or agent column and a comma, empty outside a split) makes
+    # every window of a split read the rows of one client or agent, as a run of its own would.
+    qtd = ("COUNT(*) OVER (partition by %%SEPARACAO%%REL.COD_OBJ_CUSTO, %%QUEBRA%%, REL.DATA_VENCIMENTO, REL.ESPECIE, REL.%s "
            "ORDER BY REL.COD_OBJ_CUSTO, REL.CODIGO_CLIENTE, REL.DATA_VENCIMENTO, REL.ESPECIE, REL.%s, REL.TIPO, REL.DATA_LIQUIDACAO "
            "rows unbounded preceding)" % (tx.qtd_por, tx.qtd_por))
     c3 = ["REL.*", "ENT.CONTATO_FINANCEIRO"]
@@ -618,7 +632,7 @@ def texto_detalhe(tx):
     ambos = "DECODE(:PENDENTES, 'S', DECODE(:LIQUIDADOS, 'S', %s, 0), 0)" % sit
     soma = ("DECODE(:PENDENTES, 'S', DECODE(:LIQUIDADOS, 'S', DECODE(TMP.VALOR_LIQUIDADO, 0, %s, TMP.VALOR_LIQUIDADO), %s), TMP.VALOR_LIQUIDADO)"
             % (aberto4, aberto4))
-    acumulado = ("SUM(%s) OVER (PARTITION BY %%QUEBRA%%, %s ORDER BY TMP.DESC_OBJ_CUSTO, %%QUEBRA%%, TMP.DATA_VENCIMENTO, "
+    acumulado = ("SUM(%s) OVER (PARTITION BY %%SEPARACAO%%%%QUEBRA%%, %s ORDER BY TMP.DESC_OBJ_CUSTO, %%QUEBRA%%, TMP.DATA_VENCIMENTO, "
                  "TMP.ESPECIE, TMP.NUMERO_TITULO, TMP.QTD_TITULO, %s rows unbounded preceding)" % (soma, ambos, ambos))
     c4 = ["TMP.*"]
     if base:
@@ -630,7 +644,7 @@ def texto_detalhe(tx):
            ":DATA_INICIAL P_DATA_INICIAL",
            ":DATA_FINAL P_DATA_FINAL",
            ":SEQUENCIAL_BORDERO SEQUENCIAL_BORDERO",
-           "Count(distinct TMP.Codigo_Indice) over() qtd_indices",
+           "Count(distinct TMP.Codigo_Indice) over(%PARTICAO_SEPARACAO%) qtd_indices",
            "DECODE(TMP.QTD_TITULO,1,TMP.VALOR_TITULO,0) VALOR"]
     final = ("SELECT " + ",\n       ".join(c4) + "\n  FROM (\n" + indent(tmp, 8) + "\n       ) TMP\n"
              "ORDER BY DESC_OBJ_CUSTO, %QUEBRA%, DATA_VENCIMENTO, ESPECIE, NUMERO_TITULO, QTD_TITULO, TIPO_SIT\n")
@@ -652,7 +666,7 @@ def texto_resumo(tx):
     c2 = ["X.SEQUENCIAL_TITULO_RECEBER", "X.TIPO_DOC", "X.TIPO", "X.TIPO_LIQUIDACAO", "X.CODIGO_INDICE"]
     if idx:
         c2.append("X.DESCRICAO_INDICE")
-    quebra = ["CHAVE_QUEBRA", "OBJ_CUSTO"] if tx.por_quebra else []
+    quebra = chaves(tx)
     c2 += ["X." + q for q in quebra]
     c2 += ["X.ACRESCIMO", "X.DESCONTO", "X.VALOR_BRUTO", "X.VALOR_RECEBIDO", "X.VALOR_LIQUIDO"]
     # The title's own amounts stand on every one of its rows (layer 3 takes them once) and each
@@ -714,6 +728,8 @@ def texto_resumo(tx):
                indent(res, 8) + "\n       ) RES")
     if tx.por_quebra:
         res += "\n ORDER BY " + ", ".join("RES." + q for q in quebra) + ", RES.Codigo_Indice"
+    elif tx.por_separacao:
+        res += "\n ORDER BY 1, 2"
     elif idx:
         res += "\n ORDER BY 1" if not tx.grupo else "\n ORDER BY RES.Codigo_Indice"
     return res + "\n"
@@ -784,6 +800,10 @@ def textos():
                 # The general summary document by document.
                 tx = Texto(n + "_PorTitulo", resumo=True, permissao=perm, cheque=cheque,
                            por_indice=True, por_titulo=True)
+                d[tx.nome] = texto_resumo(tx)
+                # The general summary of every client or agent of a split at once.
+                tx = Texto(n + "_PorSeparacao", resumo=True, permissao=perm, cheque=cheque,
+                           por_indice=True, por_separacao=True)
                 d[tx.nome] = texto_resumo(tx)
             if grupo and por_indice:
                 # The same summary for every group of the run at once (see TResumosPorQuebra).

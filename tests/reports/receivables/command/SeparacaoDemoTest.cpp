@@ -213,6 +213,110 @@ TEST_F(SeparacaoDemo, ClientesComOMesmoCnpjTemCadaUmSeuArquivo) {
     EXPECT_EQ(r.extratos.size(), relatorio.porCliente.size() - relatorio.porCliente.count(0));
 }
 
+// The first line where two texts differ, for the failure message.
+std::string primeiraDiferenca(const QString& a, const QString& b) {
+    const QStringList la = a.split(QLatin1Char('\n'));
+    const QStringList lb = b.split(QLatin1Char('\n'));
+    for (int i = 0; i < std::max(la.size(), lb.size()); ++i) {
+        const QString x = la.value(i);
+        const QString y = lb.value(i);
+        if (x != y) {
+            return QStringLiteral("line %1:\n  split: %2\n  run:   %3").arg(i + 1).arg(x, y).toStdString();
+        }
+    }
+    return {};
+}
+
+// Every file of the one-pass split holds what the report run with its client or agent added
+// gives: header echo, rows, per-group and general summaries, quotations and reconciliation. A
+// sample of files per case, always with the two clients that share a tax number.
+TEST_F(SeparacaoDemo, CadaArquivoEARodadaDoSeuClienteOuAgente) {
+    const QString demo = copiaDaDemo();
+    struct Caso {
+        const char* usuario;
+        TPor por;
+        int quebra;
+        bool cheques;
+        bool conciliacao;
+    };
+    const Caso casos[] = {
+        {"DEMO", TPor::Cliente, 0, true, false},
+        {"DEMO", TPor::Cliente, 1, false, true},
+        {"DEMO", TPor::Agente, 0, false, false},
+        {"DEMO", TPor::Agente, 3, true, true},
+        {"REGIONAL", TPor::Cliente, 2, true, true},
+        {"REGIONAL", TPor::Agente, 2, false, false},
+    };
+    std::pair<qint64, qint64> mesmoCnpj{0, 0};
+    {
+        testsupport::BaseSuite suite(demo);
+        TFiltrosRelatorio filtros = todosOsTitulos();
+        validacaoFiltros::ValidaCodigos(filtros);
+        TExecucaoRelatorio execucao;
+        execucao.GuardaTextos(filtros.VisualizaRegioes);
+        execucao.Prepara(filtros);
+        // The first client with a tax number lends it to the report's last client.
+        db::TQuery& q = execucao.Consultas().Q_Relatorio();
+        const int codigo = q.FieldByName(QStringLiteral("CODIGO_CLIENTE")).Index();
+        for (int r = 0; r < q.RecordCount(); ++r) {
+            const qint64 c = q.Value(r, codigo).toInteger();
+            if (c != 0 && c != 999999999) {
+                (mesmoCnpj.first == 0 ? mesmoCnpj.first : mesmoCnpj.second) = c;
+            }
+        }
+        ASSERT_NE(mesmoCnpj.first, mesmoCnpj.second);
+        suite.Executa(QStringLiteral("UPDATE QUIRA_FIN.CLIENTE SET CGC = (SELECT CGC FROM "
+                                     "QUIRA_FIN.CLIENTE WHERE CODIGO_CLIENTE = %1) WHERE "
+                                     "CODIGO_CLIENTE = %2")
+                          .arg(mesmoCnpj.first)
+                          .arg(mesmoCnpj.second));
+    }
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(std::string(caso.usuario) +
+                     (caso.por == TPor::Cliente ? " cliente" : " agente") + " quebra " +
+                     std::to_string(caso.quebra));
+        QDir(pasta_).removeRecursively();
+        testsupport::BaseSuite suite(demo, QString::fromLatin1(caso.usuario));
+        TFiltrosRelatorio filtros = todosOsTitulos();
+        filtros.Quebra = caso.quebra;
+        filtros.ChequePre = caso.cheques;
+        filtros.Conciliacao = caso.conciliacao;
+        validacaoFiltros::ValidaCodigos(filtros);
+        TExecucaoRelatorio execucao;
+        execucao.GuardaTextos(filtros.VisualizaRegioes);
+        const separacaoRelatorio::TResultado r = separacaoRelatorio::Separa(
+            execucao, filtros, caso.por, pasta_,
+            [&](report::Report& rel, const QString& arquivo) { execucao.GeraPdf(rel, arquivo); },
+            [](const QString&) {});
+        ASSERT_GT(r.extratos.size(), 4u);
+
+        std::vector<const separacaoRelatorio::TExtrato*> amostra;
+        const std::size_t passo = std::max<std::size_t>(1, r.extratos.size() / 5);
+        for (std::size_t i = 0; i < r.extratos.size(); ++i) {
+            const separacaoRelatorio::TExtrato& e = r.extratos[i];
+            const bool compartilhado = caso.por == TPor::Cliente &&
+                                       (qint64(e.codigo) == mesmoCnpj.first ||
+                                        qint64(e.codigo) == mesmoCnpj.second);
+            if (i % passo == 0 || i + 1 == r.extratos.size() || compartilhado) {
+                amostra.push_back(&e);
+            }
+        }
+        TExecucaoRelatorio porParte;
+        porParte.GuardaTextos(filtros.VisualizaRegioes);
+        for (const separacaoRelatorio::TExtrato* e : amostra) {
+            SCOPED_TRACE(e->arquivo.toStdString());
+            const QString referencia = dir_.file(QStringLiteral("referencia.pdf"));
+            porParte.GeraPdf(porParte.Prepara(separacaoRelatorio::FiltrosDaParte(
+                                 filtros, caso.por, e->codigo, e->documento, e->nome)),
+                             referencia);
+            const QString esperado = testsupport::MascaraEmissao(testsupport::TextoPdf(referencia));
+            const QString obtido = testsupport::MascaraEmissao(
+                testsupport::TextoPdf(QDir(pasta_).filePath(e->arquivo)));
+            EXPECT_TRUE(obtido == esperado) << primeiraDiferenca(obtido, esperado);
+        }
+    }
+}
+
 TEST_F(SeparacaoDemo, ArquivoQueNaoPodeSerGravadoENomeadoEOIndiceFica) {
     testsupport::BaseSuite suite(demo_->file(QStringLiteral("demo.db")));
     TFiltrosRelatorio filtros = todosOsTitulos();

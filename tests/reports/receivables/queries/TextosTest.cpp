@@ -27,6 +27,11 @@ const QStringList porQuebra = {"Q_ResumoRel_PorQuebra", "Q_ResumoRelPermissao_Po
 const QStringList porTitulo = {"Q_ResmGRel_PorTitulo", "Q_ResmGRelPermissao_PorTitulo",
                                "Q_ResmGTitCheque_PorTitulo", "Q_ResmGTitChequePermissao_PorTitulo"};
 
+// The general summaries of every client or agent of a split at once.
+const QStringList porSeparacao = {"Q_ResmGRel_PorSeparacao", "Q_ResmGRelPermissao_PorSeparacao",
+                                  "Q_ResmGTitCheque_PorSeparacao",
+                                  "Q_ResmGTitChequePermissao_PorSeparacao"};
+
 QStringList resumos() {
     QStringList r;
     for (const char* familia : {"Q_ResumoRel", "Q_ResmGRel"}) {
@@ -37,7 +42,7 @@ QStringList resumos() {
               << prefixo + "TitCheque" + simples << prefixo + "TitChequePermissao" + simples;
         }
     }
-    return r + porQuebra + porTitulo;
+    return r + porQuebra + porTitulo + porSeparacao;
 }
 
 TEST(Textos, TodosOsTextosExistem) {
@@ -120,6 +125,14 @@ TEST(Textos, MarcadoresDeQuebraSoNosResumosDeGrupo) {
         const int membros = texto.count("SELECT 'TIT'") + texto.count("SELECT 'CHE'");
         EXPECT_EQ(texto.count("%CHAVE_QUEBRA% CHAVE_QUEBRA"), agrupado ? membros - cheque : 0);
         EXPECT_EQ(texto.count("%CHAVE_QUEBRA_CHEQUE% CHAVE_QUEBRA"), agrupado && cheque ? 1 : 0);
+        // The split's key in every member of the grouped forms, and in the detail's windows.
+        const bool separavel = agrupado || porTitulo.contains(nome) || porSeparacao.contains(nome);
+        EXPECT_EQ(texto.count("%CHAVE_SEPARACAO% CHAVE_SEPARACAO"),
+                  separavel ? membros - cheque : 0);
+        EXPECT_EQ(texto.count("%CHAVE_SEPARACAO_CHEQUE% CHAVE_SEPARACAO"),
+                  separavel && cheque ? 1 : 0);
+        EXPECT_EQ(texto.count("%SEPARACAO%"), detalhes.contains(nome) ? 2 : 0);
+        EXPECT_EQ(texto.count("over(%PARTICAO_SEPARACAO%)"), detalhes.contains(nome) ? 1 : 0);
         for (const QString& linha : texto.split('\n')) {
             if (linha.contains("/*QUEBRA_RESUMO")) {
                 EXPECT_TRUE(linha.trimmed() == "/*QUEBRA_RESUMO*/" ||
