@@ -1,10 +1,12 @@
-// quira-report as a user runs it: a new process on a generated database of 100,000 titles
-// (kept in the temporary folder, QUIRA_BENCH_DIR overrides it), "Todos", the whole of 2026,
-// grouped by client, to a PDF file and to a workbook. Reported: wall time of the process, its
-// processor time (user and system, counter "cpu_s") and its peak resident memory ("pico_MiB"),
-// both from wait4.
+// quira-report as a user runs it: a new process on a generated database of 10,000 or 100,000
+// titles (kept in the temporary folder, QUIRA_BENCH_DIR overrides it), "Todos", the whole of
+// 2026, grouped by client, to a PDF file, to a workbook, or split into one PDF per client.
+// Reported: wall time of the process, its processor time (user and system, counter "cpu_s") and
+// its peak resident memory ("pico_MiB"), both from wait4; the files written and their size.
+// Run one case per process (--benchmark_filter='BM_QuiraReport/100000/2/') and compare the split
+// with the single PDF of the same titles.
 //
-// Argument: 0 PDF, 1 workbook.
+// Arguments: titles; 0 PDF, 1 workbook, 2 split by client.
 #include "tests/reports/receivables/queries/BaseSuite.h"
 
 #include <QByteArray>
@@ -19,8 +21,6 @@
 #include <vector>
 
 namespace {
-
-constexpr qint64 titulos = 100000;
 
 struct Medida {
     int status = -1;
@@ -54,13 +54,16 @@ Medida roda(const std::vector<QByteArray>& argumentos) {
 }
 
 void BM_QuiraReport(benchmark::State& state) {
-    const QString base = testsupport::BaseSuite::DemoDeBenchmark(titulos);
+    const QString base = testsupport::BaseSuite::DemoDeBenchmark(state.range(0));
     setenv("QUIRA_ROLE_PASSWORD", qPrintable(testsupport::BaseSuite::SenhaPapel()), 1);
     QTemporaryDir pasta;
-    const bool planilha = state.range(0) == 1;
-    const QByteArray saida =
-        QDir(pasta.path()).filePath(planilha ? "r.xlsx" : "r.pdf").toLocal8Bit();
-    const std::vector<QByteArray> argumentos = {"--db",
+    const int forma = int(state.range(1));
+    const QByteArray saida = QDir(pasta.path())
+                                 .filePath(forma == 0   ? "r.pdf"
+                                           : forma == 1 ? "r.xlsx"
+                                                        : "extratos")
+                                 .toLocal8Bit();
+    std::vector<QByteArray> argumentos = {"--db",
                                                 base.toLocal8Bit(),
                                                 "--periodo",
                                                 "2026-01-01:2026-12-31",
@@ -69,9 +72,12 @@ void BM_QuiraReport(benchmark::State& state) {
                                                 "--situacao",
                                                 "todos",
                                                 "--quebra",
-                                                "cliente",
-                                                planilha ? "--xlsx" : "--pdf",
-                                                saida};
+                                                "cliente"};
+    if (forma == 2) {
+        argumentos.insert(argumentos.end(), {"--split", "cliente", "--out-dir", saida});
+    } else {
+        argumentos.insert(argumentos.end(), {forma == 1 ? "--xlsx" : "--pdf", saida});
+    }
     Medida m;
     for (auto _ : state) {
         m = roda(argumentos);
@@ -82,10 +88,27 @@ void BM_QuiraReport(benchmark::State& state) {
     }
     state.counters["cpu_s"] = m.cpu;
     state.counters["pico_MiB"] = m.picoMiB;
-    state.counters["arquivo_MiB"] =
-        double(QFileInfo(QString::fromLocal8Bit(saida)).size()) / 1048576.0;
+    qint64 bytes = 0;
+    int arquivos = 0;
+    const QFileInfo escrito(QString::fromLocal8Bit(saida));
+    const QFileInfoList lista = escrito.isDir() ? QDir(escrito.filePath()).entryInfoList(QDir::Files)
+                                                : QFileInfoList{escrito};
+    for (const QFileInfo& f : lista) {
+        bytes += f.size();
+        ++arquivos;
+    }
+    state.counters["arquivo_MiB"] = double(bytes) / 1048576.0;
+    state.counters["arquivos"] = arquivos;
 }
-BENCHMARK(BM_QuiraReport)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_QuiraReport)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Args({10000, 0})
+    ->Args({10000, 2})
+    ->Args({100000, 2})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace
 

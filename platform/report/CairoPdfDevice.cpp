@@ -9,8 +9,11 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <tuple>
 
 namespace report {
 
@@ -48,9 +51,27 @@ using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
 // The PDF stream's destination: the first failure's cause is kept for the message, since cairo
 // reports only that a write failed.
+// cairo hands over the file in many small pieces: they are gathered into larger writes.
 struct Destination {
     files::ReplacementFile& file;
     QString cause;
+    std::string pending;
+
+    static constexpr std::size_t kWriteSize = 1 << 16;
+
+    bool flush() {
+        try {
+            file.Write(pending.data(), qint64(pending.size()));
+            pending.clear();
+            return true;
+        } catch (const files::FileError& error) {
+            if (cause.isEmpty()) {
+                cause = error.Cause();
+            }
+            pending.clear();
+            return false;
+        }
+    }
 };
 
 [[noreturn]] void fail(const QString& fileName, const QString& cause) {
@@ -61,21 +82,32 @@ struct Destination {
 
 cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
     auto* destination = static_cast<Destination*>(closure);
-    try {
-        destination->file.Write(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-    } catch (const files::FileError& error) {
-        if (destination->cause.isEmpty()) {
-            destination->cause = error.Cause();
-        }
+    if (!destination->cause.isEmpty()) {
         return CAIRO_STATUS_WRITE_ERROR;
     }
+    destination->pending.append(reinterpret_cast<const char*>(data), length);
+    if (destination->pending.size() >= Destination::kWriteSize && !destination->flush()) {
+        return CAIRO_STATUS_WRITE_ERROR;
+    }
+    return CAIRO_STATUS_SUCCESS;
 }
 
-// The face Qt draws the layout font with: fontconfig's best match for the mapped family, weight
-// and slant. Only the file and face index are handed to cairo, so no hinting preference of the
-// match changes the advances.
-FontFacePtr matchFace(const ReportFont& font) {
+// fontconfig's match of a layout style, looked up once per process: a file split into many
+// PDFs asks for the same few styles in every one of them.
+struct FontFile {
+    std::string file;
+    int index = 0;
+};
+
+FontFile matchFile(const ReportFont& font) {
+    static std::mutex mutex;
+    static std::map<std::tuple<QString, bool, bool>, FontFile> matched;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto key = std::make_tuple(font.family, font.bold, font.italic);
+    const auto found = matched.find(key);
+    if (found != matched.end()) {
+        return found->second;
+    }
     PatternPtr wanted(FcPatternCreate());
     const QByteArray family = TextMetrics::mappedFamily(font.family).toUtf8();
     FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.data()));
@@ -91,9 +123,17 @@ FontFacePtr matchFace(const ReportFont& font) {
         throw EReportError(QStringLiteral("No font file for %1").arg(font.family).toStdString());
     }
     FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+    return matched[key] = FontFile{reinterpret_cast<const char*>(file), index};
+}
+
+// The face Qt draws the layout font with: fontconfig's best match for the mapped family, weight
+// and slant. Only the file and face index are handed to cairo, so no hinting preference of the
+// match changes the advances.
+FontFacePtr matchFace(const ReportFont& font) {
+    const FontFile match = matchFile(font);
     PatternPtr plain(FcPatternCreate());
-    FcPatternAddString(plain.get(), FC_FILE, file);
-    FcPatternAddInteger(plain.get(), FC_INDEX, index);
+    FcPatternAddString(plain.get(), FC_FILE, reinterpret_cast<const FcChar8*>(match.file.c_str()));
+    FcPatternAddInteger(plain.get(), FC_INDEX, match.index);
     return FontFacePtr(cairo_ft_font_face_create_for_pattern(plain.get()));
 }
 
@@ -412,7 +452,7 @@ public:
 void CairoPdfDevice::write(const PageList& pages, files::ReplacementFile& file,
                            const QString& title) {
     const QString& fileName = file.Target();
-    Destination destination{file, {}};
+    Destination destination{file, {}, {}};
     const auto check = [&](cairo_status_t status) {
         if (status != CAIRO_STATUS_SUCCESS) {
             fail(fileName, destination.cause.isEmpty()
@@ -448,6 +488,9 @@ void CairoPdfDevice::write(const PageList& pages, files::ReplacementFile& file,
         cairo_surface_finish(surface.get());
     }
     check(cairo_surface_status(surface.get()));
+    if (destination.cause.isEmpty()) {
+        destination.flush();
+    }
     // cairo does not always pass on a failed write made while it finishes the file (the fonts).
     if (!destination.cause.isEmpty()) {
         fail(fileName, destination.cause);

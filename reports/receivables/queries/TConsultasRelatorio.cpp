@@ -378,12 +378,13 @@ bool TConsultasRelatorio::LayoutSimples(int linha) {
 }
 
 void TConsultasRelatorio::SelecionaParte(double chave, const TFiltrosRelatorio& filtrosParte,
-                                         bool resumoGeral) {
+                                         bool detalhado) {
     parte_ = chave;
     filtrosParte_ = filtrosParte;
-    // The quotations list the indexes the client's or agent's own rows print.
-    LimpaClausulaIn(chaveEstagio::Indices);
-    if (resumoGeral) {
+    // The quotations of a detailed layout list the indexes its own rows print; a simple layout
+    // neither stages nor reads them.
+    if (detalhado) {
+        LimpaClausulaIn(chaveEstagio::Indices);
         if (!resumosGerais_.Carregado()) {
             resumosGerais_.Carrega();
         }

@@ -56,10 +56,10 @@ public:
 
     TSeparacao Separacao() const { return separacao_; }
     // In a split: the client or agent whose report comes next (its code in the detail's column,
-    // and the filters of a run with it added). Its per-group summaries and, with
-    // `resumoGeral`, its general summary (FonteResumoGeral) are answered from one grouped pass
-    // each; the printed indexes start empty.
-    void SelecionaParte(double chave, const TFiltrosRelatorio& filtrosParte, bool resumoGeral);
+    // and the filters of a run with it added). Its per-group summaries and, for a detailed
+    // layout (`detalhado`), its general summary (FonteResumoGeral) are answered from one grouped
+    // pass each, and the printed indexes of its quotations start empty.
+    void SelecionaParte(double chave, const TFiltrosRelatorio& filtrosParte, bool detalhado);
     // The general summary of the selected client or agent of a split.
     report::DataSource& FonteResumoGeral();
 
