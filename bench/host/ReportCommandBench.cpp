@@ -63,16 +63,10 @@ void BM_QuiraReport(benchmark::State& state) {
                                            : forma == 1 ? "r.xlsx"
                                                         : "extratos")
                                  .toLocal8Bit();
-    std::vector<QByteArray> argumentos = {"--db",
-                                                base.toLocal8Bit(),
-                                                "--periodo",
-                                                "2026-01-01:2026-12-31",
-                                                "--data-base",
-                                                "2026-12-15",
-                                                "--situacao",
-                                                "todos",
-                                                "--quebra",
-                                                "cliente"};
+    std::vector<QByteArray> argumentos = {
+        "--db",        base.toLocal8Bit(), "--periodo",  "2026-01-01:2026-12-31",
+        "--data-base", "2026-12-15",       "--situacao", "todos",
+        "--quebra",    "cliente"};
     if (forma == 2) {
         argumentos.insert(argumentos.end(), {"--split", "cliente", "--out-dir", saida});
     } else {
@@ -91,8 +85,9 @@ void BM_QuiraReport(benchmark::State& state) {
     qint64 bytes = 0;
     int arquivos = 0;
     const QFileInfo escrito(QString::fromLocal8Bit(saida));
-    const QFileInfoList lista = escrito.isDir() ? QDir(escrito.filePath()).entryInfoList(QDir::Files)
-                                                : QFileInfoList{escrito};
+    const QFileInfoList lista = escrito.isDir()
+                                    ? QDir(escrito.filePath()).entryInfoList(QDir::Files)
+                                    : QFileInfoList{escrito};
     for (const QFileInfo& f : lista) {
         bytes += f.size();
         ++arquivos;

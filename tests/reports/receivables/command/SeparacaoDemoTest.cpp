@@ -1,7 +1,7 @@
 // The split on a demo database: it finishes for every user and kind, its files plus the titles
-// it leaves out add up to the report, clients that share a tax number get a file each, a file
-// that cannot be written is named without losing the index, and the index's texts never open
-// as spreadsheet formulas.
+// it leaves out add up to the report, clients that share a tax number get a file each, each
+// file holds what the run with its client or agent gives, a file that cannot be written is
+// named without losing the index, and the index's texts never open as spreadsheet formulas.
 #include "platform/db/Formatting.h"
 #include "platform/db/TQuery.h"
 #include "reports/receivables/command/SeparacaoRelatorio.h"
@@ -221,7 +221,10 @@ std::string primeiraDiferenca(const QString& a, const QString& b) {
         const QString x = la.value(i);
         const QString y = lb.value(i);
         if (x != y) {
-            return QStringLiteral("line %1:\n  split: %2\n  run:   %3").arg(i + 1).arg(x, y).toStdString();
+            return QStringLiteral("line %1:\n  split: %2\n  run:   %3")
+                .arg(i + 1)
+                .arg(x, y)
+                .toStdString();
         }
     }
     return {};
@@ -240,12 +243,9 @@ TEST_F(SeparacaoDemo, CadaArquivoEARodadaDoSeuClienteOuAgente) {
         bool conciliacao;
     };
     const Caso casos[] = {
-        {"DEMO", TPor::Cliente, 0, true, false},
-        {"DEMO", TPor::Cliente, 1, false, true},
-        {"DEMO", TPor::Agente, 0, false, false},
-        {"DEMO", TPor::Agente, 3, true, true},
-        {"REGIONAL", TPor::Cliente, 2, true, true},
-        {"REGIONAL", TPor::Agente, 2, false, false},
+        {"DEMO", TPor::Cliente, 0, true, false},    {"DEMO", TPor::Cliente, 1, false, true},
+        {"DEMO", TPor::Agente, 0, false, false},    {"DEMO", TPor::Agente, 3, true, true},
+        {"REGIONAL", TPor::Cliente, 2, true, true}, {"REGIONAL", TPor::Agente, 2, false, false},
     };
     std::pair<qint64, qint64> mesmoCnpj{0, 0};
     {
@@ -294,9 +294,9 @@ TEST_F(SeparacaoDemo, CadaArquivoEARodadaDoSeuClienteOuAgente) {
         const std::size_t passo = std::max<std::size_t>(1, r.extratos.size() / 5);
         for (std::size_t i = 0; i < r.extratos.size(); ++i) {
             const separacaoRelatorio::TExtrato& e = r.extratos[i];
-            const bool compartilhado = caso.por == TPor::Cliente &&
-                                       (qint64(e.codigo) == mesmoCnpj.first ||
-                                        qint64(e.codigo) == mesmoCnpj.second);
+            const bool compartilhado =
+                caso.por == TPor::Cliente &&
+                (qint64(e.codigo) == mesmoCnpj.first || qint64(e.codigo) == mesmoCnpj.second);
             if (i % passo == 0 || i + 1 == r.extratos.size() || compartilhado) {
                 amostra.push_back(&e);
             }
