@@ -85,7 +85,14 @@ Workbook::~Workbook() {
     }
 }
 
+void Workbook::requireOpen() const {
+    if (!book_) {
+        throw XlsxError(QStringLiteral("Planilha %1: já fechada").arg(Path()).toStdString());
+    }
+}
+
 Worksheet& Workbook::AddWorksheet(const QString& name) {
+    requireOpen();
     // The kit's own default name, given explicitly.
     const QString shown = name.isEmpty() ? QStringLiteral("Sheet%1").arg(sheets_.size() + 1) : name;
     const QByteArray utf8 = shown.toUtf8();
@@ -110,6 +117,7 @@ lxw_format* Workbook::Format(const QString& numberFormat, bool bold) {
 }
 
 lxw_format* Workbook::format(const FormatKey& key) {
+    requireOpen();
     auto found = formats_.find(key);
     if (found != formats_.end()) {
         return found->second;
@@ -132,9 +140,7 @@ lxw_format* Workbook::format(const FormatKey& key) {
 }
 
 void Workbook::Close() {
-    if (!book_) {
-        throw XlsxError(QStringLiteral("Planilha %1: já fechada").arg(Path()).toStdString());
-    }
+    requireOpen();
     lxw_workbook* book = std::exchange(book_, nullptr);
     const lxw_error error = workbook_close(book);
     if (error != LXW_NO_ERROR) {

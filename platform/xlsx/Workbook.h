@@ -57,6 +57,9 @@ public:
     const QString& Path() const { return file_.Target(); }
 
 private:
+    friend class Worksheet;
+    // Throws XlsxError after Close(): the kit's workbook, sheets and formats are freed then.
+    void requireOpen() const;
     files::ReplacementFile file_;
     lxw_workbook* book_ = nullptr;
     bool constantMemory_;

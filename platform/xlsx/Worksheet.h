@@ -53,6 +53,8 @@ private:
     // The last row given a cell or an outline level, -1 when none: the last row element the
     // sheet's part must hold.
     int LastRow() const { return lastRow_; }
+    // The kit's sheet; throws XlsxError once the workbook is closed, because closing frees it.
+    lxw_worksheet* open();
     void check(int error, int row, int col);
     void wrote(int row) { lastRow_ = std::max(lastRow_, row); }
 

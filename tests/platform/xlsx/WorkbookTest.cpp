@@ -270,3 +270,42 @@ TEST(Workbook, FailureMessagesKeepTheirAccents) {
         }
     }
 }
+
+// Closing frees the kit's workbook, its sheets and its formats: every later call is refused
+// with a message instead of writing through freed memory, and the written file stays as it is.
+TEST(Workbook, CallsAfterCloseAreRefusedAndLeaveTheFileAlone) {
+    testsupport::TempDir dir;
+    const QString path = dir.file(QStringLiteral("fechado.xlsx"));
+    xlsx::Workbook book(path);
+    xlsx::Worksheet& sheet = book.AddWorksheet(QStringLiteral("Dados"));
+    lxw_format* money = book.Format(QStringLiteral("#,##0.00"));
+    sheet.WriteNumber(0, 0, 6518.67, money);
+    book.Close();
+    const QByteArray written = bytesOf(path);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"AddWorksheet", [&] { book.AddWorksheet(QStringLiteral("Outra")); }},
+        {"Format (já usado)", [&] { book.Format(QStringLiteral("#,##0.00")); }},
+        {"Format (novo)", [&] { book.Format(QStringLiteral("0.000")); }},
+        {"BuiltinFormat", [&] { book.BuiltinFormat(14); }},
+        {"WriteText", [&] { sheet.WriteText(1, 0, QStringLiteral("x")); }},
+        {"WriteNumber", [&] { sheet.WriteNumber(1, 0, 1.0); }},
+        {"WriteDateTime", [&] { sheet.WriteDateTime(1, 0, 45356); }},
+        {"WriteBlank", [&] { sheet.WriteBlank(1, 0); }},
+        {"SetColumnWidth", [&] { sheet.SetColumnWidth(0, 10); }},
+        {"SetRowLevel", [&] { sheet.SetRowLevel(1, 1); }},
+        {"SetAutoFilter", [&] { sheet.SetAutoFilter(0, 0, 1, 1); }},
+        {"FreezePanes", [&] { sheet.FreezePanes(1, 0); }},
+        {"Close", [&] { book.Close(); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const xlsx::XlsxError& e) {
+            EXPECT_NE(std::string(e.what()).find("já fechada"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(bytesOf(path), written);
+}
