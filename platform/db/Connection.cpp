@@ -35,4 +35,14 @@ ConnectionFactory findDriver(const QString& driverName) {
     return r.factories.value(driverName.toUpper(), nullptr);
 }
 
+QString connectionParameter(const QStringList& params, const QString& name) {
+    for (const QString& line : params) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0 && line.left(eq).trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+            return line.mid(eq + 1).trimmed();
+        }
+    }
+    return {};
+}
+
 } // namespace db

@@ -53,5 +53,7 @@ public:
 using ConnectionFactory = std::unique_ptr<Connection> (*)(const QStringList& params);
 void registerDriver(const QString& driverName, ConnectionFactory factory);
 ConnectionFactory findDriver(const QString& driverName); // nullptr when unknown
+// The value of parameter `name` (any case) in name=value lines; empty when absent.
+QString connectionParameter(const QStringList& params, const QString& name);
 
 } // namespace db

@@ -2,7 +2,7 @@
 
 #include "platform/suitedb/engine/OracleFunctions.h"
 #include "platform/suitedb/engine/RoutineRegistry.h"
-#include "platform/suitedb/engine/SignificantTokens.h"
+#include "platform/sqltext/SignificantTokens.h"
 
 #include <algorithm>
 #include <cmath>

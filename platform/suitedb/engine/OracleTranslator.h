@@ -3,7 +3,7 @@
 // the tokens that differ between the dialects; every other token, comments and string literals
 // included, is copied unchanged, and the '?' placeholders keep their order.
 #include "platform/suitedb/engine/ResultShape.h"
-#include "platform/suitedb/engine/SqlTokenizer.h"
+#include "platform/sqltext/SqlTokenizer.h"
 
 #include <QString>
 #include <vector>

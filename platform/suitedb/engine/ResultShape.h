@@ -10,8 +10,8 @@
 // the first result of NVL/DECODE/CASE, and date arithmetic (date +/- number is a date,
 // date - date a number).
 #include "platform/db/Variant.h"
-#include "platform/suitedb/engine/SignificantTokens.h"
-#include "platform/suitedb/engine/SqlTokenizer.h"
+#include "platform/sqltext/SignificantTokens.h"
+#include "platform/sqltext/SqlTokenizer.h"
 
 #include <QHash>
 #include <QString>
@@ -20,6 +20,15 @@
 #include <vector>
 
 namespace suitedb {
+
+// The shared tokenizer, as the engine's translation reads it.
+using sqltext::bracketStep;
+using sqltext::endsOperand;
+using sqltext::SignificantTokens;
+using sqltext::SqlToken;
+using sqltext::SqlTokens;
+using sqltext::tokenizeSql;
+using sqltext::unquotedName;
 
 // The declared type of a table column in SQLite: DATE -> DateTime, NUMBER(p) / NUMBER(p,0) /
 // INTEGER -> Integer, NUMBER / NUMBER(p,s>0) / FLOAT -> Float, text kinds -> String, BLOB.

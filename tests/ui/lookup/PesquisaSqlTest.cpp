@@ -2,10 +2,10 @@
 // run showing that typed text only ever lands inside a string literal.
 #include "ui/lookup/PesquisaSql.h"
 
-#include "tests/support/SuiteDialogos.h"
 #include "platform/db/TQuery.h"
 #include "platform/db/TStrings.h"
-#include "platform/suitedb/engine/SqlTokenizer.h"
+#include "platform/sqltext/SqlTokenizer.h"
+#include "tests/support/SuiteDialogos.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -139,8 +139,8 @@ TEST(PesquisaSql, FuzzTypedTextStaysInsideOneLiteralAndColumnInsideOneName) {
         pesquisa::AplicaCondicao(sql, coluna, modo, operador, texto);
         pesquisa::AplicaOrdem(sql, coluna);
 
-        std::vector<suitedb::SqlToken> sig;
-        for (const suitedb::SqlToken& t : suitedb::tokenizeSql(sql.Lines()[4])) {
+        std::vector<sqltext::SqlToken> sig;
+        for (const sqltext::SqlToken& t : sqltext::tokenizeSql(sql.Lines()[4])) {
             if (t.significant()) {
                 sig.push_back(t);
             }
@@ -149,18 +149,18 @@ TEST(PesquisaSql, FuzzTypedTextStaysInsideOneLiteralAndColumnInsideOneName) {
             QStringLiteral("text [%1] column [%2] %3").arg(texto, coluna, operador);
         ASSERT_GE(sig.size(), 3u) << info.toStdString();
         EXPECT_TRUE(sig.front().isWord("WHERE")) << info.toStdString();
-        const suitedb::SqlToken& literal = sig.back();
-        ASSERT_EQ(literal.kind, suitedb::SqlToken::Kind::String) << info.toStdString();
+        const sqltext::SqlToken& literal = sig.back();
+        ASSERT_EQ(literal.kind, sqltext::SqlToken::Kind::String) << info.toStdString();
         QString dentro = literal.text.mid(1, literal.text.size() - 2);
         dentro.replace(QStringLiteral("''"), QStringLiteral("'"));
         EXPECT_EQ(dentro, valorEsperado(operador, texto, modo)) << info.toStdString();
         int nomes = 0;
-        for (const suitedb::SqlToken& t : sig) {
-            if (t.kind == suitedb::SqlToken::Kind::QuotedName) {
+        for (const sqltext::SqlToken& t : sig) {
+            if (t.kind == sqltext::SqlToken::Kind::QuotedName) {
                 ++nomes;
                 EXPECT_EQ(suitedb::unquotedName(t), coluna) << info.toStdString();
             }
-            EXPECT_NE(t.kind, suitedb::SqlToken::Kind::Comment) << info.toStdString();
+            EXPECT_NE(t.kind, sqltext::SqlToken::Kind::Comment) << info.toStdString();
         }
         EXPECT_EQ(nomes, 1) << info.toStdString();
 

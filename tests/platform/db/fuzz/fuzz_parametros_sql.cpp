@@ -3,7 +3,7 @@
 // engine's tokenizer reads them) come out byte for byte; the distinct names are the occurrences
 // without repeats in any case, in order of first occurrence.
 #include "platform/db/SqlParameters.h"
-#include "platform/suitedb/engine/SqlTokenizer.h"
+#include "platform/sqltext/SqlTokenizer.h"
 
 #include <QStringList>
 #include <cstdint>
@@ -32,10 +32,10 @@ bool nomeValido(const QString& nome) {
 // The literals, quoted names and comments of a text, in order.
 QStringList intocaveis(const QString& texto) {
     QStringList partes;
-    for (const suitedb::SqlToken& t : suitedb::tokenizeSql(texto)) {
-        if (t.kind == suitedb::SqlToken::Kind::String ||
-            t.kind == suitedb::SqlToken::Kind::QuotedName ||
-            t.kind == suitedb::SqlToken::Kind::Comment) {
+    for (const sqltext::SqlToken& t : sqltext::tokenizeSql(texto)) {
+        if (t.kind == sqltext::SqlToken::Kind::String ||
+            t.kind == sqltext::SqlToken::Kind::QuotedName ||
+            t.kind == sqltext::SqlToken::Kind::Comment) {
             partes << t.text;
         }
     }

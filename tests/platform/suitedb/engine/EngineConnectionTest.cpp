@@ -74,9 +74,9 @@ TEST(OracleTranslation, KeepsCommentsMarkersAndLiteralsCharacterForCharacter) {
                        "CHAVE = 3)*//*ESPECIE(F)*/\n"
                        "/*FILTRO*/\n"
                        "   AND NVL(T.OBS, '') = '' || ?");
-    const suitedb::SqlTokens tokens = suitedb::tokenizeSql(text);
+    const sqltext::SqlTokens tokens = sqltext::tokenizeSql(text);
     QString joined;
-    for (const suitedb::SqlToken& t : tokens) {
+    for (const sqltext::SqlToken& t : tokens) {
         joined += t.text;
     }
     EXPECT_EQ(joined, text) << "tokens must cover the text exactly";
@@ -85,11 +85,11 @@ TEST(OracleTranslation, KeepsCommentsMarkersAndLiteralsCharacterForCharacter) {
     ASSERT_EQ(tr.parts.size(), 1u);
     const QString& sql = tr.parts.front().sql;
     qsizetype from = 0;
-    for (const suitedb::SqlToken& t : tokens) {
+    for (const sqltext::SqlToken& t : tokens) {
         const bool kept =
-            t.kind == suitedb::SqlToken::Kind::Comment ||
-            (t.kind == suitedb::SqlToken::Kind::String && t.text != QLatin1String("''")) ||
-            t.kind == suitedb::SqlToken::Kind::QuotedName;
+            t.kind == sqltext::SqlToken::Kind::Comment ||
+            (t.kind == sqltext::SqlToken::Kind::String && t.text != QLatin1String("''")) ||
+            t.kind == sqltext::SqlToken::Kind::QuotedName;
         if (kept) {
             const qsizetype at = sql.indexOf(t.text, from);
             EXPECT_GE(at, 0) << "lost or reordered: " << t.text.toStdString();

@@ -3,7 +3,7 @@
 // the engine's tokenizer reads it) exactly as the one for a harmless text, but for one string
 // literal holding the typed text as the comparison wants it: the text ends up only there.
 #include "platform/db/TStrings.h"
-#include "platform/suitedb/engine/SqlTokenizer.h"
+#include "platform/sqltext/SqlTokenizer.h"
 #include "ui/lookup/PesquisaSql.h"
 
 #include <array>
@@ -28,9 +28,9 @@ QString comCondicao(const QString& operador, pesquisa::TModoCaixa modo, const QS
     return sql.Text();
 }
 
-suitedb::SqlTokens significativos(const QString& texto) {
-    suitedb::SqlTokens tokens;
-    for (const suitedb::SqlToken& t : suitedb::tokenizeSql(texto)) {
+sqltext::SqlTokens significativos(const QString& texto) {
+    sqltext::SqlTokens tokens;
+    for (const sqltext::SqlToken& t : sqltext::tokenizeSql(texto)) {
         if (t.significant()) {
             tokens.push_back(t);
         }
@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(data + 1),
                                             static_cast<qsizetype>(size - 1));
 
-    const suitedb::SqlTokens obtidos = significativos(comCondicao(operador, modo, texto));
-    const suitedb::SqlTokens esperados =
+    const sqltext::SqlTokens obtidos = significativos(comCondicao(operador, modo, texto));
+    const sqltext::SqlTokens esperados =
         significativos(comCondicao(operador, modo, QStringLiteral("x")));
     if (obtidos.size() != esperados.size()) {
         falha("the typed text changed the statement's tokens", texto);
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (obtidos[i].text == esperados[i].text) {
             continue;
         }
-        if (obtidos[i].kind != suitedb::SqlToken::Kind::String || ++literais > 1) {
+        if (obtidos[i].kind != sqltext::SqlToken::Kind::String || ++literais > 1) {
             falha("the typed text landed outside one literal", texto);
         }
         const QString valor = pesquisa::ValorPesquisa(texto, modo).trimmed();

@@ -2,8 +2,8 @@
 // translation must neither crash nor hang; the text either becomes statements SQLite prepares or
 // is refused with an ORA error, never with another kind of failure.
 #include "platform/db/DatabaseError.h"
+#include "platform/sqltext/SqlTokenizer.h"
 #include "platform/suitedb/engine/EngineConnection.h"
-#include "platform/suitedb/engine/SqlTokenizer.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString texto =
         QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QString junto;
-    for (const suitedb::SqlToken& token : suitedb::tokenizeSql(texto)) {
+    for (const sqltext::SqlToken& token : sqltext::tokenizeSql(texto)) {
         if (token.text.isEmpty()) {
             falha("empty token", texto);
         }

@@ -3,12 +3,12 @@
 // position k among the significant ones, with the bracket structure read once: the matching
 // bracket of each '(' and ')' and the innermost '(' still open at each position. The translator
 // and the result shape read the same text through this one view.
-#include "platform/suitedb/engine/SqlTokenizer.h"
+#include "platform/sqltext/SqlTokenizer.h"
 
 #include <cstddef>
 #include <vector>
 
-namespace suitedb {
+namespace sqltext {
 
 class SignificantTokens {
 public:
@@ -45,4 +45,4 @@ private:
 // +1 for '(', -1 for ')', 0 for any other token: the step of a bracket depth count.
 int bracketStep(const SqlToken& t);
 
-} // namespace suitedb
+} // namespace sqltext

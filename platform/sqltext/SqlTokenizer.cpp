@@ -1,6 +1,6 @@
-#include "platform/suitedb/engine/SqlTokenizer.h"
+#include "platform/sqltext/SqlTokenizer.h"
 
-namespace suitedb {
+namespace sqltext {
 namespace {
 
 bool isNameStart(QChar c) {
@@ -134,4 +134,4 @@ QString unquotedName(const SqlToken& token) {
     return inner.replace(QLatin1String("\"\""), QLatin1String("\""));
 }
 
-} // namespace suitedb
+} // namespace sqltext

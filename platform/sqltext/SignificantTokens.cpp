@@ -1,6 +1,6 @@
-#include "platform/suitedb/engine/SignificantTokens.h"
+#include "platform/sqltext/SignificantTokens.h"
 
-namespace suitedb {
+namespace sqltext {
 
 int bracketStep(const SqlToken& t) {
     return t.is("(") ? 1 : (t.is(")") ? -1 : 0);
@@ -77,4 +77,4 @@ size_t SignificantTokens::caseStart(size_t k) const {
     return k;
 }
 
-} // namespace suitedb
+} // namespace sqltext

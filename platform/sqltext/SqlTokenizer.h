@@ -1,12 +1,12 @@
 #pragma once
-// Tokens of an Oracle-dialect SQL text. Every character of the text belongs to exactly one
-// token, so joining the token texts gives back the text unchanged: comments, string literals
-// and quoted names pass through translation byte for byte.
+// Tokens of an SQL text in the Oracle dialect (the module's texts). Every character of the text
+// belongs to exactly one token, so joining the token texts gives back the text unchanged: comments,
+// string literals and quoted names pass through translation byte for byte.
 #include <QString>
 #include <initializer_list>
 #include <vector>
 
-namespace suitedb {
+namespace sqltext {
 
 struct SqlToken {
     enum class Kind {
@@ -60,4 +60,4 @@ bool endsOperand(const SqlToken& t);
 // The text of a quoted name without its quotes ("A""B" gives A"B); for a plain name its text.
 QString unquotedName(const SqlToken& token);
 
-} // namespace suitedb
+} // namespace sqltext

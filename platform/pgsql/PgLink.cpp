@@ -1,0 +1,62 @@
+#include "platform/pgsql/PgLink.h"
+
+#include "platform/pgsql/PgError.h"
+
+namespace pgsql {
+
+PgLink::PgLink(PgConnPtr conn) : conn_(std::move(conn)) {}
+
+PGconn* PgLink::require(const QString& statement) const {
+    if (!conn_) {
+        throw EPgError(QStringLiteral("08003: a conexão com o servidor de banco de dados está "
+                                      "fechada\n") +
+                           statement.trimmed().section(u'\n', 0, 0),
+                       QStringLiteral("08003"));
+    }
+    return conn_.get();
+}
+
+bool PgLink::isOpen() const {
+    return conn_ && PQstatus(conn_.get()) == CONNECTION_OK;
+}
+
+void PgLink::close() {
+    conn_.reset();
+}
+
+PgResultPtr PgLink::run(PGresult* raw, const QString& statement) {
+    PgResultPtr result(raw);
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_COPY_IN) {
+        return result;
+    }
+    if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK) {
+        QString text;
+        if (result) {
+            const char* primary = PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY);
+            text = QString::fromUtf8(primary ? primary : PQresultErrorMessage(result.get()));
+        } else if (conn_) {
+            text = QString::fromUtf8(PQerrorMessage(conn_.get()));
+        }
+        // The session is gone with its prepared statements and cursors: nothing more to free.
+        conn_.reset();
+        throw connectionLost(text, statement);
+    }
+    if (!result) {
+        throw EPgError(QStringLiteral("XX000: ") +
+                           QString::fromUtf8(PQerrorMessage(conn_.get())).trimmed(),
+                       QStringLiteral("XX000"));
+    }
+    throw statementError(result.get(), statement);
+}
+
+PgResultPtr PgLink::exec(const QByteArray& sql, const QString& statement) {
+    PGconn* conn = require(statement);
+    return run(PQexec(conn, sql.constData()), statement);
+}
+
+QByteArray PgLink::nextName(const char* prefix) {
+    return QByteArray(prefix) + QByteArray::number(++counter_);
+}
+
+} // namespace pgsql

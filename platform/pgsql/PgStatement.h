@@ -1,0 +1,36 @@
+#pragma once
+// A statement prepared on the server. The translated text is prepared once (the server checks
+// it and infers its placeholders' types); where the server cannot tell a placeholder's type
+// (`NVL(?, ?)`), the values' own types decide at each execution. A query runs as a WITH HOLD
+// cursor read in batches, so other statements can run on the connection while its rows are
+// read.
+#include "platform/db/Connection.h"
+#include "platform/pgsql/PgTranslator.h"
+
+#include <QByteArray>
+#include <libpq-fe.h>
+#include <memory>
+
+namespace pgsql {
+
+class PgLink;
+
+class PgStatement : public db::Statement {
+public:
+    PgStatement(std::shared_ptr<PgLink> link, const QString& text);
+    ~PgStatement() override;
+
+    int parameterCount() const override { return translation_.parameters; }
+    std::unique_ptr<db::Cursor> execute(const std::vector<db::Variant>& params) override;
+
+    const QString& serverText() const { return translation_.sql; }
+
+private:
+    std::shared_ptr<PgLink> link_;
+    QString text_;
+    PgTranslation translation_;
+    QByteArray name_; // the prepared statement; empty when typed per execution
+    std::vector<Oid> types_;
+};
+
+} // namespace pgsql

@@ -1,0 +1,209 @@
+#include "platform/pgsql/PgTranslator.h"
+
+#include "platform/sqltext/SignificantTokens.h"
+#include "platform/sqltext/SqlTokenizer.h"
+
+#include <QStringList>
+#include <vector>
+
+namespace pgsql {
+namespace {
+
+using sqltext::SignificantTokens;
+using sqltext::SqlToken;
+using sqltext::SqlTokens;
+
+bool isSuiteSchema(const SqlToken& t) {
+    return t.isWordOf(
+        {"QUIRA", "QUIRA_FIN", "QUIRA_VEN", "QUIRA_GER", "QUIRA_MAT", "QUIRA_FIS", "QUIRA_RH"});
+}
+
+// Rewrites tokens[begin, end) of one statement; `out` holds one text per token.
+class StatementRewriter {
+public:
+    StatementRewriter(const SqlTokens& tokens, size_t begin, size_t end, std::vector<QString>& out,
+                      int& placeholders)
+        : sig_(tokens, begin, end), out_(out), placeholders_(placeholders) {}
+
+    void rewrite() {
+        for (size_t k = 0; k < sig_.size(); ++k) {
+            const SqlToken& t = sig_.at(k);
+            QString& text = out_[sig_.token(k)];
+            const bool afterDot = k > 0 && sig_.at(k - 1).is(".");
+            if (t.kind == SqlToken::Kind::Placeholder) {
+                text = u'$' + QString::number(++placeholders_);
+            } else if (t.kind == SqlToken::Kind::String && t.text == QLatin1String("''")) {
+                text = QStringLiteral("NULL");
+            } else if (t.kind != SqlToken::Kind::Name || afterDot) {
+                continue;
+            } else if (isSuiteSchema(t) && nameChainLength(k) == 3) {
+                k = routineChain(k);
+            } else if (t.isWord("SYSDATE") && !next(k).is("(")) {
+                text = QStringLiteral("LOCALTIMESTAMP(0)");
+            } else if (t.isWord("USER") && !next(k).is("(") && !next(k).is(".") &&
+                       !(k > 0 && sig_.at(k - 1).isWordOf({"CREATE", "ALTER", "DROP"}))) {
+                text = QStringLiteral("UPPER(CURRENT_USER)");
+            } else if (t.isWord("MINUS") && (next(k).isWord("SELECT") || next(k).is("("))) {
+                text = QStringLiteral("EXCEPT");
+            } else if (t.isWord("DELETE") && next(k).isName() && !next(k).isWord("FROM")) {
+                text += QStringLiteral(" FROM");
+            }
+        }
+    }
+
+private:
+    const SqlToken& next(size_t k) const {
+        static const SqlToken none{SqlToken::Kind::Space, QString()};
+        return sig_.has(k + 1) ? sig_.at(k + 1) : none;
+    }
+
+    // Names in the chain X.Y.Z starting at k.
+    size_t nameChainLength(size_t k) const {
+        size_t n = 1;
+        while (sig_.has(k + 2 * n) && sig_.at(k + 2 * n - 1).is(".") &&
+               sig_.at(k + 2 * n).isName()) {
+            ++n;
+        }
+        return n;
+    }
+
+    // SCHEMA.PACKAGE.ROUTINE at k: a call when parentheses follow or the middle name is a
+    // package (PKG_...); otherwise a column of a schema's table, left alone. Returns the last
+    // position of the chain.
+    size_t routineChain(size_t k) {
+        const size_t last = k + 4;
+        const bool called = next(last).is("(");
+        if (!called &&
+            !sig_.at(k + 2).text.startsWith(QLatin1String("PKG_"), Qt::CaseInsensitive)) {
+            return last;
+        }
+        out_[sig_.token(k)].clear();
+        out_[sig_.token(k + 1)].clear();
+        for (size_t i = sig_.token(k) + 1; i < sig_.token(k + 2); ++i) {
+            out_[i].clear(); // blanks or comments between the dropped schema and the package
+        }
+        if (!called) {
+            out_[sig_.token(last)] += QStringLiteral("()");
+        }
+        return last;
+    }
+
+    SignificantTokens sig_;
+    std::vector<QString>& out_;
+    int& placeholders_;
+};
+
+QString joined(const std::vector<QString>& out, size_t begin, size_t end) {
+    QString text;
+    for (size_t i = begin; i < end; ++i) {
+        text += out[i];
+    }
+    return text.trimmed();
+}
+
+// Positions of the significant tokens in [begin, end) of depth 0 that are ';'.
+std::vector<size_t> statementEnds(const SignificantTokens& sig, size_t from, size_t to) {
+    std::vector<size_t> ends;
+    for (size_t k = from; k < to; ++k) {
+        if (sig.at(k).is(";") && sig.enclosing(k) == SignificantTokens::kNone) {
+            ends.push_back(k);
+        }
+    }
+    return ends;
+}
+
+// A statement that is only a routine name chain with optional arguments.
+bool isCall(const SignificantTokens& sig, size_t first, size_t last) {
+    size_t k = first;
+    if (!sig.at(k).isName() || sig.at(k).isWordOf({"DELETE", "INSERT", "UPDATE", "SELECT", "MERGE",
+                                                   "NULL", "COMMIT", "ROLLBACK"})) {
+        return false;
+    }
+    while (k + 2 <= last && sig.at(k + 1).is(".") && sig.at(k + 2).isName()) {
+        k += 2;
+    }
+    if (k == last) {
+        return true;
+    }
+    return sig.at(k + 1).is("(") && sig.closing(k + 1) == last;
+}
+
+} // namespace
+
+PgTranslation translateForServer(const QString& oracleText) {
+    const SqlTokens tokens = sqltext::tokenizeSql(oracleText);
+    std::vector<QString> out;
+    out.reserve(tokens.size());
+    for (const SqlToken& t : tokens) {
+        out.push_back(t.text);
+    }
+    PgTranslation result;
+    const SignificantTokens sig(tokens, 0, tokens.size());
+    size_t n = sig.size();
+    while (n > 0 && sig.at(n - 1).is(";")) {
+        --n;
+    }
+    // An anonymous block of routine calls and statements.
+    if (n >= 2 && sig.at(0).isWord("BEGIN") && sig.at(n - 1).isWord("END")) {
+        QStringList calls;
+        QStringList statements;
+        bool onlyCalls = true;
+        size_t first = 1;
+        for (size_t end : statementEnds(sig, 1, n - 1)) {
+            if (end == first) {
+                first = end + 1;
+                continue;
+            }
+            StatementRewriter(tokens, sig.token(first), sig.token(end), out, result.parameters)
+                .rewrite();
+            QString text = joined(out, sig.token(first), sig.token(end));
+            if (isCall(sig, first, end - 1)) {
+                if (!text.endsWith(u')')) {
+                    text += QStringLiteral("()");
+                }
+                calls.push_back(text);
+                statements.push_back(QStringLiteral("PERFORM ") + text + u';');
+            } else {
+                onlyCalls = false;
+                statements.push_back(text + u';');
+            }
+            first = end + 1;
+        }
+        if (first == n - 1 && !statements.empty()) {
+            if (onlyCalls) {
+                result.sql = QStringLiteral("SELECT ") + calls.join(QStringLiteral(", "));
+                result.returnsRows = true;
+                return result;
+            }
+            if (result.parameters == 0) {
+                result.sql = QStringLiteral("DO $quira$ BEGIN ") + statements.join(u' ') +
+                             QStringLiteral(" END $quira$");
+                return result;
+            }
+        }
+        // Anything else goes to the server as written: its error names what it refused.
+        result.sql = oracleText;
+        result.parameters = 0;
+        for (const SqlToken& t : tokens) {
+            result.parameters += t.kind == SqlToken::Kind::Placeholder ? 1 : 0;
+        }
+        return result;
+    }
+    const size_t end = n == 0 ? tokens.size() : sig.token(n - 1) + 1;
+    StatementRewriter(tokens, 0, end, out, result.parameters).rewrite();
+    for (size_t i = 0; i < end; ++i) {
+        result.sql += out[i];
+    }
+    result.sql = result.sql.trimmed();
+    result.returnsRows = n > 0 && sig.at(0).isWordOf({"SELECT", "WITH"});
+    if (n > 0 && sig.at(0).is("(")) {
+        size_t k = 0;
+        while (sig.has(k) && sig.at(k).is("(")) {
+            ++k;
+        }
+        result.returnsRows = sig.has(k) && sig.at(k).isWordOf({"SELECT", "WITH"});
+    }
+    return result;
+}
+
+} // namespace pgsql

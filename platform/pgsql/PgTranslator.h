@@ -1,0 +1,30 @@
+#pragma once
+// The module's SQL texts (Oracle dialect, positional '?' placeholders) as the server with the
+// orafce extension accepts them. What PostgreSQL or orafce take as it is passes unchanged
+// (NVL, DECODE, INSTR, TRUNC of dates, DUAL, TO_CHAR/TO_DATE formats); only this is rewritten:
+//   ?                                  → $1, $2, ... in order
+//   ''                                 → NULL (an empty text is NULL, as in the suite's texts)
+//   SYSDATE                            → LOCALTIMESTAMP(0)
+//   USER                               → UPPER(CURRENT_USER) (user names in upper case)
+//   a MINUS b                          → a EXCEPT b
+//   DELETE t                           → DELETE FROM t
+//   SCHEMA.PACKAGE.ROUTINE[(...)]      → PACKAGE.ROUTINE(...) for the suite's schemas: a
+//                                        package is a schema of its own name ("()" added when
+//                                        written without parentheses)
+//   BEGIN call; ... END;               → SELECT call, ... (routines are functions; binds allowed)
+//   BEGIN statements; END; (no binds)  → DO $quira$ BEGIN PERFORM call; statement; END $quira$
+//   a trailing ';'                     → dropped
+// Comments, string literals and quoted names are copied byte for byte.
+#include <QString>
+
+namespace pgsql {
+
+struct PgTranslation {
+    QString sql;
+    int parameters = 0;       // placeholders found
+    bool returnsRows = false; // a query (SELECT or WITH): read through a cursor
+};
+
+PgTranslation translateForServer(const QString& oracleText);
+
+} // namespace pgsql

@@ -1,0 +1,79 @@
+// The texts the server driver sends: what neither the server nor orafce accepts is rewritten,
+// everything else passes byte for byte.
+#include "platform/pgsql/PgTranslator.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char* oracle;
+    const char* server;
+    int parameters;
+    bool returnsRows;
+};
+
+class TranslationTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TranslationTable, RewritesOnlyWhatTheServerRefuses) {
+    const Case& c = GetParam();
+    const pgsql::PgTranslation t = pgsql::translateForServer(QString::fromUtf8(c.oracle));
+    EXPECT_EQ(t.sql.toStdString(), c.server);
+    EXPECT_EQ(t.parameters, c.parameters);
+    EXPECT_EQ(t.returnsRows, c.returnsRows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TranslationTable,
+    ::testing::Values(
+        // Placeholders in order, also inside sub-selects; literals and comments untouched.
+        Case{"SELECT * FROM T WHERE A = ? AND B IN (SELECT X FROM U WHERE Y = ?)",
+             "SELECT * FROM T WHERE A = $1 AND B IN (SELECT X FROM U WHERE Y = $2)", 2, true},
+        Case{"SELECT '?', \"?\" /* ? */ FROM T -- ?\nWHERE A = ?",
+             "SELECT '?', \"?\" /* ? */ FROM T -- ?\nWHERE A = $1", 1, true},
+        // What orafce and the server accept passes unchanged.
+        Case{"SELECT NVL(A, 0), DECODE(B, 1, 'x', 'y'), TRUNC(D), TO_CHAR(D, 'DD/MM/YYYY') "
+             "FROM DUAL",
+             "SELECT NVL(A, 0), DECODE(B, 1, 'x', 'y'), TRUNC(D), TO_CHAR(D, 'DD/MM/YYYY') "
+             "FROM DUAL",
+             0, true},
+        // An empty literal is NULL; a quote inside a literal is no empty literal.
+        Case{"SELECT NVL(A, ''), 'it''s' FROM T", "SELECT NVL(A, NULL), 'it''s' FROM T", 0, true},
+        Case{"SELECT SYSDATE, USER, T.USER FROM T WHERE U = USER",
+             "SELECT LOCALTIMESTAMP(0), UPPER(CURRENT_USER), T.USER FROM T WHERE U = "
+             "UPPER(CURRENT_USER)",
+             0, true},
+        Case{"SELECT A FROM T MINUS SELECT A FROM U", "SELECT A FROM T EXCEPT SELECT A FROM U", 0,
+             true},
+        Case{"(SELECT A FROM T) MINUS (SELECT A FROM U)",
+             "(SELECT A FROM T) EXCEPT (SELECT A FROM U)", 0, true},
+        Case{"DELETE QUIRA.CLAUSULA_IN WHERE CHAVE = ?",
+             "DELETE FROM QUIRA.CLAUSULA_IN WHERE CHAVE = $1", 1, false},
+        Case{"DELETE FROM T;", "DELETE FROM T", 0, false},
+        // Package routines: the package is a schema; the owner schema goes.
+        Case{"SELECT QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(R.ID, ?) FROM T R",
+             "SELECT PKG_TITULO_RECEBER.VALOR_ABERTO(R.ID, $1) FROM T R", 1, true},
+        Case{"select QUIRA.PKG_QUIRA.Get_Empresa EMPRESA from dual",
+             "select PKG_QUIRA.Get_Empresa() EMPRESA from dual", 0, true},
+        Case{"SELECT * FROM T WHERE E = QUIRA.PKG_QUIRA.GET_EMPRESA",
+             "SELECT * FROM T WHERE E = PKG_QUIRA.GET_EMPRESA()", 0, true},
+        // A schema's table column and a routine of a schema stay as written.
+        Case{"SELECT QUIRA.CLAUSULA_IN.CHAVE, QUIRA.PERMISSAO_EMPRESA(1) FROM QUIRA.CLAUSULA_IN",
+             "SELECT QUIRA.CLAUSULA_IN.CHAVE, QUIRA.PERMISSAO_EMPRESA(1) FROM QUIRA.CLAUSULA_IN", 0,
+             true},
+        Case{"INSERT INTO QUIRA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( ? , ? )",
+             "INSERT INTO QUIRA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( $1 , $2 )", 2, false},
+        // Blocks: calls become one SELECT; with other statements and no binds, a DO block.
+        Case{"BEGIN QUIRA.PKG_QUIRA.SET_EMPRESA(?); END;", "SELECT PKG_QUIRA.SET_EMPRESA($1)", 1,
+             true},
+        Case{"BEGIN QUIRA.SET_NLS_PARAMETERS; END;", "SELECT QUIRA.SET_NLS_PARAMETERS()", 0, true},
+        Case{"BEGIN  QUIRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
+             "QUIRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;",
+             "DO $quira$ BEGIN PERFORM PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia(); DELETE "
+             "FROM QUIRA_FIS.INCONSISTENCIA_CONTABILIZACAO; END $quira$",
+             0, false},
+        Case{"begin\n  a.b(?);\n  c.d(?);\nend;", "SELECT a.b($1), c.d($2)", 2, true},
+        // A block with binds that is more than calls goes as written: the server names the fault.
+        Case{"BEGIN DELETE T WHERE A = ?; END;", "BEGIN DELETE T WHERE A = ?; END;", 1, false}));
+
+} // namespace
