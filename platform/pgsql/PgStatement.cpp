@@ -9,11 +9,11 @@ namespace pgsql {
 namespace {
 
 // Failures of preparing that only mean "the placeholders' types are unknown before values
-// come": indeterminate type, ambiguous or unknown function or operator.
+// come": indeterminate or polymorphic type, ambiguous or unknown function or operator.
 bool typesUnknown(const EPgError& e) {
     const QString& s = e.sqlState();
-    return s == QLatin1String("42P18") || s == QLatin1String("42725") ||
-           s == QLatin1String("42883");
+    return s == QLatin1String("42P18") || s == QLatin1String("42804") ||
+           s == QLatin1String("42725") || s == QLatin1String("42883");
 }
 
 } // namespace
