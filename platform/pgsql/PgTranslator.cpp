@@ -49,9 +49,93 @@ public:
                 text += QStringLiteral(" FROM");
             }
         }
+        concatenations();
     }
 
 private:
+    // a || b || c → concat(a, b, c): a NULL operand counts as empty text, as the suite's texts
+    // expect. An operand is a literal, a placeholder, a name, a call, a bracketed expression or
+    // a CASE, with its * and / (which bind tighter than ||).
+    void concatenations() {
+        std::vector<bool> done(sig_.size(), false);
+        for (size_t k = 1; k + 1 < sig_.size(); ++k) {
+            if (!sig_.at(k).is("||") || done[k]) {
+                continue;
+            }
+            const size_t first = operandStart(k - 1);
+            size_t bar = k;
+            size_t last = k;
+            while (true) {
+                done[bar] = true;
+                out_[sig_.token(bar)] = QStringLiteral(",");
+                last = operandEnd(bar + 1);
+                if (!sig_.has(last + 2) || !sig_.at(last + 1).is("||")) {
+                    break;
+                }
+                bar = last + 1;
+            }
+            out_[sig_.token(first)].prepend(QStringLiteral("concat("));
+            out_[sig_.token(last)] += u')';
+        }
+    }
+
+    static bool isKeyword(const SqlToken& t) {
+        return t.isWordOf({"SELECT", "FROM",    "WHERE",    "AND",   "OR",   "NOT", "AS",
+                           "WHEN",   "THEN",    "ELSE",     "END",   "CASE", "IN",  "IS",
+                           "LIKE",   "BETWEEN", "DISTINCT", "BY",    "ON",   "SET", "VALUES",
+                           "INTO",   "RETURN",  "HAVING",   "UNION", "ALL"});
+    }
+
+    size_t primaryStart(size_t j) const {
+        if (sig_.at(j).is(")")) {
+            size_t o = sig_.opening(j);
+            if (o == 0 || !sig_.at(o - 1).isName() || isKeyword(sig_.at(o - 1))) {
+                return o;
+            }
+            j = o - 1;
+        } else if (sig_.at(j).isWord("END")) {
+            return sig_.caseStart(j);
+        }
+        while (sig_.at(j).isName() && j >= 2 && sig_.at(j - 1).is(".") && sig_.at(j - 2).isName()) {
+            j -= 2;
+        }
+        return j;
+    }
+
+    size_t operandStart(size_t j) const {
+        size_t s = primaryStart(j);
+        while (s >= 2 && (sig_.at(s - 1).is("*") || sig_.at(s - 1).is("/"))) {
+            s = primaryStart(s - 2);
+        }
+        return s;
+    }
+
+    size_t primaryEnd(size_t j) const {
+        if (sig_.at(j).is("(")) {
+            return sig_.closing(j);
+        }
+        if (sig_.at(j).isWord("CASE")) {
+            return sig_.caseEnd(j);
+        }
+        while (sig_.at(j).isName() && sig_.has(j + 2) && sig_.at(j + 1).is(".") &&
+               sig_.at(j + 2).isName()) {
+            j += 2;
+        }
+        if (sig_.at(j).isName() && !isKeyword(sig_.at(j)) && sig_.has(j + 1) &&
+            sig_.at(j + 1).is("(")) {
+            return sig_.closing(j + 1);
+        }
+        return j;
+    }
+
+    size_t operandEnd(size_t j) const {
+        size_t e = primaryEnd(j);
+        while (sig_.has(e + 2) && (sig_.at(e + 1).is("*") || sig_.at(e + 1).is("/"))) {
+            e = primaryEnd(e + 2);
+        }
+        return e;
+    }
+
     const SqlToken& next(size_t k) const {
         static const SqlToken none{SqlToken::Kind::Space, QString()};
         return sig_.has(k + 1) ? sig_.at(k + 1) : none;

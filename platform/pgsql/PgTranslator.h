@@ -6,6 +6,7 @@
 //   ''                                 → NULL (an empty text is NULL, as in the suite's texts)
 //   SYSDATE                            → LOCALTIMESTAMP(0)
 //   USER                               → UPPER(CURRENT_USER) (user names in upper case)
+//   a || b || c                        → concat(a, b, c) (NULL operands as empty text)
 //   a MINUS b                          → a EXCEPT b
 //   DELETE t                           → DELETE FROM t
 //   SCHEMA.PACKAGE.ROUTINE[(...)]      → PACKAGE.ROUTINE(...) for the suite's schemas: a

@@ -90,6 +90,10 @@ TEST_F(PgDialectTest, OracleConstructsGiveOraclesAnswers) {
     EXPECT_EQ(
         rows("SELECT NUMERO FROM QUIRA.CLAUSULA_IN MINUS SELECT 10 FROM DUAL")[0][0].toDouble(),
         20);
+    // A NULL operand of || is empty text; all of them NULL gives NULL.
+    EXPECT_EQ(rows("SELECT CARACTER || 'x' || NUMERO, CARACTER || CARACTER FROM QUIRA.CLAUSULA_IN "
+                   "WHERE CHAVE = 1")[0],
+              (std::vector<Variant>{Variant::text("x10"), Variant()}));
     const auto r = rows("SELECT NVL(CARACTER, 'vazio'), DECODE(CHAVE, 1, 'um', 'outro'), "
                         "TO_CHAR(DATA, 'DD/MM/YYYY'), TRUNC(SYSDATE), USER, "
                         "INSTR('abcabc', 'c', 1, 2) "

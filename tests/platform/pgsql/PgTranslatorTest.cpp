@@ -63,6 +63,18 @@ INSTANTIATE_TEST_SUITE_P(
              true},
         Case{"INSERT INTO QUIRA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( ? , ? )",
              "INSERT INTO QUIRA.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( $1 , $2 )", 2, false},
+        // Concatenation treats NULL as empty text: each chain becomes one concat().
+        Case{"SELECT CLI.RAZAO_SOCIAL||' - '||TO_CHAR(CLI.CODIGO_CLIENTE) SACADO, "
+             "(C.NOME) || NVL(?, 'x') || A * 2 X FROM T",
+             "SELECT concat(CLI.RAZAO_SOCIAL,' - ',TO_CHAR(CLI.CODIGO_CLIENTE)) SACADO, "
+             "concat((C.NOME) , NVL($1, 'x') , A * 2) X FROM T",
+             1, true},
+        Case{"SELECT CASE WHEN A = 1 THEN 'a' || B ELSE F(C || 'c') END || 'z' FROM T",
+             "SELECT concat(CASE WHEN A = 1 THEN concat('a' , B) ELSE F(concat(C , 'c')) END , "
+             "'z') FROM T",
+             0, true},
+        Case{"SELECT QUIRA.PKG_X.F(1) || 'a' FROM DUAL",
+             "SELECT concat(PKG_X.F(1) , 'a') FROM DUAL", 0, true},
         // Blocks: calls become one SELECT; with other statements and no binds, a DO block.
         Case{"BEGIN QUIRA.PKG_QUIRA.SET_EMPRESA(?); END;", "SELECT PKG_QUIRA.SET_EMPRESA($1)", 1,
              true},
