@@ -87,12 +87,13 @@ TEST_F(PgConnectionTest, NullsAndEmptyTextsReadAsNull) {
     run(*c, "INSERT INTO t (s) SELECT '' || 'x' WHERE false");
     const auto rows = rowsOf(*c, "SELECT i, n, d, s, bin, 'a' || s FROM t");
     ASSERT_EQ(rows.size(), 1u);
-    for (size_t i = 0; i < rows[0].size(); ++i) {
+    for (size_t i = 0; i < 5; ++i) {
         EXPECT_TRUE(rows[0][i].isNull()) << i;
     }
+    EXPECT_EQ(rows[0][5], Variant::text("a"));
     // An empty text read back, or bound, is NULL.
-    EXPECT_TRUE(
-        rowsOf(*c, "SELECT CAST('x' AS text) || ? FROM DUAL", {Variant::text("")})[0][0].isNull());
+    EXPECT_EQ(rowsOf(*c, "SELECT NVL(?, 'nulo') FROM DUAL", {Variant::text("")})[0][0],
+              Variant::text("nulo"));
     EXPECT_TRUE(rowsOf(*c, "SELECT substr('abc', 1, 0) FROM DUAL")[0][0].isNull());
 }
 
