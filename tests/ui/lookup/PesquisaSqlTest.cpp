@@ -158,7 +158,7 @@ TEST(PesquisaSql, FuzzTypedTextStaysInsideOneLiteralAndColumnInsideOneName) {
         for (const sqltext::SqlToken& t : sig) {
             if (t.kind == sqltext::SqlToken::Kind::QuotedName) {
                 ++nomes;
-                EXPECT_EQ(suitedb::unquotedName(t), coluna) << info.toStdString();
+                EXPECT_EQ(sqltext::unquotedName(t), coluna) << info.toStdString();
             }
             EXPECT_NE(t.kind, sqltext::SqlToken::Kind::Comment) << info.toStdString();
         }
