@@ -1,6 +1,7 @@
 #include "platform/suitedb/suite/BulkInsert.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/suitedb/suite/SuiteRoutines.h"
 
 #include <QStringList>
 
@@ -50,6 +51,8 @@ void BulkInsert::add(std::initializer_list<InsertValue> values) {
         } else if (const auto* text = std::get_if<QString>(&value); text && !text->isEmpty()) {
             const QByteArray utf8 = text->toUtf8();
             sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        } else if (const auto* date = std::get_if<QDate>(&value)) {
+            sqlite3_bind_double(stmt_, index, double(QDate(1899, 12, 30).daysTo(*date)));
         } else if (const auto* blob = std::get_if<QByteArray>(&value)) {
             sqlite3_bind_blob(stmt_, index, blob->constData(), int(blob->size()), SQLITE_TRANSIENT);
         } else {
@@ -63,6 +66,11 @@ void BulkInsert::add(std::initializer_list<InsertValue> values) {
         fail(db_, sqlite3_sql(stmt_));
     }
     ++count_;
+}
+
+std::unique_ptr<RowSink> BulkInserts::table(const char* table,
+                                            std::initializer_list<const char*> columns) {
+    return std::make_unique<BulkInsert>(db_, sqliteRoutineName(table).constData(), columns);
 }
 
 } // namespace suitedb

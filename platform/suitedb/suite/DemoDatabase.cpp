@@ -1,6 +1,7 @@
 #include "platform/suitedb/suite/DemoDatabase.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/suitedb/suite/BulkInsert.h"
 #include "platform/suitedb/suite/DatabaseFileCheck.h"
 #include "platform/suitedb/suite/DemoGenerator.h"
 #include "platform/suitedb/suite/SuiteSchema.h"
@@ -60,7 +61,8 @@ DemoSummary fill(const QString& path, const DemoOptions& options) {
     exec(db.get(), kLoadPragmas);
     applySchema(db.get(), SchemaStatement::Kind::Table);
     exec(db.get(), "BEGIN");
-    const DemoSummary summary = DemoGenerator(db.get(), options).run();
+    BulkInserts sinks(db.get());
+    const DemoSummary summary = DemoGenerator(sinks, options).run();
     exec(db.get(), "COMMIT");
     applySchema(db.get(), SchemaStatement::Kind::Index);
     exec(db.get(), kFinishSql);

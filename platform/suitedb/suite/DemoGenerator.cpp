@@ -13,7 +13,6 @@
 // the client's, cheques in other indexes, clients without a row): see README.md.
 #include "platform/suitedb/suite/DemoGenerator.h"
 
-#include "platform/suitedb/suite/BulkInsert.h"
 #include "platform/suitedb/suite/RolePassword.h"
 #include "platform/suitedb/suite/TaxNumbers.h"
 
@@ -166,10 +165,6 @@ int chequeIndex(qint64 id) {
     return id % 7 == 3 ? 2 + int(id / 7 % 3) : 1;
 }
 
-double days(QDate date) {
-    return double(QDate(1899, 12, 30).daysTo(date));
-}
-
 QString amountText(double amount) {
     return QString::number(amount, 'f', 2);
 }
@@ -223,8 +218,8 @@ double DemoGenerator::Random::cents(double low, double high) {
     return round2(low + unit() * (high - low));
 }
 
-DemoGenerator::DemoGenerator(sqlite3* db, const DemoOptions& options)
-    : db_(db), options_(options), random_(options.seed) {}
+DemoGenerator::DemoGenerator(RowSinks& sinks, const DemoOptions& options)
+    : sinks_(sinks), options_(options), random_(options.seed) {}
 
 DemoSummary DemoGenerator::run() {
     registry();
@@ -252,68 +247,69 @@ QString DemoGenerator::companyName(int company) const {
 }
 
 void DemoGenerator::registry() {
-    BulkInsert companies(
-        db_, "QUIRA_FIS__EMPRESA",
-        {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "NOME_FANTASIA", "CNPJ", "CIDADE", "UF", "LOGOTIPO"});
+    const auto companies =
+        sinks_.table("QUIRA_FIS.EMPRESA", {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "NOME_FANTASIA",
+                                           "CNPJ", "CIDADE", "UF", "LOGOTIPO"});
     static const std::array<std::pair<const char*, const char*>, kCompanies> places = {
         {{"Curitiba", "PR"}, {"São Paulo", "SP"}, {"Joinville", "SC"}, {"Santos", "SP"}}};
     for (int c = 1; c <= kCompanies; ++c) {
-        companies.add({qint64(c), companyName(c), companyName(c).section(' ', 0, 1),
-                       makeCnpj(10203040 + c, 1), QString::fromUtf8(places[c - 1].first),
-                       QString::fromLatin1(places[c - 1].second),
-                       valueOrNull(c != kCompanies, logo(c))});
+        companies->add({qint64(c), companyName(c), companyName(c).section(' ', 0, 1),
+                        makeCnpj(10203040 + c, 1), QString::fromUtf8(places[c - 1].first),
+                        QString::fromLatin1(places[c - 1].second),
+                        valueOrNull(c != kCompanies, logo(c))});
     }
-    BulkInsert parameters(
-        db_, "QUIRA_FIN__PARAMETROS",
+    const auto parameters = sinks_.table(
+        "QUIRA_FIN.PARAMETROS",
         {"CODIGO_EMPRESA", "CODIGO_INSTRUCAO_PARCIAL", "CODIGO_INSTRUCAO_INTEGRAL",
          "INSTRUCAO_PARCIAL_DEPOSITO", "INSTRUCAO_INTEGRAL_DEPOSITO", "CODIGO_BONIFICACAO",
          "CLASSIFICACAO_COM_ENVIO", "CLASSIFICACAO_SEM_ENVIO", "CODIGO_INSTRUCAO_BAIXA",
          "PERCENTUAL_MULTA", "PERCENTUAL_MORA_DIA", "DIAS_CARENCIA", "PERCENTUAL_DESCONTO"});
     for (int c = 1; c <= kCompanies; ++c) {
         const bool rates = c != kCompanies; // the last company keeps its rates empty
-        parameters.add({qint64(c), qint64(PartialAbatement), qint64(WholeAbatement),
-                        qint64(PartialDeposit), qint64(WholeDeposit), qint64(Bonus),
-                        qint64(ClassifySent), qint64(ClassifyKept), qint64(WriteOff),
-                        valueOrNull(rates, 2.0), valueOrNull(rates, 0.033 + 0.001 * c),
-                        valueOrNull(rates, qint64(c - 1)), valueOrNull(rates, 0.5 * c)});
+        parameters->add({qint64(c), qint64(PartialAbatement), qint64(WholeAbatement),
+                         qint64(PartialDeposit), qint64(WholeDeposit), qint64(Bonus),
+                         qint64(ClassifySent), qint64(ClassifyKept), qint64(WriteOff),
+                         valueOrNull(rates, 2.0), valueOrNull(rates, 0.033 + 0.001 * c),
+                         valueOrNull(rates, qint64(c - 1)), valueOrNull(rates, 0.5 * c)});
     }
-    BulkInsert regions(db_, "QUIRA_FIN__REGIAO_VENDA", {"SEQUENCIAL_REGIAO_VENDA", "NOME"});
+    const auto regions =
+        sinks_.table("QUIRA_FIN.REGIAO_VENDA", {"SEQUENCIAL_REGIAO_VENDA", "NOME"});
     static const std::array<const char*, kRegions> regionNames = {
         "Sul", "Sudeste", "Centro-Oeste", "Nordeste", "Norte", "Exportação"};
     for (int r = 1; r <= kRegions; ++r) {
-        regions.add({qint64(r), QString::fromUtf8(regionNames[r - 1])});
+        regions->add({qint64(r), QString::fromUtf8(regionNames[r - 1])});
     }
-    BulkInsert agents(db_, "QUIRA_FIN__REPRESENTANTE",
-                      {"CODIGO_REPRESENTANTE", "RAZAO_SOCIAL", "CGC_CPF"});
-    BulkInsert agentRegions(db_, "QUIRA_FIN__REGIAO_REPRESENTANTE",
-                            {"SEQUENCIAL_REGIAO_VENDA", "CODIGO_REPRESENTANTE"});
-    BulkInsert grouping(db_, "QUIRA_VEN__AGRUPAMENTO_AGENTE",
-                        {"CODIGO_REPRESENTANTE", "TIPO_AGRUPAMENTO"});
+    const auto agents = sinks_.table("QUIRA_FIN.REPRESENTANTE",
+                                     {"CODIGO_REPRESENTANTE", "RAZAO_SOCIAL", "CGC_CPF"});
+    const auto agentRegions = sinks_.table("QUIRA_FIN.REGIAO_REPRESENTANTE",
+                                           {"SEQUENCIAL_REGIAO_VENDA", "CODIGO_REPRESENTANTE"});
+    const auto grouping =
+        sinks_.table("QUIRA_VEN.AGRUPAMENTO_AGENTE", {"CODIGO_REPRESENTANTE", "TIPO_AGRUPAMENTO"});
     for (int a = 1; a <= kAgents; ++a) {
         const QString name = QStringLiteral("%1 %2 Representações")
                                  .arg(QString::fromUtf8(kFirstNames[a % kFirstNames.size()]),
                                       QString::fromUtf8(kSurnames[a % kSurnames.size()]));
-        agents.add(
+        agents->add(
             {qint64(a), name, a % 3 == 0 ? makeCpf(300000000 + a) : makeCnpj(50600000 + a, 1)});
         if (a < kAgents) {
-            agentRegions.add({qint64((a - 1) % kRegions + 1), qint64(a)});
+            agentRegions->add({qint64((a - 1) % kRegions + 1), qint64(a)});
             if (a % 4 == 0) {
-                agentRegions.add({qint64(a % kRegions + 1), qint64(a)});
+                agentRegions->add({qint64(a % kRegions + 1), qint64(a)});
             }
         }
         if (a % 5 != 0) {
-            grouping.add({qint64(a), qint64(a % 3)}); // 2: no grouping
+            grouping->add({qint64(a), qint64(a % 3)}); // 2: no grouping
         }
     }
-    BulkInsert types(db_, "QUIRA_FIN__TIPO_CLIENTE",
-                     {"SEQUENCIAL_TIPO_CLIENTE", "CODIGO_TIPO_CLIENTE", "DESCRICAO"});
+    const auto types = sinks_.table(
+        "QUIRA_FIN.TIPO_CLIENTE", {"SEQUENCIAL_TIPO_CLIENTE", "CODIGO_TIPO_CLIENTE", "DESCRICAO"});
     static const std::array<const char*, 5> typeNames = {"Varejo", "Atacado", "Indústria",
                                                          "Governo", "Exportação"};
     for (int t = 1; t <= 5; ++t) {
-        types.add({qint64(t), qint64(t * 10), QString::fromUtf8(typeNames[t - 1])});
+        types->add({qint64(t), qint64(t * 10), QString::fromUtf8(typeNames[t - 1])});
     }
-    BulkInsert kinds(db_, "QUIRA_FIN__ESPECIE_TITULO",
-                     {"SEQUENCIAL_ESPECIE_TITULO", "CODIGO_ESPECIE", "DESCRICAO"});
+    const auto kinds = sinks_.table("QUIRA_FIN.ESPECIE_TITULO",
+                                    {"SEQUENCIAL_ESPECIE_TITULO", "CODIGO_ESPECIE", "DESCRICAO"});
     static const std::array<std::pair<const char*, const char*>, 6> kindNames = {
         {{"DUP", "Duplicata"},
          {"NP", "Nota Promissória"},
@@ -322,16 +318,17 @@ void DemoGenerator::registry() {
          {"CT", "Contrato"},
          {"CH", "Cheque Pré-Datado"}}};
     for (int k = 1; k <= int(kindNames.size()); ++k) {
-        kinds.add({qint64(k), QString::fromLatin1(kindNames[k - 1].first),
-                   QString::fromUtf8(kindNames[k - 1].second)});
+        kinds->add({qint64(k), QString::fromLatin1(kindNames[k - 1].first),
+                    QString::fromUtf8(kindNames[k - 1].second)});
     }
-    BulkInsert collection(db_, "QUIRA_FIN__ESPECIE_COBRANCA", {"ID_ESPECIE_COBRANCA", "DESCRICAO"});
+    const auto collection =
+        sinks_.table("QUIRA_FIN.ESPECIE_COBRANCA", {"ID_ESPECIE_COBRANCA", "DESCRICAO"});
     static const std::array<const char*, 5> collectionNames = {
         "Carteira", "Cobrança Bancária", "Depósito em Conta", "Desconto Bancário", "PIX"};
     for (int k = 1; k <= 5; ++k) {
-        collection.add({qint64(k), QString::fromUtf8(collectionNames[k - 1])});
+        collection->add({qint64(k), QString::fromUtf8(collectionNames[k - 1])});
     }
-    BulkInsert banks(db_, "QUIRA_FIN__BANCO", {"CODIGO_BANCO", "NOME"});
+    const auto banks = sinks_.table("QUIRA_FIN.BANCO", {"CODIGO_BANCO", "NOME"});
     static const std::array<std::pair<int, const char*>, 6> bankNames = {
         {{1, "Banco do Brasil"},
          {33, "Santander"},
@@ -340,23 +337,26 @@ void DemoGenerator::registry() {
          {341, "Itaú Unibanco"},
          {756, "Sicoob"}}};
     for (const auto& [code, name] : bankNames) {
-        banks.add({qint64(code), QString::fromUtf8(name)});
+        banks->add({qint64(code), QString::fromUtf8(name)});
     }
-    BulkInsert factoring(db_, "QUIRA_FIN__FACTORING", {"CODIGO_FACTORING", "RAZAO_SOCIAL", "CNPJ"});
-    factoring.add({qint64(1), QStringLiteral("Fomento Sul Factoring Ltda"), makeCnpj(70800900, 1)});
-    factoring.add({qint64(2), QStringLiteral("Capital Giro Fomento S.A."), makeCnpj(70800901, 1)});
-    BulkInsert costs(db_, "QUIRA_GER__OBJETO_CUSTO", {"CODIGO_OBJETO_CUSTO", "DESCRICAO"});
+    const auto factoring =
+        sinks_.table("QUIRA_FIN.FACTORING", {"CODIGO_FACTORING", "RAZAO_SOCIAL", "CNPJ"});
+    factoring->add(
+        {qint64(1), QStringLiteral("Fomento Sul Factoring Ltda"), makeCnpj(70800900, 1)});
+    factoring->add({qint64(2), QStringLiteral("Capital Giro Fomento S.A."), makeCnpj(70800901, 1)});
+    const auto costs = sinks_.table("QUIRA_GER.OBJETO_CUSTO", {"CODIGO_OBJETO_CUSTO", "DESCRICAO"});
     static const std::array<const char*, 5> costNames = {
         "Vendas Varejo", "Vendas Atacado", "Serviços", "Exportação", "Projetos Especiais"};
     for (int k = 1; k <= 5; ++k) {
-        costs.add({qint64(k * 100), QString::fromUtf8(costNames[k - 1])});
+        costs->add({qint64(k * 100), QString::fromUtf8(costNames[k - 1])});
     }
-    BulkInsert indexes(db_, "QUIRA_FIN__INDICE", {"CODIGO_INDICE", "DESCRICAO", "SIGLA"});
-    indexes.add({qint64(1), QStringLiteral("Real"), QStringLiteral("R$")});
-    indexes.add({qint64(2), QStringLiteral("Dólar Americano"), QStringLiteral("US$")});
-    indexes.add({qint64(3), QStringLiteral("Euro"), QStringLiteral("EUR")});
-    indexes.add({qint64(4), QStringLiteral("IGP-M"), QStringLiteral("IGPM")});
-    BulkInsert settlement(db_, "QUIRA_FIN__TIPO_BAIXA", {"CODIGO_TIPO_BAIXA", "DESCRICAO", "TIPO"});
+    const auto indexes = sinks_.table("QUIRA_FIN.INDICE", {"CODIGO_INDICE", "DESCRICAO", "SIGLA"});
+    indexes->add({qint64(1), QStringLiteral("Real"), QStringLiteral("R$")});
+    indexes->add({qint64(2), QStringLiteral("Dólar Americano"), QStringLiteral("US$")});
+    indexes->add({qint64(3), QStringLiteral("Euro"), QStringLiteral("EUR")});
+    indexes->add({qint64(4), QStringLiteral("IGP-M"), QStringLiteral("IGPM")});
+    const auto settlement =
+        sinks_.table("QUIRA_FIN.TIPO_BAIXA", {"CODIGO_TIPO_BAIXA", "DESCRICAO", "TIPO"});
     static const std::array<std::pair<const char*, const char*>, 8> settlementNames = {
         {{"Depósito em Conta", "D"},
          {"Cobrança Bancária", "B"},
@@ -367,12 +367,13 @@ void DemoGenerator::registry() {
          {"Perda", "P"},
          {"Dinheiro", "D"}}};
     for (int k = 1; k <= int(settlementNames.size()); ++k) {
-        settlement.add({qint64(k), QString::fromUtf8(settlementNames[k - 1].first),
-                        QString::fromLatin1(settlementNames[k - 1].second)});
+        settlement->add({qint64(k), QString::fromUtf8(settlementNames[k - 1].first),
+                         QString::fromLatin1(settlementNames[k - 1].second)});
     }
-    BulkInsert instructions(db_, "QUIRA_FIN__INSTRUCAO_COBRANCA",
-                            {"CODIGO_INSTRUCAO", "DESCRICAO", "ATUALIZA_TITULO",
-                             "CAMPO_MODIFICACAO", "TIPO_MODIFICACAO", "TIPO_COMPLEMENTO"});
+    const auto instructions =
+        sinks_.table("QUIRA_FIN.INSTRUCAO_COBRANCA",
+                     {"CODIGO_INSTRUCAO", "DESCRICAO", "ATUALIZA_TITULO", "CAMPO_MODIFICACAO",
+                      "TIPO_MODIFICACAO", "TIPO_COMPLEMENTO"});
     struct Kind {
         int code;
         const char* name;
@@ -395,13 +396,13 @@ void DemoGenerator::registry() {
         {ClassifyKept, "Reclassificação sem Envio", 0, "", "", ""},
     }};
     for (const Kind& k : instructionKinds) {
-        instructions.add({qint64(k.code), QString::fromUtf8(k.name), qint64(k.updates),
-                          QString::fromLatin1(k.field), QString::fromLatin1(k.change),
-                          QString::fromLatin1(k.complement)});
+        instructions->add({qint64(k.code), QString::fromUtf8(k.name), qint64(k.updates),
+                           QString::fromLatin1(k.field), QString::fromLatin1(k.change),
+                           QString::fromLatin1(k.complement)});
     }
-    BulkInsert nls(db_, "QUIRA__PARAMETRO_NLS", {"PARAMETRO", "VALOR"});
-    nls.add({QStringLiteral("NLS_DATE_FORMAT"), QStringLiteral("DD/MM/YYYY")});
-    nls.add({QStringLiteral("NLS_NUMERIC_CHARACTERS"), QStringLiteral(",.")});
+    const auto nls = sinks_.table("QUIRA.PARAMETRO_NLS", {"PARAMETRO", "VALOR"});
+    nls->add({QStringLiteral("NLS_DATE_FORMAT"), QStringLiteral("DD/MM/YYYY")});
+    nls->add({QStringLiteral("NLS_NUMERIC_CHARACTERS"), QStringLiteral(",.")});
 }
 
 void DemoGenerator::users() {
@@ -410,41 +411,43 @@ void DemoGenerator::users() {
         byte = char(random_.next() & 0xFF);
     }
     const RoleHash hash = hashRolePassword(options_.rolePassword, salt);
-    BulkInsert roles(db_, "QUIRA__PAPEL", {"PAPEL", "SALT", "HASH_SENHA", "ITERACOES"});
-    roles.add({QStringLiteral("QUIRA_USER"), hash.salt, hash.hash, qint64(hash.iterations)});
-    BulkInsert users(db_, "QUIRA__USUARIO", {"USERNAME", "NOME", "ATIVO"});
-    BulkInsert grants(db_, "QUIRA__USUARIO_PAPEL", {"USERNAME", "PAPEL"});
-    BulkInsert companies(db_, "QUIRA__USUARIO_EMPRESA", {"USERNAME", "CODIGO_EMPRESA"});
-    BulkInsert regions(db_, "QUIRA_FIN__REGIAO_USUARIO", {"USUARIO", "SEQUENCIAL_REGIAO_VENDA"});
-    BulkInsert staff(
-        db_, "QUIRA_RH__FUNCIONARIO",
-        {"CODIGO_FUNCIONARIO", "NOME", "USERNAME", "CODIGO_EMPRESA", "VISUALIZAR_REGIOES"});
-    users.add({QStringLiteral("DEMO"), QStringLiteral("Usuário de Demonstração"), qint64(1)});
-    users.add(
+    const auto roles = sinks_.table("QUIRA.PAPEL", {"PAPEL", "SALT", "HASH_SENHA", "ITERACOES"});
+    roles->add({QStringLiteral("QUIRA_USER"), hash.salt, hash.hash, qint64(hash.iterations)});
+    const auto users = sinks_.table("QUIRA.USUARIO", {"USERNAME", "NOME", "ATIVO"});
+    const auto grants = sinks_.table("QUIRA.USUARIO_PAPEL", {"USERNAME", "PAPEL"});
+    const auto companies = sinks_.table("QUIRA.USUARIO_EMPRESA", {"USERNAME", "CODIGO_EMPRESA"});
+    const auto regions =
+        sinks_.table("QUIRA_FIN.REGIAO_USUARIO", {"USUARIO", "SEQUENCIAL_REGIAO_VENDA"});
+    const auto staff =
+        sinks_.table("QUIRA_RH.FUNCIONARIO", {"CODIGO_FUNCIONARIO", "NOME", "USERNAME",
+                                              "CODIGO_EMPRESA", "VISUALIZAR_REGIOES"});
+    users->add({QStringLiteral("DEMO"), QStringLiteral("Usuário de Demonstração"), qint64(1)});
+    users->add(
         {QStringLiteral("REGIONAL"), QStringLiteral("Gerente Regional Sul-Sudeste"), qint64(1)});
-    users.add({QStringLiteral("BLOQUEADO"), QStringLiteral("Usuário Desligado"), qint64(0)});
+    users->add({QStringLiteral("BLOQUEADO"), QStringLiteral("Usuário Desligado"), qint64(0)});
     for (const char* user : {"DEMO", "REGIONAL"}) {
-        grants.add({QString::fromLatin1(user), QStringLiteral("QUIRA_USER")});
+        grants->add({QString::fromLatin1(user), QStringLiteral("QUIRA_USER")});
     }
     for (int c = 1; c <= kCompanies; ++c) {
-        companies.add({QStringLiteral("DEMO"), qint64(c)});
+        companies->add({QStringLiteral("DEMO"), qint64(c)});
     }
-    companies.add({QStringLiteral("REGIONAL"), qint64(1)});
-    companies.add({QStringLiteral("REGIONAL"), qint64(2)});
-    regions.add({QStringLiteral("REGIONAL"), qint64(1)});
-    regions.add({QStringLiteral("REGIONAL"), qint64(2)});
-    staff.add({qint64(1), QStringLiteral("Diretora Financeira"), QStringLiteral("DEMO"), qint64(1),
-               qint64(1)});
-    staff.add({qint64(2), QStringLiteral("Gerente Regional"), QStringLiteral("REGIONAL"), qint64(1),
-               qint64(0)});
-    staff.add({qint64(3), QStringLiteral("Auxiliar de Cobrança"), InsertValue(), qint64(2),
-               InsertValue()});
-    staff.add({qint64(4), QStringLiteral("Ex-Funcionário"), QStringLiteral("BLOQUEADO"), qint64(3),
-               qint64(0)});
+    companies->add({QStringLiteral("REGIONAL"), qint64(1)});
+    companies->add({QStringLiteral("REGIONAL"), qint64(2)});
+    regions->add({QStringLiteral("REGIONAL"), qint64(1)});
+    regions->add({QStringLiteral("REGIONAL"), qint64(2)});
+    staff->add({qint64(1), QStringLiteral("Diretora Financeira"), QStringLiteral("DEMO"), qint64(1),
+                qint64(1)});
+    staff->add({qint64(2), QStringLiteral("Gerente Regional"), QStringLiteral("REGIONAL"),
+                qint64(1), qint64(0)});
+    staff->add({qint64(3), QStringLiteral("Auxiliar de Cobrança"), InsertValue(), qint64(2),
+                InsertValue()});
+    staff->add({qint64(4), QStringLiteral("Ex-Funcionário"), QStringLiteral("BLOQUEADO"), qint64(3),
+                qint64(0)});
 }
 
 void DemoGenerator::quotations() {
-    BulkInsert insert(db_, "QUIRA_FIN__MOVIMENTO_INDICE", {"CODIGO_INDICE", "DATA", "VALOR"});
+    const auto insert =
+        sinks_.table("QUIRA_FIN.MOVIMENTO_INDICE", {"CODIGO_INDICE", "DATA", "VALOR"});
     std::array<double, 3> value = {5.20, 5.70, 1.0};
     for (QDate day = kFirstQuotation; day <= kLastQuotation; day = day.addDays(1)) {
         if (day.dayOfWeek() > 5) {
@@ -453,21 +456,21 @@ void DemoGenerator::quotations() {
         for (int i = 0; i < 3; ++i) {
             const double step = i == 2 ? 0.0002 : (random_.unit() - 0.5) * 0.01;
             value[i] = std::max(0.5, value[i] * (1.0 + step));
-            insert.add({qint64(i + 2), days(day), std::round(value[i] * 1e6) / 1e6});
+            insert->add({qint64(i + 2), day, std::round(value[i] * 1e6) / 1e6});
         }
     }
 }
 
 void DemoGenerator::clients() {
     const qint64 count = std::max<qint64>(12, options_.titles / 15);
-    BulkInsert entities(db_, "QUIRA_VEN__ENTIDADE",
-                        {"ID_ENTIDADE", "NOME", "CGC_CPF", "CONTATO_FINANCEIRO", "EMAIL"});
-    BulkInsert clients(db_, "QUIRA_FIN__CLIENTE",
-                       {"CODIGO_CLIENTE", "CGC", "CGC_MATRIZ", "RAZAO_SOCIAL", "NOME_FANTAZIA",
-                        "ID_ENTIDADE", "FONE", "SEQUENCIAL_REGIAO_VENDA", "SEQUENCIAL_TIPO_CLIENTE",
-                        "CODIGO_REPRESENTANTE", "LIMITE_CREDITO"});
-    BulkInsert links(db_, "QUIRA_FIN__CLIENTE_REPRESENTANTE",
-                     {"CODIGO_CLIENTE", "CODIGO_REPRESENTANTE"});
+    const auto entities = sinks_.table(
+        "QUIRA_VEN.ENTIDADE", {"ID_ENTIDADE", "NOME", "CGC_CPF", "CONTATO_FINANCEIRO", "EMAIL"});
+    const auto clients = sinks_.table(
+        "QUIRA_FIN.CLIENTE", {"CODIGO_CLIENTE", "CGC", "CGC_MATRIZ", "RAZAO_SOCIAL",
+                              "NOME_FANTAZIA", "ID_ENTIDADE", "FONE", "SEQUENCIAL_REGIAO_VENDA",
+                              "SEQUENCIAL_TIPO_CLIENTE", "CODIGO_REPRESENTANTE", "LIMITE_CREDITO"});
+    const auto links =
+        sinks_.table("QUIRA_FIN.CLIENTE_REPRESENTANTE", {"CODIGO_CLIENTE", "CODIGO_REPRESENTANTE"});
     struct Head {
         int root;
         int branches;
@@ -513,22 +516,22 @@ void DemoGenerator::clients() {
                                 : (region - 1 + kRegions * random_.range(0, 1)) % (kAgents - 1) + 1;
         }
         const bool ownLimit = !branch || random_.chance(0.5);
-        entities.add({code, name, cgc,
-                      QStringLiteral("%1 %2").arg(
-                          QString::fromUtf8(kFirstNames[code % kFirstNames.size()]),
-                          QString::fromUtf8(kSurnames[(code / 3) % kSurnames.size()])),
-                      QStringLiteral("financeiro%1@cliente.example").arg(code)});
-        clients.add({code, cgc, head, name, name.section(' ', 0, 1), code,
-                     QStringLiteral("(%1) 3%2")
-                         .arg(random_.range(11, 99))
-                         .arg(random_.range(1000000, 9999999)),
-                     valueOrNull(region != 0, qint64(region)), qint64(random_.range(1, 5)),
-                     valueOrNull(agent != 0, qint64(agent)),
-                     valueOrNull(ownLimit, random_.cents(5000, 200000))});
+        entities->add({code, name, cgc,
+                       QStringLiteral("%1 %2").arg(
+                           QString::fromUtf8(kFirstNames[code % kFirstNames.size()]),
+                           QString::fromUtf8(kSurnames[(code / 3) % kSurnames.size()])),
+                       QStringLiteral("financeiro%1@cliente.example").arg(code)});
+        clients->add({code, cgc, head, name, name.section(' ', 0, 1), code,
+                      QStringLiteral("(%1) 3%2")
+                          .arg(random_.range(11, 99))
+                          .arg(random_.range(1000000, 9999999)),
+                      valueOrNull(region != 0, qint64(region)), qint64(random_.range(1, 5)),
+                      valueOrNull(agent != 0, qint64(agent)),
+                      valueOrNull(ownLimit, random_.cents(5000, 200000))});
         if (agent != 0) {
-            links.add({code, qint64(agent)});
+            links->add({code, qint64(agent)});
             if (random_.chance(0.1)) {
-                links.add({code, qint64(agent % kAgents + 1)});
+                links->add({code, qint64(agent % kAgents + 1)});
             }
         }
         clients_.push_back({code, cgc, region, agent});
@@ -538,9 +541,9 @@ void DemoGenerator::clients() {
 
 void DemoGenerator::bordereaux() {
     const qint64 count = 4 + options_.titles / 500;
-    BulkInsert insert(db_, "QUIRA_FIN__BORDERO",
-                      {"SEQUENCIAL_BORDERO", "CODIGO_EMPRESA", "DATA", "CODIGO_CARTEIRA",
-                       "CODIGO_BANCO", "CODIGO_FACTORING", "TAXA"});
+    const auto insert = sinks_.table(
+        "QUIRA_FIN.BORDERO", {"SEQUENCIAL_BORDERO", "CODIGO_EMPRESA", "DATA", "CODIGO_CARTEIRA",
+                              "CODIGO_BANCO", "CODIGO_FACTORING", "TAXA"});
     bordereauxByCompany_.assign(kCompanies + 1, {});
     static const std::array<int, 6> banks = {1, 33, 104, 237, 341, 756};
     for (qint64 id = 1; id <= count; ++id) {
@@ -548,68 +551,65 @@ void DemoGenerator::bordereaux() {
         // 1 own portfolio, 2 and 3 bank, 4 factoring; the first four cover all of them
         const int portfolio = int(((id - 1) + (id - 1) / kCompanies) % 4) + 1;
         const bool factoring = portfolio == 4;
-        insert.add({id, qint64(company), days(between(kFirstIssue, kToday)), qint64(portfolio),
-                    valueOrNull(!factoring, qint64(banks[id % banks.size()])),
-                    valueOrNull(factoring, qint64(id % 2 + 1)),
-                    valueOrNull(portfolio != 1, random_.cents(1, 4))});
+        insert->add({id, qint64(company), between(kFirstIssue, kToday), qint64(portfolio),
+                     valueOrNull(!factoring, qint64(banks[id % banks.size()])),
+                     valueOrNull(factoring, qint64(id % 2 + 1)),
+                     valueOrNull(portfolio != 1, random_.cents(1, 4))});
         bordereauxByCompany_[company].push_back(id);
     }
 }
 
 struct DemoGenerator::Inserts {
-    explicit Inserts(sqlite3* db)
-        : titles(db, "QUIRA_FIN__TITULO_RECEBER",
-                 {"SEQUENCIAL_TITULO_RECEBER",
-                  "NUMERO_TITULO",
-                  "CODIGO_EMPRESA",
-                  "CODIGO_EMPRESA_LOCAL",
-                  "SEQUENCIAL_ESPECIE_TITULO",
-                  "CODIGO_CLIENTE",
-                  "CODIGO_REPRESENTANTE",
-                  "ID_ESPECIE_COBRANCA",
-                  "CODIGO_BANCO",
-                  "CODIGO_OBJETO_CUSTO",
-                  "CODIGO_INDICE",
-                  "ORIGEM",
-                  "DATA_EMISSAO",
-                  "DATA_VENCIMENTO",
-                  "DATA_VENCIMENTO_ORIGINAL",
-                  "VALOR",
-                  "SEQUENCIAL_BORDERO",
-                  "DATA_BAIXA",
-                  "CODIGO_TIPO_BAIXA",
-                  "DATA_BAIXA_PERDA",
-                  "OBSERVACAO"}),
-          receipts{BulkInsert(db, "QUIRA_FIN__RECEBIMENTO_TITULO",
-                              {"SEQUENCIAL_RECEBIMENTO", "SEQUENCIAL_TITULO_RECEBER", "DATA",
-                               "CODIGO_TIPO_BAIXA", "VALOR_BRUTO", "ACRESCIMO1", "ACRESCIMO2",
-                               "DESCONTO1", "DESCONTO2", "VALOR_LIQUIDO"}),
-                   BulkInsert(db, "QUIRA_FIN__RECEBIMENTO_TITULO_CHEQUE",
-                              {"SEQUENCIAL_RECEBIMENTO", "SEQUENCIAL_TITULO_RECEBER", "DATA",
-                               "CODIGO_TIPO_BAIXA", "VALOR_BRUTO", "ACRESCIMO1", "ACRESCIMO2",
-                               "DESCONTO1", "DESCONTO2", "VALOR_LIQUIDO"}),
-                   BulkInsert(db, "QUIRA_FIN__RECEBIMENTO_FATURA",
-                              {"SEQUENCIAL_RECEBIMENTO", "SEQUENCIAL_TITULO_RECEBER", "DATA",
-                               "CODIGO_TIPO_BAIXA", "VALOR_BRUTO", "ACRESCIMO1", "ACRESCIMO2",
-                               "DESCONTO1", "DESCONTO2", "VALOR_LIQUIDO"})},
-          instructions(db, "QUIRA_FIN__INSTRUCAO_TITULO",
-                       {"SEQUENCIAL_INSTRUCAO", "SEQUENCIAL_TITULO_RECEBER", "CODIGO_INSTRUCAO",
-                        "DATA", "COMPLEMENTO", "OBSERVACAO"}),
-          invoices(db, "QUIRA_MAT__NOTA_SAIDA",
-                   {"SEQUENCIAL_NOTA_SAIDA", "CODIGO_EMPRESA", "NUMERO_NOTA", "SERIE",
-                    "DATA_EMISSAO", "CODIGO_CLIENTE", "VALOR_TOTAL", "SITUACAO"}),
-          invoiceTitles(db, "QUIRA_FIN__RELACIONAMENTO_TITULO_RECEBER",
-                        {"SEQUENCIAL_TITULO_RECEBER", "SEQUENCIAL_NOTA_SAIDA"}) {}
+    explicit Inserts(RowSinks& sinks)
+        : titles(sinks.table("QUIRA_FIN.TITULO_RECEBER", {"SEQUENCIAL_TITULO_RECEBER",
+                                                          "NUMERO_TITULO",
+                                                          "CODIGO_EMPRESA",
+                                                          "CODIGO_EMPRESA_LOCAL",
+                                                          "SEQUENCIAL_ESPECIE_TITULO",
+                                                          "CODIGO_CLIENTE",
+                                                          "CODIGO_REPRESENTANTE",
+                                                          "ID_ESPECIE_COBRANCA",
+                                                          "CODIGO_BANCO",
+                                                          "CODIGO_OBJETO_CUSTO",
+                                                          "CODIGO_INDICE",
+                                                          "ORIGEM",
+                                                          "DATA_EMISSAO",
+                                                          "DATA_VENCIMENTO",
+                                                          "DATA_VENCIMENTO_ORIGINAL",
+                                                          "VALOR",
+                                                          "SEQUENCIAL_BORDERO",
+                                                          "DATA_BAIXA",
+                                                          "CODIGO_TIPO_BAIXA",
+                                                          "DATA_BAIXA_PERDA",
+                                                          "OBSERVACAO"})),
+          receipts{receiptSink(sinks, "QUIRA_FIN.RECEBIMENTO_TITULO"),
+                   receiptSink(sinks, "QUIRA_FIN.RECEBIMENTO_TITULO_CHEQUE"),
+                   receiptSink(sinks, "QUIRA_FIN.RECEBIMENTO_FATURA")},
+          instructions(sinks.table("QUIRA_FIN.INSTRUCAO_TITULO",
+                                   {"SEQUENCIAL_INSTRUCAO", "SEQUENCIAL_TITULO_RECEBER",
+                                    "CODIGO_INSTRUCAO", "DATA", "COMPLEMENTO", "OBSERVACAO"})),
+          invoices(sinks.table("QUIRA_MAT.NOTA_SAIDA",
+                               {"SEQUENCIAL_NOTA_SAIDA", "CODIGO_EMPRESA", "NUMERO_NOTA", "SERIE",
+                                "DATA_EMISSAO", "CODIGO_CLIENTE", "VALOR_TOTAL", "SITUACAO"})),
+          invoiceTitles(sinks.table("QUIRA_FIN.RELACIONAMENTO_TITULO_RECEBER",
+                                    {"SEQUENCIAL_TITULO_RECEBER", "SEQUENCIAL_NOTA_SAIDA"})) {}
 
-    BulkInsert titles;
-    std::array<BulkInsert, 3> receipts;
-    BulkInsert instructions;
-    BulkInsert invoices;
-    BulkInsert invoiceTitles;
+    // The three receipt tables share their columns.
+    static std::unique_ptr<RowSink> receiptSink(RowSinks& sinks, const char* table) {
+        return sinks.table(table, {"SEQUENCIAL_RECEBIMENTO", "SEQUENCIAL_TITULO_RECEBER", "DATA",
+                                   "CODIGO_TIPO_BAIXA", "VALOR_BRUTO", "ACRESCIMO1", "ACRESCIMO2",
+                                   "DESCONTO1", "DESCONTO2", "VALOR_LIQUIDO"});
+    }
+
+    std::unique_ptr<RowSink> titles;
+    std::array<std::unique_ptr<RowSink>, 3> receipts;
+    std::unique_ptr<RowSink> instructions;
+    std::unique_ptr<RowSink> invoices;
+    std::unique_ptr<RowSink> invoiceTitles;
 };
 
 void DemoGenerator::titles() {
-    Inserts inserts(db_);
+    Inserts inserts(sinks_);
     inserts_ = &inserts;
     for (qint64 id = 1; id <= options_.titles; ++id) {
         title(id);
@@ -617,7 +617,7 @@ void DemoGenerator::titles() {
     inserts_ = nullptr;
     summary_.titles = options_.titles;
     summary_.receipts =
-        inserts.receipts[0].count() + inserts.receipts[1].count() + inserts.receipts[2].count();
+        inserts.receipts[0]->count() + inserts.receipts[1]->count() + inserts.receipts[2]->count();
 }
 
 int DemoGenerator::receipt(const Title& t, QDate date, double amount) {
@@ -626,16 +626,16 @@ int DemoGenerator::receipt(const Title& t, QDate date, double amount) {
     const double fine = late > 0 ? round2(amount * 0.02) : 0.0;
     const double interest = late > 0 ? round2(amount * 0.00033 * double(late)) : 0.0;
     const double discount = late < -5 && random_.chance(0.5) ? round2(amount * 0.01) : 0.0;
-    inserts_->receipts[table].add({nextReceipt_++, t.id, days(date), qint64(kind), amount, fine,
-                                   interest, discount, 0.0,
-                                   round2(amount + fine + interest - discount)});
+    inserts_->receipts[table]->add({nextReceipt_++, t.id, date, qint64(kind), amount, fine,
+                                    interest, discount, 0.0,
+                                    round2(amount + fine + interest - discount)});
     return kind;
 }
 
 void DemoGenerator::instruction(const Title& t, int code, QDate date, double amount) {
-    inserts_->instructions.add({nextInstruction_++, t.id, qint64(code), days(date),
-                                valueOrNull(amount > 0, amountText(amount)),
-                                QStringLiteral("Instrução %1 do título %2").arg(code).arg(t.id)});
+    inserts_->instructions->add({nextInstruction_++, t.id, qint64(code), date,
+                                 valueOrNull(amount > 0, amountText(amount)),
+                                 QStringLiteral("Instrução %1 do título %2").arg(code).arg(t.id)});
 }
 
 void DemoGenerator::title(qint64 id) {
@@ -734,9 +734,9 @@ void DemoGenerator::title(qint64 id) {
     }
     case TitleScenario::InvoiceCancelled:
         // the invoice is cancelled below; the title is settled by the cancellation
-        inserts_->receipts[InvoiceReceipt].add(
-            {nextReceipt_++, t.id, days(between(t.issue, lastReceipt)), qint64(Cancellation),
-             t.face, 0.0, 0.0, 0.0, 0.0, t.face});
+        inserts_->receipts[InvoiceReceipt]->add(
+            {nextReceipt_++, t.id, between(t.issue, lastReceipt), qint64(Cancellation), t.face, 0.0,
+             0.0, 0.0, 0.0, t.face});
         received = t.face;
         settlementKind = Cancellation;
         break;
@@ -747,12 +747,12 @@ void DemoGenerator::title(qint64 id) {
     if (origin == 'F') {
         const qint64 invoice = nextInvoice_++;
         const bool cancelled = scenario == TitleScenario::InvoiceCancelled;
-        inserts_->invoices.add({invoice, qint64(t.company), invoice, QStringLiteral("1"),
-                                days(t.issue), clientOfTitle, t.face,
-                                QString::fromLatin1(cancelled ? (id % 2 ? "C" : "R") : "N")});
-        inserts_->invoiceTitles.add({t.id, invoice});
+        inserts_->invoices->add({invoice, qint64(t.company), invoice, QStringLiteral("1"), t.issue,
+                                 clientOfTitle, t.face,
+                                 QString::fromLatin1(cancelled ? (id % 2 ? "C" : "R") : "N")});
+        inserts_->invoiceTitles->add({t.id, invoice});
     }
-    inserts_->titles.add(
+    inserts_->titles->add(
         {t.id,
          QStringLiteral("%1/%2").arg(id).arg(random_.range(1, 3)),
          qint64(t.company),
@@ -765,30 +765,31 @@ void DemoGenerator::title(qint64 id) {
          valueOrNull(random_.chance(0.7), qint64(random_.range(1, 5) * 100)),
          qint64(t.index),
          QString(QChar::fromLatin1(origin)),
-         days(t.issue),
-         days(t.due),
-         days(originalDue),
+         t.issue,
+         t.due,
+         originalDue,
          t.face,
          valueOrNull(inBordereau,
                      inBordereau
                          ? companyBordereaux[random_.range(0, int(companyBordereaux.size()) - 1)]
                          : 0),
-         valueOrNull(writeOff.isValid(), days(writeOff)),
+         valueOrNull(writeOff.isValid(), writeOff),
          valueOrNull(settlementKind != 0, qint64(settlementKind)),
-         valueOrNull(loss.isValid(), days(loss)),
+         valueOrNull(loss.isValid(), loss),
          QString()});
 }
 
 void DemoGenerator::cheques() {
     const qint64 count = std::max<qint64>(6, options_.titles / 10);
-    BulkInsert insert(db_, "QUIRA_FIN__CHEQUE_PRE",
-                      {"SEQUENCIAL_CHEQUE_PRE", "NUMERO_CHEQUE", "CODIGO_EMPRESA",
-                       "CODIGO_EMPRESA_LOCAL", "SEQUENCIAL_ESPECIE_TITULO", "CODIGO_CLIENTE",
-                       "CODIGO_REPRESENTANTE", "CODIGO_BANCO", "CODIGO_INDICE", "DATA",
-                       "VENCIMENTO", "VENCIMENTO_ORIGINAL", "VALOR", "SEQUENCIAL_BORDERO_CHEQUE",
-                       "DATA_BAIXA", "DATA_BAIXA_PERDA"});
-    BulkInsert received(db_, "QUIRA_FIN__RECEBIMENTO_CHEQUE_PRE",
-                        {"SEQUENCIAL_RECEBIMENTO", "SEQUENCIAL_CHEQUE_PRE", "DATA", "VALOR"});
+    const auto insert = sinks_.table(
+        "QUIRA_FIN.CHEQUE_PRE",
+        {"SEQUENCIAL_CHEQUE_PRE", "NUMERO_CHEQUE", "CODIGO_EMPRESA", "CODIGO_EMPRESA_LOCAL",
+         "SEQUENCIAL_ESPECIE_TITULO", "CODIGO_CLIENTE", "CODIGO_REPRESENTANTE", "CODIGO_BANCO",
+         "CODIGO_INDICE", "DATA", "VENCIMENTO", "VENCIMENTO_ORIGINAL", "VALOR",
+         "SEQUENCIAL_BORDERO_CHEQUE", "DATA_BAIXA", "DATA_BAIXA_PERDA"});
+    const auto received =
+        sinks_.table("QUIRA_FIN.RECEBIMENTO_CHEQUE_PRE",
+                     {"SEQUENCIAL_RECEBIMENTO", "SEQUENCIAL_CHEQUE_PRE", "DATA", "VALOR"});
     for (qint64 id = 1; id <= count; ++id) {
         const Client& client = clients_[random_.range(0, int(clients_.size()) - 1)];
         const int company = random_.range(1, kCompanies);
@@ -801,15 +802,15 @@ void DemoGenerator::cheques() {
         const std::vector<qint64>& companyBordereaux = bordereauxByCompany_[company];
         const bool inBordereau = random_.chance(0.1);
         if (cleared) {
-            received.add({id, id, days(due), value});
+            received->add({id, id, due, value});
         }
-        insert.add({id, qint64(100000 + id), qint64(company), qint64(company), qint64(6),
-                    clientCode(client.code, id, true),
-                    valueOrNull(client.agent != 0, qint64(client.agent)),
-                    qint64(std::array<int, 6>{1, 33, 104, 237, 341, 756}[random_.range(0, 5)]),
-                    qint64(chequeIndex(id)), days(date), days(due), days(due), value,
-                    valueOrNull(inBordereau, companyBordereaux.front()),
-                    valueOrNull(cleared, days(due)), valueOrNull(lost, days(due.addDays(30)))});
+        insert->add({id, qint64(100000 + id), qint64(company), qint64(company), qint64(6),
+                     clientCode(client.code, id, true),
+                     valueOrNull(client.agent != 0, qint64(client.agent)),
+                     qint64(std::array<int, 6>{1, 33, 104, 237, 341, 756}[random_.range(0, 5)]),
+                     qint64(chequeIndex(id)), date, due, due, value,
+                     valueOrNull(inBordereau, companyBordereaux.front()), valueOrNull(cleared, due),
+                     valueOrNull(lost, due.addDays(30))});
     }
     summary_.cheques = count;
 }

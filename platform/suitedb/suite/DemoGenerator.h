@@ -1,20 +1,19 @@
 #pragma once
-// Fills an empty suite schema with demo data, deterministically for a seed.
+// Demo data for an empty suite schema, deterministically for a seed: the same rows, in the same
+// order, reach whatever sinks it is given (the embedded file, a database server).
 #include "platform/suitedb/suite/DemoDatabase.h"
+#include "platform/suitedb/suite/RowSink.h"
 
 #include <QDate>
 #include <QString>
-#include <sqlite3.h>
 #include <vector>
 
 namespace suitedb {
 
-class BulkInsert;
-
 class DemoGenerator {
 public:
-    DemoGenerator(sqlite3* db, const DemoOptions& options);
-    // Inserts everything; the caller owns the transaction.
+    DemoGenerator(RowSinks& sinks, const DemoOptions& options);
+    // Writes every row; the caller owns the transaction.
     DemoSummary run();
 
     // Splitmix64: the same numbers on every platform for a seed.
@@ -62,7 +61,7 @@ private:
     QDate between(QDate low, QDate high);
     QString companyName(int company) const;
 
-    sqlite3* db_;
+    RowSinks& sinks_;
     DemoOptions options_;
     Random random_;
     DemoSummary summary_;

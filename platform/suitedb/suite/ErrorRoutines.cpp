@@ -26,11 +26,6 @@ namespace suitedb {
 
 namespace {
 
-struct KnownError {
-    int code;
-    const char* text;
-};
-
 const std::array<KnownError, 36> kKnownErrors = {{
     {1, "Registro duplicado: já existe um registro com esta chave."},
     {54, "O registro está em uso por outra sessão; tente novamente."},
@@ -69,6 +64,14 @@ const std::array<KnownError, 36> kKnownErrors = {{
     {3113, "A conexão com o banco de dados foi interrompida. Feche o sistema e entre novamente."},
     {3114, "Não há conexão com o banco de dados."},
 }};
+
+} // namespace
+
+std::span<const KnownError> knownErrors() {
+    return kKnownErrors;
+}
+
+namespace {
 
 const char* knownText(int code) {
     for (const KnownError& known : kKnownErrors) {

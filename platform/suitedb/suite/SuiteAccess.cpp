@@ -24,6 +24,7 @@
 #include "platform/suitedb/suite/CachedQuery.h"
 #include "platform/suitedb/suite/RolePassword.h"
 #include "platform/suitedb/suite/RoutineSupport.h"
+#include "platform/suitedb/suite/SuiteRoutines.h"
 #include "platform/suitedb/suite/SuiteSchema.h"
 
 #include <QByteArray>
@@ -55,7 +56,6 @@ const char* const kRoleSql = "SELECT P.SALT, P.HASH_SENHA, P.ITERACOES FROM QUIR
 const std::array<QByteArrayView, 7> kSuitePrefixes = {"QUIRA__",     "QUIRA_FIN__", "QUIRA_VEN__",
                                                       "QUIRA_GER__", "QUIRA_MAT__", "QUIRA_FIS__",
                                                       "QUIRA_RH__"};
-const std::array<QByteArrayView, 1> kOpenBeforeRole = {"QUIRA__QUIRA_SESSION"};
 
 using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
@@ -82,8 +82,8 @@ bool isSuiteObject(QByteArrayView name) {
 }
 
 bool isOpenBeforeRole(QByteArrayView name) {
-    for (QByteArrayView open : kOpenBeforeRole) {
-        if (equalsIgnoringCase(name, open)) {
+    for (const char* open : kOpenBeforeRole) {
+        if (equalsIgnoringCase(name, sqliteRoutineName(open))) {
             return true;
         }
     }

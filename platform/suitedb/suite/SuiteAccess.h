@@ -1,6 +1,7 @@
 #pragma once
 // Who may use a connection and what it may touch: the logon check and per-connection objects of
 // the connect hook, the role that opens the suite's tables, and the authorizer that enforces it.
+#include <array>
 #include <sqlite3.h>
 
 namespace suitedb {
@@ -8,6 +9,9 @@ namespace suitedb {
 class Session;
 
 inline constexpr const char* kSuiteRole = "QUIRA_USER";
+
+// The suite objects a session may use before it enabled the role (schema.sql's names).
+inline constexpr std::array<const char*, 1> kOpenBeforeRole = {"QUIRA.QUIRA_SESSION"};
 
 // The connect hook: refuses an unknown or blocked user (ORA-01017), creates the session view
 // QUIRA.EMPRESAS_PERMITIDAS and installs the authorizer.

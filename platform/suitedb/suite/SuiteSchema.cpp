@@ -47,7 +47,7 @@ std::vector<SchemaStatement> parse() {
         const QString text = current.join('\n').trimmed();
         current.clear();
         if (!text.isEmpty()) {
-            statements.push_back({kindOf(text), sqliteForm(text).toUtf8()});
+            statements.push_back({kindOf(text), sqliteForm(text).toUtf8(), text});
         }
     };
     for (const QString& line : QString::fromUtf8(kSchemaSql).split('\n')) {

@@ -5,6 +5,7 @@
 // SCHEMA__NAME, and a global temporary table becomes a TEMP table that every connection creates
 // for itself (the connect hook does it), which is how its rows stay private to the session.
 #include <QByteArray>
+#include <QString>
 #include <sqlite3.h>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct SchemaStatement {
     enum class Kind { Table, Index, SessionTable };
     Kind kind;
     QByteArray sql; // SQLite form
+    QString oracle; // as written in schema.sql, comment lines before it dropped
 };
 
 const std::vector<SchemaStatement>& suiteSchema();
