@@ -150,4 +150,8 @@ qint64 PgConnection::copyIn(const QString& copyStatement, const QByteArray& data
     return rows;
 }
 
+void PgConnection::runScript(const QString& script) {
+    link_->exec(script.toUtf8(), script);
+}
+
 } // namespace pgsql

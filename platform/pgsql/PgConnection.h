@@ -33,6 +33,11 @@ public:
     // the server copied. Bad data fails the whole copy with the server's message.
     qint64 copyIn(const QString& copyStatement, const QByteArray& data);
 
+    // Runs a script of the server's own dialect as written: no translation, no parameters, any
+    // number of statements (the suite's installation files). A failure names the script's first
+    // line, so a script must not hold a secret.
+    void runScript(const QString& script);
+
     // Whether a database name names a server rather than a file: "postgresql://",
     // "postgres://" or a keyword string with dbname=.
     static bool isServerName(const QString& name);
