@@ -16,20 +16,17 @@
 -- Errors keep the codes and texts of the embedded suite so that pkg_erro.mensagem_erro turns
 -- them into the same readable messages.
 
-CREATE FUNCTION quira_interno.recusa() RETURNS boolean
-LANGUAGE plpgsql VOLATILE AS $$
-BEGIN
-    RAISE EXCEPTION 'ORA-01031: insufficient privileges' USING ERRCODE = '42501';
-END
-$$;
-
--- Written out in full (no search path of its own) so that it costs one catalog look-up.
+-- Qualified names and no search path of its own: a cached catalog look-up per call.
 CREATE FUNCTION quira_interno.exige_papel() RETURNS boolean
-LANGUAGE sql STABLE AS $$
-    SELECT CASE WHEN EXISTS (SELECT 1 FROM pg_catalog.pg_class c
-                              WHERE c.oid = pg_catalog.to_regclass('pg_temp.quira_papel_quira_user')
-                                AND c.relowner = 'quira_dono'::pg_catalog.regrole)
-                THEN true ELSE quira_interno.recusa() END
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_class c
+                    WHERE c.oid = pg_catalog.to_regclass('pg_temp.quira_papel_quira_user')
+                      AND c.relowner = 'quira_dono'::pg_catalog.regrole) THEN
+        RAISE EXCEPTION 'ORA-01031: insufficient privileges' USING ERRCODE = '42501';
+    END IF;
+    RETURN true;
+END
 $$;
 
 -- The owner's temporary table `nome` of this session, created when missing; refused when a

@@ -46,14 +46,31 @@ DECLARE
     ate timestamp := date_trunc('day', p_data) + interval '1 day';
     t record;
     v quira_interno.valores_documento;
-    abatimentos numeric;
 BEGIN
     PERFORM quira_interno.exige_papel();
     IF p_titulo IS NULL OR p_data IS NULL THEN
         RETURN NULL;
     END IF;
+    -- One statement: the title with its receipts and abatements up to the date.
     SELECT tr.valor, tr.data_baixa, tr.codigo_indice, tr.data_vencimento, tr.codigo_empresa,
-           tr.data_emissao
+           tr.data_emissao,
+           round(coalesce((SELECT sum(r.valor_bruto) FROM quira_fin.recebimento_titulo r
+                            WHERE r.sequencial_titulo_receber = id AND r.data < ate), 0)
+               + coalesce((SELECT sum(r.valor_bruto) FROM quira_fin.recebimento_titulo_cheque r
+                            WHERE r.sequencial_titulo_receber = id AND r.data < ate), 0)
+               + coalesce((SELECT sum(r.valor_bruto) FROM quira_fin.recebimento_fatura r
+                            WHERE r.sequencial_titulo_receber = id AND r.data < ate), 0), 2)
+               AS recebido,
+           (SELECT round(coalesce(sum(CASE WHEN ic.tipo_modificacao = 'S'
+                                           THEN -quira_interno.valor_complemento(i.complemento)
+                                           ELSE quira_interno.valor_complemento(i.complemento)
+                                      END), 0), 2)
+              FROM quira_fin.instrucao_titulo i
+              JOIN quira_fin.instrucao_cobranca ic ON ic.codigo_instrucao = i.codigo_instrucao
+              LEFT JOIN quira_fin.parametros p ON p.codigo_empresa = tr.codigo_empresa
+             WHERE i.sequencial_titulo_receber = id AND i.data < ate AND ic.atualiza_titulo = 1
+               AND (ic.campo_modificacao = 'A' OR i.codigo_instrucao = p.codigo_instrucao_integral
+                    OR i.codigo_instrucao = p.instrucao_integral_deposito)) AS abatimentos
       INTO t FROM quira_fin.titulo_receber tr WHERE tr.sequencial_titulo_receber = id;
     IF NOT FOUND THEN
         RETURN NULL;
@@ -62,27 +79,11 @@ BEGIN
     IF NOT v.emitido THEN
         RETURN v;
     END IF;
-    v.recebido := round(
-        coalesce((SELECT sum(r.valor_bruto) FROM quira_fin.recebimento_titulo r
-                   WHERE r.sequencial_titulo_receber = id AND r.data < ate), 0)
-      + coalesce((SELECT sum(r.valor_bruto) FROM quira_fin.recebimento_titulo_cheque r
-                   WHERE r.sequencial_titulo_receber = id AND r.data < ate), 0)
-      + coalesce((SELECT sum(r.valor_bruto) FROM quira_fin.recebimento_fatura r
-                   WHERE r.sequencial_titulo_receber = id AND r.data < ate), 0), 2);
-    SELECT round(coalesce(sum(CASE WHEN ic.tipo_modificacao = 'S'
-                                   THEN -quira_interno.valor_complemento(i.complemento)
-                                   ELSE quira_interno.valor_complemento(i.complemento) END), 0), 2)
-      INTO abatimentos
-      FROM quira_fin.instrucao_titulo i
-      JOIN quira_fin.instrucao_cobranca ic ON ic.codigo_instrucao = i.codigo_instrucao
-      LEFT JOIN quira_fin.parametros p ON p.codigo_empresa = t.codigo_empresa
-     WHERE i.sequencial_titulo_receber = id AND i.data < ate AND ic.atualiza_titulo = 1
-       AND (ic.campo_modificacao = 'A' OR i.codigo_instrucao = p.codigo_instrucao_integral
-            OR i.codigo_instrucao = p.instrucao_integral_deposito);
+    v.recebido := t.recebido;
     IF t.data_baixa IS NOT NULL AND t.data_baixa < ate THEN
         v.aberto := 0;
     ELSE
-        v.aberto := greatest(0, round(t.valor - v.recebido - abatimentos, 2));
+        v.aberto := greatest(0, round(t.valor - t.recebido - t.abatimentos, 2));
     END IF;
     RETURN v;
 END

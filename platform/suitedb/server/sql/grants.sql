@@ -37,7 +37,7 @@ GRANT USAGE ON SCHEMA quira, quira_fin, quira_ven, quira_ger, quira_mat, quira_f
 GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA quira, quira_fin, dbms_session, pkg_quira, pkg_erro,
     pkg_titulo_receber, pkg_cheque_pre, pkg_cliente, pkg_inconsistencia_contabil
     TO quira_usuarios;
-GRANT EXECUTE ON FUNCTION quira_interno.exige_papel(), quira_interno.recusa(),
+GRANT EXECUTE ON FUNCTION quira_interno.exige_papel(),
     quira_interno.sessao(), quira_interno.pode_usar_empresa(double precision),
     quira_interno.valor_complemento(text),
     quira_interno.valores_titulo(double precision, timestamp),

@@ -9,6 +9,7 @@
 #include "platform/suitedb/suite/DemoDatabase.h"
 #include "platform/suitedb/suite/ErrorRoutines.h"
 #include "platform/suitedb/suite/SuiteConnection.h"
+#include "platform/suitedb/suite/SuiteRoutines.h"
 #include "tests/support/BancoServidor.h"
 #include "tests/support/TempDir.h"
 
@@ -326,6 +327,29 @@ TEST_F(ServerSuiteTest, UsersSeeWhatTheSuiteGrantsThem) {
     }
     EXPECT_THROW(PgConnection::open(server_->nome(), QStringLiteral("BLOQUEADO"), kUserPassword),
                  db::EDatabaseError);
+}
+
+// Every routine of the embedded suite is on the server under the name the driver's translation
+// gives it, taking as many arguments (called with nulls: any failure but a missing function).
+TEST_F(ServerSuiteTest, EveryRoutineOfTheEmbeddedSuiteIsOnTheServer) {
+    const auto server = session(QStringLiteral("DEMO"));
+    int routines = 0;
+    for (const suitedb::RoutineDef& routine : suitedb::suiteRoutines()) {
+        ASSERT_GE(routine.arity, 0) << routine.name;
+        QStringList marks;
+        for (int i = 0; i < routine.arity; ++i) {
+            marks << QStringLiteral("?");
+        }
+        const QString call = QStringLiteral("SELECT %1(%2) FROM DUAL")
+                                 .arg(QString::fromLatin1(routine.name), marks.join(u','));
+        const QString error = errorOf(*server, call, std::vector<db::Variant>(routine.arity));
+        EXPECT_FALSE(error.startsWith(QLatin1String("42883"))) << error.toStdString();
+        EXPECT_FALSE(error.contains(QLatin1String("does not exist")) &&
+                     !error.contains(QLatin1String("ORA-")))
+            << error.toStdString();
+        ++routines;
+    }
+    EXPECT_GE(routines, 19);
 }
 
 // The readable texts of failures are the embedded suite's.
