@@ -167,7 +167,9 @@ std::shared_ptr<PageList> handmade(const std::vector<std::vector<Item>>& texts,
                                    PageList::State state = PageList::State::Finished,
                                    int finished = -1) {
     auto pages = std::make_shared<PageList>(PageSetup::a4(false, 10, 10, 10, 10));
-    const quint32 style = pages->styleIndex(Style{kFont});
+    Style text;
+    text.font = kFont;
+    const quint32 style = pages->styleIndex(text);
     for (const auto& page : texts) {
         Page& filled = pages->addPage();
         for (const Item& item : page) {

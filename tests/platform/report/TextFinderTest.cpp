@@ -2,6 +2,7 @@
 // found whichever marks the query uses.
 #include "platform/report/TextFinder.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace report;
