@@ -53,15 +53,19 @@ const Relatorio& relatorio(qint64 titulos) {
     return feito;
 }
 
-// The last amount printed on the last page, as a user would type it: "6518.67" for "6.518,67".
+// The last amount printed on the last page, with a group mark if one has it, as a user would
+// type it: "6518.67" for "6.518,67".
 QString ultimoValor(const report::PageList& paginas) {
-    static const QRegularExpression valor(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d\\d$"));
+    static const QRegularExpression agrupado(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})+,\\d\\d$"));
+    static const QRegularExpression valor(QStringLiteral("^-?\\d+,\\d\\d$"));
     const QStringList textos = paginas.pageTexts(paginas.pageCount() - 1);
-    for (auto it = textos.rbegin(); it != textos.rend(); ++it) {
-        if (valor.match(*it).hasMatch()) {
-            return QString(*it)
-                .remove(QLatin1Char('.'))
-                .replace(QLatin1Char(','), QLatin1Char('.'));
+    for (const QRegularExpression* forma : {&agrupado, &valor}) {
+        for (auto it = textos.rbegin(); it != textos.rend(); ++it) {
+            if (forma->match(*it).hasMatch()) {
+                return QString(*it)
+                    .remove(QLatin1Char('.'))
+                    .replace(QLatin1Char(','), QLatin1Char('.'));
+            }
         }
     }
     return {};
