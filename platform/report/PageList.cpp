@@ -186,6 +186,7 @@ void PageList::clear() {
     images_.clear();
     imageKeys_.clear();
     overflows_.clear();
+    outline_.clear();
     finished_ = 0;
     state_ = State::Empty;
 }

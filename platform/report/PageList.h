@@ -3,6 +3,7 @@
 // millimetres from the paper's top left corner. Produced once, drawn by every device.
 // Styles and images are held once in tables; a primitive refers to them by index, so a page
 // of thousands of texts stays small.
+#include "platform/report/Outline.h"
 #include "platform/report/PageSetup.h"
 #include "platform/report/ReportFont.h"
 
@@ -142,6 +143,13 @@ public:
     QStringList pageTexts(int pageIndex) const;
     void clear();
 
+    // The document's title (a PDF file's title), set by the report when it is produced.
+    const QString& title() const { return title_; }
+    void setTitle(const QString& title) { title_ = title; }
+    // The marked groups and sections, filled while the pages are produced (thread-safe).
+    Outline& outline() { return outline_; }
+    const Outline& outline() const { return outline_; }
+
     // Every text that did not fit its frame, in production order.
     const std::vector<Overflow>& overflows() const { return overflows_; }
     void addOverflow(Overflow overflow) { overflows_.push_back(std::move(overflow)); }
@@ -156,6 +164,8 @@ private:
     std::vector<QImage> images_;
     QHash<qint64, quint32> imageKeys_;
     std::vector<Overflow> overflows_;
+    QString title_;
+    Outline outline_;
     int finished_ = 0;
     State state_ = State::Empty;
 
