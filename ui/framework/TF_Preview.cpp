@@ -7,6 +7,7 @@
 #include "platform/toolkit/Handlers.h"
 #include "platform/toolkit/TMessageService.h"
 #include "ui/framework/Glifos.h"
+#include "ui/framework/PreferenciasVisualizacao.h"
 #include "ui/framework/TNumEdit.h"
 #include "ui/framework/TToolbarButton.h"
 
@@ -15,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,8 +24,10 @@
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QStyle>
 #include <QTimer>
+#include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -112,7 +116,17 @@ TF_Preview::TF_Preview(QWidget* parent) : QWidget(parent, Qt::Window) {
     ppViewer1->setDeadSpace(30);
     ppViewer1->setZoomPercent(100);
     ppViewer1->setZoomMode(report::PageView::ZoomMode::PageWidth);
-    column->addWidget(ppViewer1, 1);
+
+    // The groups panel beside the page.
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    buildGroupsPanel();
+    Splitter1->addWidget(TV_Grupos);
+    Splitter1->addWidget(ppViewer1);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    column->addWidget(Splitter1, 1);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -150,11 +164,23 @@ TF_Preview::TF_Preview(QWidget* parent) : QWidget(parent, Qt::Window) {
     };
     connect(ppViewer1, &report::PageView::progress, this, maisPaginas);
     connect(ppViewer1, &report::PageView::statusChanged, this, maisPaginas);
+    // Outline entries come with the pages; the last ones when the production ends.
+    toolkit::ConnectHandler(ppViewer1, &report::PageView::progress, this,
+                            [this] { AtualizaGrupos(); });
+    toolkit::ConnectHandler(ppViewer1, &report::PageView::statusChanged, this,
+                            [this] { AtualizaGrupos(); });
+    toolkit::ConnectHandler(TV_Grupos, &QTreeWidget::itemClicked, this,
+                            [this] { TV_GruposClick(TV_Grupos); });
+    toolkit::ConnectHandler(TV_Grupos, &QTreeWidget::itemActivated, this,
+                            [this] { TV_GruposClick(TV_Grupos); });
+    gruposVisiveis_ = GruposVisiveis();
+    MostraGrupos();
 
     // The page field is the first control to take the focus when the window opens.
     setTabOrder(NumEdit1, AdrockComboBox1);
     setTabOrder(AdrockComboBox1, E_Localizar);
-    setTabOrder(E_Localizar, ppViewer1);
+    setTabOrder(E_Localizar, TV_Grupos);
+    setTabOrder(TV_Grupos, ppViewer1);
     NumEdit1->setFocus();
 }
 
@@ -168,6 +194,7 @@ TF_Preview::~TF_Preview() {
     buscaTimer_->stop();
     disconnect(ppViewer1, nullptr, this, nullptr);
     disconnect(E_Localizar, nullptr, this, nullptr);
+    disconnect(TV_Grupos, nullptr, this, nullptr);
     if (F_Preview == this) {
         F_Preview = nullptr;
     }
@@ -208,8 +235,14 @@ void TF_Preview::buildToolBar() {
     B_Imprime = bigButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
                           QStringLiteral("Imprimir o relatório"), QStringLiteral("imprime"));
     B_Imprime->OnClick = [this](QObject* sender) { B_ImprimeClick(sender); };
+    B_Grupos = bigButton(QStringLiteral("B_Grupos"), QStringLiteral("&Grupos"),
+                         QStringLiteral("Mostrar ou ocultar os grupos do relatório"),
+                         QStringLiteral("grupos"));
+    B_Grupos->setCheckable(true);
+    B_Grupos->OnClick = [this](QObject* sender) { B_GruposClick(sender); };
     row->addWidget(B_Sair);
     row->addWidget(B_Imprime);
+    row->addWidget(B_Grupos);
 
     ToolButton7 = new QFrame(ToolBar1);
     ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
@@ -283,12 +316,21 @@ void TF_Preview::buildToolBar() {
 }
 
 void TF_Preview::buildSearchPanel(QWidget* parent) {
-    Panel5 = loweredPanel(parent, QStringLiteral("Panel5"), 300);
+    Panel5 = loweredPanel(parent, QStringLiteral("Panel5"), 240);
     auto* searching = new QVBoxLayout(Panel5);
     searching->setContentsMargins(2, 1, 2, 1);
     searching->setSpacing(1);
+    // The caption, and the count of hits at its right.
+    auto* caption = new QHBoxLayout;
+    caption->setContentsMargins(2, 0, 2, 0);
+    searching->addLayout(caption);
     Label5 = captionLabel(Panel5, QStringLiteral("Label5"), QStringLiteral("Localizar"));
-    searching->addWidget(Label5);
+    Label5->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    caption->addWidget(Label5);
+    L_Ocorrencias = new QLabel(Panel5);
+    L_Ocorrencias->setObjectName(QStringLiteral("L_Ocorrencias"));
+    L_Ocorrencias->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    caption->addWidget(L_Ocorrencias, 1);
     auto* row = new QHBoxLayout;
     row->setSpacing(1);
     searching->addLayout(row);
@@ -305,11 +347,6 @@ void TF_Preview::buildSearchPanel(QWidget* parent) {
         QStringLiteral("abaixo"), &TF_Preview::B_ProximaOcorrenciaClick);
     row->addWidget(B_OcorrenciaAnterior);
     row->addWidget(B_ProximaOcorrencia);
-    L_Ocorrencias = new QLabel(Panel5);
-    L_Ocorrencias->setObjectName(QStringLiteral("L_Ocorrencias"));
-    L_Ocorrencias->setMinimumWidth(95);
-    L_Ocorrencias->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(L_Ocorrencias);
 }
 
 controls::TSpeedButton* TF_Preview::pageButton(QWidget* parent, const QString& name,
@@ -537,6 +574,8 @@ void TF_Preview::NumEdit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifier
 
 void TF_Preview::ppViewer1PageChange(QObject*) {
     NumEdit1->SetValue(ppViewer1->currentPage());
+    AtualizaGrupos();
+    MarcaGrupoDaPagina();
     if (busca_) {
         MarcaOcorrencias(false);
     }
@@ -779,4 +818,105 @@ void TF_Preview::FechaBusca() {
     MostraContagem();
     ppViewer1StatusChange(ppViewer1);
     NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TF_Preview::buildGroupsPanel() {
+    TV_Grupos = new QTreeWidget(Splitter1);
+    TV_Grupos->setObjectName(QStringLiteral("TV_Grupos"));
+    TV_Grupos->setColumnCount(2);
+    TV_Grupos->setHeaderLabels({QStringLiteral("Grupos"), QStringLiteral("Página")});
+    TV_Grupos->setToolTip(QStringLiteral("Clique num grupo para ir à sua página"));
+    TV_Grupos->setUniformRowHeights(true);
+    TV_Grupos->setMinimumWidth(120);
+    TV_Grupos->resize(260, TV_Grupos->height());
+    QHeaderView* header = TV_Grupos->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    TV_Grupos->hide();
+}
+
+void TF_Preview::AtualizaGrupos() {
+    const std::shared_ptr<const report::PageList> pages = ppViewer1->pages();
+    if (gruposDe_.lock() != pages) {
+        TV_Grupos->clear();
+        grupos_.clear();
+        paginasGrupos_.clear();
+        gruposDe_ = pages;
+        MostraGrupos();
+    }
+    if (!pages) {
+        return;
+    }
+    // Entries whose page is final, in production order: parents before their children.
+    const std::vector<report::OutlineEntry> novas =
+        pages->outline().settled(static_cast<int>(grupos_.size()));
+    for (const report::OutlineEntry& entrada : novas) {
+        QTreeWidgetItem* pai = entrada.parent >= 0 && entrada.parent < int(grupos_.size())
+                                   ? grupos_[static_cast<std::size_t>(entrada.parent)]
+                                   : nullptr;
+        auto* item = pai ? new QTreeWidgetItem(pai) : new QTreeWidgetItem(TV_Grupos);
+        item->setText(0, entrada.title);
+        item->setToolTip(0, entrada.title);
+        item->setText(1, QString::number(entrada.page + 1));
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        item->setData(0, Qt::UserRole, static_cast<int>(grupos_.size()));
+        item->setData(0, Qt::UserRole + 1, entrada.top);
+        grupos_.push_back(item);
+        paginasGrupos_.push_back(entrada.page);
+        if (!pai) {
+            item->setExpanded(true);
+        }
+    }
+    if (!novas.empty()) {
+        MostraGrupos();
+        MarcaGrupoDaPagina();
+    }
+}
+
+void TF_Preview::MostraGrupos() {
+    const bool temGrupos = !grupos_.empty();
+    B_Grupos->setEnabled(temGrupos);
+    B_Grupos->setChecked(gruposVisiveis_);
+    TV_Grupos->setVisible(temGrupos && gruposVisiveis_);
+}
+
+void TF_Preview::MarcaGrupoDaPagina() {
+    if (grupos_.empty() || !TV_Grupos->isVisible()) {
+        return;
+    }
+    const int page = ppViewer1->currentPage() - 1;
+    // An entry the user chose on this page stays chosen.
+    if (const QTreeWidgetItem* atual = TV_Grupos->currentItem()) {
+        const int escolhida = atual->data(0, Qt::UserRole).toInt();
+        if (paginasGrupos_[static_cast<std::size_t>(escolhida)] == page) {
+            return;
+        }
+    }
+    // The last entry that starts on this page or before it.
+    for (std::size_t i = paginasGrupos_.size(); i-- > 0;) {
+        if (paginasGrupos_[i] <= page) {
+            TV_Grupos->setCurrentItem(grupos_[i]);
+            TV_Grupos->scrollToItem(grupos_[i]);
+            return;
+        }
+    }
+}
+
+void TF_Preview::B_GruposClick(QObject*) {
+    gruposVisiveis_ = !gruposVisiveis_;
+    DefineGruposVisiveis(gruposVisiveis_);
+    MostraGrupos();
+    MarcaGrupoDaPagina();
+}
+
+void TF_Preview::TV_GruposClick(QObject*) {
+    const QTreeWidgetItem* item = TV_Grupos->currentItem();
+    if (!item) {
+        return;
+    }
+    const int indice = item->data(0, Qt::UserRole).toInt();
+    ppViewer1->goToPage(paginasGrupos_[static_cast<std::size_t>(indice)] + 1);
+    // Where the group starts on its page, in sight.
+    ppViewer1->showArea(QRectF(0, item->data(0, Qt::UserRole + 1).toDouble(), 1, 1));
 }

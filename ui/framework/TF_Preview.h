@@ -13,11 +13,17 @@
 // round from the end to the beginning with a message on the status line; the hit is marked on
 // the page and the box shows "n de m". Esc closes the search (and, with no search open, the
 // window).
+//
+// Groups: the panel "Grupos" beside the page lists the report's outline (report::Outline: cost
+// object, break value, "Resumo Geral" ...) as a tree with each entry's page, filled while the
+// pages are produced; a click or Enter on an entry shows its page. B_Grupos shows or hides the
+// panel; the choice is remembered for the next preview (PreferenciasVisualizacao).
 #include "platform/toolkit/controls/TSpeedButton.h"
 
 #include <QStyle>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -26,10 +32,14 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPrinter;
+class QSplitter;
 class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
 class TNumEdit;
 
 namespace report {
+class PageList;
 class PageSearch;
 class PageView;
 class Report;
@@ -48,6 +58,7 @@ public:
     QWidget* ToolBar1;
     controls::TSpeedButton* B_Sair;
     controls::TSpeedButton* B_Imprime;
+    controls::TSpeedButton* B_Grupos; // checked: the groups panel is shown
     QFrame* ToolButton7;
     QWidget* Panel4;
     QFrame* Panel2;
@@ -66,6 +77,8 @@ public:
     QLineEdit* E_Localizar;
     controls::TSpeedButton* B_OcorrenciaAnterior;
     controls::TSpeedButton* B_ProximaOcorrencia;
+    QSplitter* Splitter1;
+    QTreeWidget* TV_Grupos; // the report's outline: title and page of each entry
     report::PageView* ppViewer1;
     QFrame* Panel1;
     QLabel* L_Status;
@@ -114,6 +127,8 @@ public:
     virtual void E_LocalizarChange(QObject* Sender);
     virtual void B_OcorrenciaAnteriorClick(QObject* Sender);
     virtual void B_ProximaOcorrenciaClick(QObject* Sender);
+    virtual void B_GruposClick(QObject* Sender);
+    virtual void TV_GruposClick(QObject* Sender);
 
     // The search open, or nullptr.
     const report::PageSearch* Busca() const { return busca_.get(); }
@@ -140,11 +155,22 @@ private:
     void MostraContagem();
     void FechaBusca();
 
+    void buildGroupsPanel();
+    void AtualizaGrupos();
+    void MostraGrupos();
+    void MarcaGrupoDaPagina();
+
     report::Report* report_ = nullptr;
     QPrinter* printer_ = nullptr;
     std::unique_ptr<report::PageSearch> busca_;
     Pedido pedido_ = Pedido::Nenhum;
     QTimer* buscaTimer_ = nullptr;
+
+    // The outline entries read so far from the pages shown: their items and pages, by index.
+    std::weak_ptr<const report::PageList> gruposDe_;
+    std::vector<QTreeWidgetItem*> grupos_;
+    std::vector<int> paginasGrupos_;
+    bool gruposVisiveis_ = true;
 };
 
 // The preview window while one is open through the report window base, else nullptr.
