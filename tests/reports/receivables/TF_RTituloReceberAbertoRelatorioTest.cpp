@@ -18,6 +18,7 @@
 #include "tests/reports/receivables/queries/BaseSuite.h"
 #include "tests/support/DialogoImpressao.h"
 #include "tests/support/Espera.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/LeitorPdf.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/framework/FormTestSupport.h"
@@ -512,6 +513,8 @@ TEST_F(RelatorioPelaJanela, ThePreviewsSearchFindsAmountsAsTypedAndWhatThePdfHas
             QDir().mkpath(QStringLiteral(QUIRA_SCREENSHOT_DIR));
             EXPECT_TRUE(
                 preview->grab().save(QStringLiteral(QUIRA_SCREENSHOT_DIR "/preview-busca.png")));
+            const QStringList problemas = testsupport::LayoutProblems(preview);
+            EXPECT_TRUE(problemas.isEmpty()) << problemas.join(QLatin1Char('\n')).toStdString();
             // Enlarged, and the hit found again: scrolled into sight.
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
