@@ -182,7 +182,7 @@ TEST_F(RelatorioPelaJanela, VisualizaOpensThePreviewOnPageOneOfTheLayoutPrinting
             return int(toolkit::mrCancel);
         }
         preview->Generate();
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(!preview->ppViewer1->isGenerating(), 20000); }();
+        [&] { QUIRA_TRY_ASSERT(!preview->ppViewer1->isGenerating()); }();
         paginas = preview->ppViewer1->pageCount();
         status = preview->L_Status->text();
         for (const QString& nome : TExecucaoRelatorio::NomesLayouts()) {
@@ -360,7 +360,7 @@ TEST_F(RelatorioPelaJanela, ThePreviewPrintsThroughTheDialogWithItsPagesOnOffer)
             }
             testsupport::ShowActive(preview);
             preview->Generate();
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(!preview->ppViewer1->isGenerating(), 20000); }();
+            [&] { QUIRA_TRY_ASSERT(!preview->ppViewer1->isGenerating()); }();
             paginasVistas = preview->ppViewer1->pageCount();
             preview->ppViewer1->lastPage();
             paginaMostrada = preview->ppViewer1->currentPage();
