@@ -4,6 +4,8 @@
 // reaches the error handling and the next run works. Imprime, in the window and in the preview,
 // goes through the print dialog: cancelling it changes nothing, a PDF file and a page range can
 // be chosen, and a file that cannot be written is a Portuguese message.
+#include "data/FormatosIdioma.h"
+#include "platform/db/Formatting.h"
 #include "platform/db/TDatabase.h"
 #include "platform/report/PageView.h"
 #include "platform/report/PrintDialogService.h"
@@ -162,13 +164,31 @@ TEST_F(RelatorioPelaJanela, ImprimeGivesTheRunsReportForTheFiltersTyped) {
         const TFiltrosRelatorio filtros = janela_->Filtros();
         EXPECT_EQ(filtros.VisualizaRegioes, QLatin1String(usuario) == QLatin1String("DEMO"));
         EXPECT_EQ(caracteres(texto), caracteres(pelaExecucao(filtros)));
+        // The same bookmarks and title as the run's own PDF.
+        const testsupport::MarcadoresPdf impresso = testsupport::LeMarcadoresPdf(pdf);
+        const testsupport::MarcadoresPdf execucao =
+            testsupport::LeMarcadoresPdf(pasta_.file(QStringLiteral("execucao.pdf")));
+        EXPECT_EQ(impresso.titulo, QStringLiteral("Títulos Receber - Período Vencimento: "
+                                                  "01/01/2026 a 31/01/2026 - Data Base: "
+                                                  "15/02/2026"));
+        EXPECT_FALSE(impresso.marcadores.empty());
+        EXPECT_EQ(testsupport::TextoMarcadores(impresso.marcadores).toStdString(),
+                  testsupport::TextoMarcadores(execucao.marcadores).toStdString());
     }
 }
 
 TEST_F(RelatorioPelaJanela, VisualizaOpensThePreviewOnPageOneOfTheLayoutPrintingChooses) {
+    // The module's formats on this machine, as attaching the module applies them: on a machine
+    // without regional settings, the Portuguese ones.
+    const db::FormatSettingsGuard formatos(FormatosDoComputador(1));
+    const db::FormatSettings& f = db::formatSettings();
+    const QRegularExpression valor(QStringLiteral("^-?\\d{1,3}(%1\\d{3})+%2\\d\\d$")
+                                       .arg(QRegularExpression::escape(f.ThousandSeparator),
+                                            QRegularExpression::escape(f.DecimalSeparator)));
     preencheJaneiro();
     QString layoutVisto;
     int paginas = 0;
+    int valores = 0;
     QString status;
     toolkit::TMessageService::instance().setModalResponder([&](QWidget* w) {
         auto* preview = qobject_cast<TF_Preview*>(w);
@@ -179,6 +199,12 @@ TEST_F(RelatorioPelaJanela, VisualizaOpensThePreviewOnPageOneOfTheLayoutPrinting
         [&] { QTRY_VERIFY_WITH_TIMEOUT(!preview->ppViewer1->isGenerating(), 20000); }();
         paginas = preview->ppViewer1->pageCount();
         status = preview->L_Status->text();
+        for (const QString& texto : preview->ppViewer1->pages()->pageTexts(0)) {
+            valores += valor.match(texto).hasMatch() ? 1 : 0;
+        }
+        QDir().mkpath(QStringLiteral(QUIRA_SCREENSHOT_DIR));
+        preview->resize(1280, 800);
+        preview->grab().save(QStringLiteral(QUIRA_SCREENSHOT_DIR "/visualizacao-valores.png"));
         for (const QString& nome : TExecucaoRelatorio::NomesLayouts()) {
             if (janela_->Execucao->Relatorio(nome).viewer() == preview->ppViewer1) {
                 layoutVisto = nome;
@@ -191,6 +217,7 @@ TEST_F(RelatorioPelaJanela, VisualizaOpensThePreviewOnPageOneOfTheLayoutPrinting
     EXPECT_TRUE(avisos_.isEmpty()) << avisos_.join('|').toStdString();
     EXPECT_TRUE(app_.failures.empty());
     EXPECT_GT(paginas, 0);
+    EXPECT_GT(valores, 0) << "amounts of a thousand and more in the module's format";
     EXPECT_EQ(status, QStringLiteral("Página 1 de %1").arg(paginas));
 
     QString layoutImpresso;
