@@ -68,6 +68,9 @@ struct Page {
     }
 };
 
+// Reading order on a page: top to bottom, then left to right (tops within 0.01 mm are one line).
+bool readsBefore(const Primitive& a, const Primitive& b);
+
 // A single-line text wider than its frame in the layout, and how it was made to show whole: a
 // smaller font size (down to a floor), then a frame grown into the blank room beside it. A text
 // is never cut; `Overlapping` marks one that needed more room than was blank beside it.
@@ -134,6 +137,8 @@ public:
 
     // The text a primitive shows on page `pageIndex` (0-based), page variables resolved.
     QString textOf(const Primitive& item, int pageIndex) const;
+    // The same for an item of `page`, that page `pageIndex` already read.
+    QString textOf(const Page& page, const Primitive& item, int pageIndex) const;
     // All texts of one page in reading order (top to bottom, then left to right).
     QStringList pageTexts(int pageIndex) const;
     void clear();

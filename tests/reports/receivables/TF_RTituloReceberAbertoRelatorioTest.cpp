@@ -3,10 +3,12 @@
 // reach the user with the focus where they say; a database failure while the pages are produced
 // reaches the error handling and the next run works. Imprime, in the window and in the preview,
 // goes through the print dialog: cancelling it changes nothing, a PDF file and a page range can
-// be chosen, and a file that cannot be written is a Portuguese message.
+// be chosen, and a file that cannot be written is a Portuguese message. The preview's search
+// finds an amount typed with the other marks and every occurrence the PDF has.
 #include "data/FormatosIdioma.h"
 #include "platform/db/Formatting.h"
 #include "platform/db/TDatabase.h"
+#include "platform/report/PageSearch.h"
 #include "platform/report/PageView.h"
 #include "platform/report/PrintDialogService.h"
 #include "platform/report/Report.h"
@@ -16,6 +18,7 @@
 #include "reports/receivables/run/TExecucaoRelatorio.h"
 #include "tests/reports/receivables/queries/BaseSuite.h"
 #include "tests/support/DialogoImpressao.h"
+#include "tests/support/Espera.h"
 #include "tests/support/LeitorPdf.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/framework/FormTestSupport.h"
@@ -454,6 +457,84 @@ TEST_F(RelatorioPelaJanela, TheRealDialogOffersAPdfFileAndImprimeWritesTheReport
     }
     EXPECT_TRUE(app_.failures.empty());
     EXPECT_FALSE(janela_->BotaoClicado);
+}
+
+// The preview of the report: Ctrl+F, an amount of the report typed as "6518.67" for
+// "6.518,67" (or "6518,67" for "6,518.67"), then a word; each counted as often as the PDF printed
+// from the preview has it.
+TEST_F(RelatorioPelaJanela, ThePreviewsSearchFindsAmountsAsTypedAndWhatThePdfHas) {
+    preencheJaneiro();
+    const QString pdf = pasta_.file(QStringLiteral("busca.pdf"));
+    QString procurado;
+    QString achado;
+    int valores = -1;
+    int palavras = -1;
+    toolkit::TMessageService::instance().setModalResponder([&](QWidget* w) {
+        auto* preview = qobject_cast<TF_Preview*>(w);
+        if (!preview) {
+            return int(toolkit::mrCancel);
+        }
+        [&] {
+            testsupport::ShowActive(preview);
+            preview->Generate();
+            QUIRA_TRY_ASSERT(!preview->ppViewer1->isGenerating());
+            const auto paginas = preview->ppViewer1->pages();
+            const int ultima = paginas->pageCount() - 1;
+            // The last amount with a group mark the report prints, in the marks of the format
+            // settings, typed without group marks and with the other decimal mark.
+            static const QRegularExpression valor(
+                QStringLiteral("^-?\\d{1,3}([.,]\\d{3})+[.,]\\d\\d$"));
+            for (int pagina = 0; pagina <= ultima; ++pagina) {
+                for (const QString& texto : paginas->pageTexts(pagina)) {
+                    if (valor.match(texto).hasMatch()) {
+                        procurado = texto;
+                    }
+                }
+            }
+            ASSERT_FALSE(procurado.isEmpty());
+            const QChar decimal = procurado.at(procurado.size() - 3);
+            QString digitado = procurado.chopped(3);
+            digitado.remove(QLatin1Char('.')).remove(QLatin1Char(','));
+            digitado += (decimal == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.')) +
+                        procurado.right(2);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+            QTest::keyClicks(preview->E_Localizar, digitado);
+            QUIRA_TRY_ASSERT(preview->Busca() && preview->Busca()->isComplete() &&
+                             preview->Busca()->hasCurrent());
+            const report::PageSearch& busca = *preview->Busca();
+            const auto atual = busca.current();
+            const auto acerto = busca.hitsOn(atual.page).at(static_cast<std::size_t>(atual.index));
+            const auto& pagina = paginas->page(atual.page);
+            achado = paginas->textOf(pagina, pagina.items[acerto.item], atual.page)
+                         .mid(acerto.range.start, acerto.range.length);
+            valores = busca.total();
+            EXPECT_EQ(preview->ppViewer1->currentPage(), atual.page + 1);
+            EXPECT_FALSE(preview->ppViewer1->marks().empty());
+            QDir().mkpath(QStringLiteral(QUIRA_SCREENSHOT_DIR));
+            EXPECT_TRUE(
+                preview->grab().save(QStringLiteral(QUIRA_SCREENSHOT_DIR "/preview-busca.png")));
+
+            dialogo_.ImprimeEmPdf(pdf);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+            QTest::keyClicks(preview->E_Localizar, QStringLiteral("vencimento"));
+            QUIRA_TRY_ASSERT(preview->Busca()->finder().query() == QStringLiteral("vencimento") &&
+                             preview->Busca()->isComplete());
+            palavras = preview->Busca()->total();
+        }();
+        preview->hide();
+        return int(toolkit::mrCancel);
+    });
+    QTest::mouseClick(janela_->B_Visualiza, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(app_.failures.empty());
+    EXPECT_EQ(achado, procurado);
+    const QString texto = testsupport::TextoPdf(pdf);
+    EXPECT_GT(valores, 0);
+    EXPECT_EQ(valores, testsupport::Ocorrencias(texto, procurado));
+    EXPECT_GT(palavras, 0);
+    EXPECT_EQ(palavras, testsupport::Ocorrencias(texto.toLower(), QStringLiteral("vencimento")));
 }
 
 } // namespace
