@@ -1,5 +1,6 @@
 #include "reports/receivables/run/TExecucaoRelatorio.h"
 
+#include "data/U_Funcoes_Library.h"
 #include "platform/db/TQuery.h"
 #include "platform/report/LayoutReader.h"
 #include "platform/report/MemoryDataSource.h"
@@ -161,6 +162,7 @@ void TExecucaoRelatorio::escreveCabecalhos(const TFiltrosRelatorio& filtros) {
 
 report::Report& TExecucaoRelatorio::Prepara(const TFiltrosRelatorio& filtros) {
     TerminaSeparacao();
+    ReabreConexaoInterrompida();
     consultas_.Preparar(filtros);
     escreveCabecalhos(filtros);
     if (!consultas_.AbrirRelatorio()) {
@@ -172,6 +174,7 @@ report::Report& TExecucaoRelatorio::Prepara(const TFiltrosRelatorio& filtros) {
 
 void TExecucaoRelatorio::PreparaSeparacao(const TFiltrosRelatorio& filtros, TSeparacao separacao) {
     TerminaSeparacao();
+    ReabreConexaoInterrompida();
     consultas_.Preparar(filtros, separacao);
     if (!consultas_.AbrirRelatorio()) {
         throw EValidacaoRelatorio::SemDados(

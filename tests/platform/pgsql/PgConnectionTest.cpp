@@ -252,7 +252,15 @@ TEST(PgConnectionOpen, RefusedLoginsSayWhyAndNameTheServerButNeverThePassword) {
     };
     const QString pasta = BancoServidor::pastaServidor();
     const Refusal cases[] = {
+        {banco.nome(), leitor, "senha-errada-99", "usuário ou senha inválidos"},
         {banco.nome(), leitor, "senha-errada-99", "password authentication failed"},
+        {QStringLiteral("postgresql://127.0.0.1:1/quira"), leitor, "senha-errada-99",
+         "(banco quira em 127.0.0.1:1): o servidor recusou a conexão"},
+        // A password inside the name would show in the process list and in messages.
+        {QStringLiteral("postgresql://%1:senha-errada-99@/quira?host=%2").arg(leitor, pasta),
+         leitor, "", "não pode conter a senha"},
+        {QStringLiteral("host=%1 dbname=quira password=senha-errada-99").arg(pasta), leitor, "",
+         "não pode conter a senha"},
         {QStringLiteral("postgresql:///nenhum?host=/nao/existe"), leitor, "senha-errada-99",
          "/nao/existe"},
         {QStringLiteral("host=%1 dbname=quira password=senha-errada-99 port=abc").arg(pasta),

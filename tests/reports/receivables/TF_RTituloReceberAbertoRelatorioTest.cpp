@@ -6,6 +6,8 @@
 // be chosen, and a file that cannot be written is a Portuguese message. The preview's search
 // finds an amount typed with the other marks and every occurrence the PDF has; its groups panel
 // lists the groups the PDF's bookmarks have, each on its page, and a click shows that page.
+#include "data/FormatosIdioma.h"
+#include "platform/db/Formatting.h"
 #include "platform/db/TDatabase.h"
 #include "platform/report/PageSearch.h"
 #include "platform/report/PageView.h"
@@ -168,13 +170,31 @@ TEST_F(RelatorioPelaJanela, ImprimeGivesTheRunsReportForTheFiltersTyped) {
         const TFiltrosRelatorio filtros = janela_->Filtros();
         EXPECT_EQ(filtros.VisualizaRegioes, QLatin1String(usuario) == QLatin1String("DEMO"));
         EXPECT_EQ(caracteres(texto), caracteres(pelaExecucao(filtros)));
+        // The same bookmarks and title as the run's own PDF.
+        const testsupport::MarcadoresPdf impresso = testsupport::LeMarcadoresPdf(pdf);
+        const testsupport::MarcadoresPdf execucao =
+            testsupport::LeMarcadoresPdf(pasta_.file(QStringLiteral("execucao.pdf")));
+        EXPECT_EQ(impresso.titulo, QStringLiteral("Títulos Receber - Período Vencimento: "
+                                                  "01/01/2026 a 31/01/2026 - Data Base: "
+                                                  "15/02/2026"));
+        EXPECT_FALSE(impresso.marcadores.empty());
+        EXPECT_EQ(testsupport::TextoMarcadores(impresso.marcadores).toStdString(),
+                  testsupport::TextoMarcadores(execucao.marcadores).toStdString());
     }
 }
 
 TEST_F(RelatorioPelaJanela, VisualizaOpensThePreviewOnPageOneOfTheLayoutPrintingChooses) {
+    // The module's formats on this machine, as attaching the module applies them: on a machine
+    // without regional settings, the Portuguese ones.
+    const db::FormatSettingsGuard formatos(FormatosDoComputador(1));
+    const db::FormatSettings& f = db::formatSettings();
+    const QRegularExpression valor(QStringLiteral("^-?\\d{1,3}(%1\\d{3})+%2\\d\\d$")
+                                       .arg(QRegularExpression::escape(f.ThousandSeparator),
+                                            QRegularExpression::escape(f.DecimalSeparator)));
     preencheJaneiro();
     QString layoutVisto;
     int paginas = 0;
+    int valores = 0;
     QString status;
     toolkit::TMessageService::instance().setModalResponder([&](QWidget* w) {
         auto* preview = qobject_cast<TF_Preview*>(w);
@@ -185,6 +205,12 @@ TEST_F(RelatorioPelaJanela, VisualizaOpensThePreviewOnPageOneOfTheLayoutPrinting
         [&] { QUIRA_TRY_ASSERT(!preview->ppViewer1->isGenerating()); }();
         paginas = preview->ppViewer1->pageCount();
         status = preview->L_Status->text();
+        for (const QString& texto : preview->ppViewer1->pages()->pageTexts(0)) {
+            valores += valor.match(texto).hasMatch() ? 1 : 0;
+        }
+        QDir().mkpath(QStringLiteral(QUIRA_SCREENSHOT_DIR));
+        preview->resize(1280, 800);
+        preview->grab().save(QStringLiteral(QUIRA_SCREENSHOT_DIR "/visualizacao-valores.png"));
         for (const QString& nome : TExecucaoRelatorio::NomesLayouts()) {
             if (janela_->Execucao->Relatorio(nome).viewer() == preview->ppViewer1) {
                 layoutVisto = nome;
@@ -197,6 +223,7 @@ TEST_F(RelatorioPelaJanela, VisualizaOpensThePreviewOnPageOneOfTheLayoutPrinting
     EXPECT_TRUE(avisos_.isEmpty()) << avisos_.join('|').toStdString();
     EXPECT_TRUE(app_.failures.empty());
     EXPECT_GT(paginas, 0);
+    EXPECT_GT(valores, 0) << "amounts of a thousand and more in the module's format";
     EXPECT_EQ(status, QStringLiteral("Página 1 de %1").arg(paginas));
 
     QString layoutImpresso;
