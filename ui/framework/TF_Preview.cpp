@@ -828,7 +828,6 @@ void TF_Preview::buildGroupsPanel() {
     TV_Grupos->setToolTip(QStringLiteral("Clique num grupo para ir à sua página"));
     TV_Grupos->setUniformRowHeights(true);
     TV_Grupos->setMinimumWidth(120);
-    TV_Grupos->resize(260, TV_Grupos->height());
     QHeaderView* header = TV_Grupos->header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
