@@ -1,11 +1,13 @@
 // Finding a text on the last page of a long receivables report, as the preview's search does:
-// the report (20,000 or 100,000 titles, "Todos", by client, detailed) is produced once, then
+// the report (10,000 or 100,000 titles, "Todos", by client, detailed) is produced once, then
 // the search reads every page from the first in slices of at most 10 ms until it has read the
 // last page and counted its hit. Two queries: the last page's "Página N de N" (a text) and the last
 // amount printed on it, typed with the other decimal mark and without group marks.
 //
-// Counters: pages, pages read per second, the longest slice (ms: the window's longest wait
-// for its events), the number of slices, the pages the report moved to its temporary file.
+// Counters: pages, pages read per second, the longest slice (ms of wall time: the window's
+// longest wait for its events, which includes waiting for the processor on a loaded machine, and
+// ms of the thread's processor time: the search's own work), the number of slices, the pages the
+// report moved to its temporary file.
 // Time is the processor time of the whole search.
 #include "platform/db/Formatting.h"
 #include "platform/report/PageList.h"
@@ -18,23 +20,40 @@
 #include <QRegularExpression>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <map>
+#include <ctime>
 #include <memory>
 
 namespace {
 
 using namespace std::chrono_literals;
 
+// Processor time of this thread in milliseconds.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 struct Relatorio {
+    qint64 titulos = 0;
     std::unique_ptr<testsupport::BaseSuite> suite;
     std::shared_ptr<report::PageList> paginas;
 };
 
-// The report of `titulos` titles, produced once per process and size.
+// The report produced last; released before the application ends.
+Relatorio& ultimo() {
+    static Relatorio feito;
+    return feito;
+}
+
+// The report of `titulos` titles, produced once for the cases of that size (one database
+// connection at a time).
 const Relatorio& relatorio(qint64 titulos) {
-    static std::map<qint64, Relatorio> feitos;
-    Relatorio& feito = feitos[titulos];
-    if (!feito.paginas) {
+    Relatorio& feito = ultimo();
+    if (feito.titulos != titulos) {
+        feito.paginas.reset();
+        feito.suite.reset();
+        feito.titulos = titulos;
         feito.suite = std::make_unique<testsupport::BaseSuite>(
             testsupport::BaseSuite::DemoDeBenchmark(titulos));
         TExecucaoRelatorio execucao;
@@ -72,12 +91,13 @@ QString ultimoValor(const report::PageList& paginas) {
 }
 
 void BM_BuscaAteAUltimaPagina(benchmark::State& state) {
-    const report::PageList& paginas = *relatorio(state.range(0)).paginas;
-    const std::shared_ptr<const report::PageList> lista(relatorio(state.range(0)).paginas);
+    const report::PageList& paginas = *relatorio(state.range(1)).paginas;
+    const std::shared_ptr<const report::PageList> lista(relatorio(state.range(1)).paginas);
     const int total = paginas.pageCount();
     const QString consulta =
-        state.range(1) == 0 ? QStringLiteral("Página %1 de %1").arg(total) : ultimoValor(paginas);
+        state.range(0) == 0 ? QStringLiteral("Página %1 de %1").arg(total) : ultimoValor(paginas);
     double maiorFatia = 0;
+    double maiorFatiaCpu = 0;
     int fatias = 0;
     int naUltima = 0;
     for (auto _ : state) {
@@ -85,10 +105,12 @@ void BM_BuscaAteAUltimaPagina(benchmark::State& state) {
         fatias = 0;
         while (!busca.isComplete()) {
             const auto inicio = std::chrono::steady_clock::now();
+            const double inicioCpu = cpuMs();
             busca.scan(10ms);
             const std::chrono::duration<double, std::milli> fatia =
                 std::chrono::steady_clock::now() - inicio;
             maiorFatia = std::max(maiorFatia, fatia.count());
+            maiorFatiaCpu = std::max(maiorFatiaCpu, cpuMs() - inicioCpu);
             ++fatias;
         }
         naUltima = busca.countOn(total - 1);
@@ -100,13 +122,14 @@ void BM_BuscaAteAUltimaPagina(benchmark::State& state) {
     state.counters["paginas_por_s"] = benchmark::Counter(
         total * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["maior_fatia_ms"] = maiorFatia;
+    state.counters["maior_fatia_cpu_ms"] = maiorFatiaCpu;
     state.counters["fatias"] = fatias;
     state.counters["no_arquivo"] = paginas.spooledPages();
     state.SetLabel(consulta.toStdString());
 }
 BENCHMARK(BM_BuscaAteAUltimaPagina)
-    ->ArgNames({"titulos", "valor"})
-    ->ArgsProduct({{20000, 100000}, {0, 1}})
+    ->ArgNames({"valor", "titulos"})
+    ->ArgsProduct({{0, 1}, {10000, 100000}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Iterations(3);
@@ -125,5 +148,7 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    ultimo().paginas.reset();
+    ultimo().suite.reset();
     return 0;
 }
