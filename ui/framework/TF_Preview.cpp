@@ -41,6 +41,8 @@ const QColor kNavy(0, 0, 128);
 
 // The longest the search reads pages before the window handles its events again.
 constexpr std::chrono::milliseconds kFatiaBusca(10);
+// How often the groups panel takes the new outline entries while pages are produced.
+constexpr std::chrono::milliseconds kIntervaloGrupos(250);
 
 void setBoldColour(QWidget* widget, int pointSize, const QColor& colour) {
     QFont font(QStringLiteral("MS Sans Serif"), pointSize);
@@ -164,11 +166,22 @@ TF_Preview::TF_Preview(QWidget* parent) : QWidget(parent, Qt::Window) {
     };
     connect(ppViewer1, &report::PageView::progress, this, maisPaginas);
     connect(ppViewer1, &report::PageView::statusChanged, this, maisPaginas);
-    // Outline entries come with the pages; the last ones when the production ends.
-    toolkit::ConnectHandler(ppViewer1, &report::PageView::progress, this,
-                            [this] { AtualizaGrupos(); });
-    toolkit::ConnectHandler(ppViewer1, &report::PageView::statusChanged, this,
-                            [this] { AtualizaGrupos(); });
+    // Outline entries come with the pages: read a few times a second while pages are produced
+    // (a tree changed at every page costs more than producing the page), and at the end.
+    gruposTimer_ = new QTimer(this);
+    gruposTimer_->setSingleShot(true);
+    gruposTimer_->setInterval(kIntervaloGrupos);
+    toolkit::ConnectHandler(gruposTimer_, &QTimer::timeout, this, [this] { AtualizaGrupos(); });
+    connect(ppViewer1, &report::PageView::progress, this, [this] {
+        if (!gruposTimer_->isActive()) {
+            gruposTimer_->start();
+        }
+    });
+    toolkit::ConnectHandler(ppViewer1, &report::PageView::statusChanged, this, [this] {
+        if (!ppViewer1->isGenerating()) {
+            AtualizaGrupos();
+        }
+    });
     toolkit::ConnectHandler(TV_Grupos, &QTreeWidget::itemClicked, this,
                             [this] { TV_GruposClick(TV_Grupos); });
     toolkit::ConnectHandler(TV_Grupos, &QTreeWidget::itemActivated, this,
@@ -192,6 +205,7 @@ TF_Preview::~TF_Preview() {
     E_Localizar->removeEventFilter(this);
     Sair1->removeEventFilter(this);
     buscaTimer_->stop();
+    gruposTimer_->stop();
     disconnect(ppViewer1, nullptr, this, nullptr);
     disconnect(E_Localizar, nullptr, this, nullptr);
     disconnect(TV_Grupos, nullptr, this, nullptr);
@@ -831,7 +845,11 @@ void TF_Preview::buildGroupsPanel() {
     QHeaderView* header = TV_Grupos->header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
-    header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    // Page numbers of up to six digits: a fixed width, not measured again at every new entry.
+    header->setSectionResizeMode(1, QHeaderView::Fixed);
+    header->resizeSection(
+        1, TV_Grupos->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) +
+               TV_Grupos->fontMetrics().horizontalAdvance(QStringLiteral("Página")) / 2);
     TV_Grupos->hide();
 }
 

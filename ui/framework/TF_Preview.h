@@ -168,6 +168,7 @@ private:
 
     // The outline entries read so far from the pages shown: their items and pages, by index.
     std::weak_ptr<const report::PageList> gruposDe_;
+    QTimer* gruposTimer_ = nullptr;
     std::vector<QTreeWidgetItem*> grupos_;
     std::vector<int> paginasGrupos_;
     bool gruposVisiveis_ = true;

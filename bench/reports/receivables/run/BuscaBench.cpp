@@ -4,6 +4,12 @@
 // last page and counted its hit. Two queries: the last page's "Página N de N" (a text) and the last
 // amount printed on it, typed with the other decimal mark and without group marks.
 //
+// A second case opens the preview window on the report of 100,000 titles, with and without a
+// search typed while its second page is shown ("Resumo Geral", near the end: the search reads
+// every page while they are produced), and records how long the window waited for its events
+// between two turns of its event loop: the longest wait, the 99th percentile and the waits over
+// 100 ms, and the wall time until the last page and the search's count were done.
+//
 // Counters: pages, pages read per second, the longest slice (ms of wall time: the window's
 // longest wait for its events, which includes waiting for the processor on a loaded machine, and
 // ms of the thread's processor time: the search's own work), the number of slices, the pages the
@@ -12,12 +18,19 @@
 #include "platform/db/Formatting.h"
 #include "platform/report/PageList.h"
 #include "platform/report/PageSearch.h"
+#include "platform/report/PageView.h"
 #include "platform/report/Report.h"
 #include "reports/receivables/run/TExecucaoRelatorio.h"
 #include "tests/reports/receivables/queries/BaseSuite.h"
+#include "ui/framework/TF_Preview.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
@@ -32,6 +45,19 @@ double cpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+TFiltrosRelatorio filtros() {
+    TFiltrosRelatorio f;
+    f.DataInicial = db::EncodeDate(2026, 1, 1);
+    f.DataFinal = db::EncodeDate(2026, 12, 31);
+    f.DataBase = db::EncodeDate(2026, 12, 15);
+    f.Situacao = 2;
+    f.Quebra = 0;
+    f.ChequePre = true;
+    f.VisualizaRegioes = true;
+    f.ResumoIndices = true;
+    return f;
 }
 
 struct Relatorio {
@@ -58,16 +84,7 @@ const Relatorio& relatorio(qint64 titulos) {
             testsupport::BaseSuite::DemoDeBenchmark(titulos));
         TExecucaoRelatorio execucao;
         execucao.GuardaTextos(true);
-        TFiltrosRelatorio f;
-        f.DataInicial = db::EncodeDate(2026, 1, 1);
-        f.DataFinal = db::EncodeDate(2026, 12, 31);
-        f.DataBase = db::EncodeDate(2026, 12, 15);
-        f.Situacao = 2;
-        f.Quebra = 0;
-        f.ChequePre = true;
-        f.VisualizaRegioes = true;
-        f.ResumoIndices = true;
-        feito.paginas = execucao.Prepara(f).produce();
+        feito.paginas = execucao.Prepara(filtros()).produce();
     }
     return feito;
 }
@@ -133,6 +150,59 @@ BENCHMARK(BM_BuscaAteAUltimaPagina)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Iterations(3);
+
+void BM_VisualizacaoComBusca(benchmark::State& state) {
+    const bool comBusca = state.range(0) == 1;
+    relatorio(state.range(1)); // the database and its connection
+    std::vector<qint64> esperas;
+    qint64 total = 0;
+    int paginas = 0;
+    for (auto _ : state) {
+        TExecucaoRelatorio execucao;
+        execucao.GuardaTextos(true);
+        report::Report& r = execucao.Prepara(filtros());
+        TF_Preview preview;
+        esperas.clear();
+        QElapsedTimer relogio;
+        qint64 anterior = 0;
+        bool digitou = false;
+        // Runs at every turn of the window's event loop.
+        QTimer volta;
+        volta.setInterval(0);
+        QObject::connect(&volta, &QTimer::timeout, [&] {
+            const qint64 agora = relogio.elapsed();
+            esperas.push_back(agora - anterior);
+            anterior = agora;
+            if (comBusca && !digitou && preview.ppViewer1->pageCount() >= 2) {
+                digitou = true;
+                QTest::keyClicks(preview.E_Localizar, QStringLiteral("Resumo Geral"));
+            }
+            const bool pronto = preview.Executed && !preview.ppViewer1->isGenerating() &&
+                                (!comBusca || (preview.Busca() && preview.Busca()->isComplete()));
+            if (pronto) {
+                total = agora;
+                paginas = preview.ppViewer1->pageCount();
+                preview.close();
+            }
+        });
+        relogio.start();
+        volta.start();
+        preview.Execute(r);
+    }
+    std::sort(esperas.begin(), esperas.end());
+    state.counters["paginas"] = paginas;
+    state.counters["total_s"] = double(total) / 1000.0;
+    state.counters["maior_espera_ms"] = esperas.empty() ? 0.0 : double(esperas.back());
+    state.counters["p99_espera_ms"] =
+        esperas.empty() ? 0.0 : double(esperas[esperas.size() * 99 / 100]);
+    state.counters["esperas_acima_100ms"] =
+        double(esperas.end() - std::upper_bound(esperas.begin(), esperas.end(), qint64(100)));
+}
+BENCHMARK(BM_VisualizacaoComBusca)
+    ->ArgNames({"busca", "titulos"})
+    ->ArgsProduct({{0, 1}, {10000, 100000}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 } // namespace
 
