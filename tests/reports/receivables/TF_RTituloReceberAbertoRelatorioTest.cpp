@@ -549,6 +549,10 @@ TEST_F(RelatorioPelaJanela, ThePreviewsSearchFindsAmountsAsTypedAndWhatThePdfHas
             EXPECT_EQ(preview->Busca()->current(), atual);
             EXPECT_TRUE(preview->grab().save(
                 QStringLiteral(QUIRA_SCREENSHOT_DIR "/preview-busca-150.png")));
+            preview->resize(1280, 800);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+            EXPECT_TRUE(preview->grab().save(
+                QStringLiteral(QUIRA_SCREENSHOT_DIR "/preview-busca-1280.png")));
 
             dialogo_.ImprimeEmPdf(pdf);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
