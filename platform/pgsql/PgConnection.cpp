@@ -152,8 +152,9 @@ std::unique_ptr<PgConnection> PgConnection::open(const QString& connectionName, 
     // The time limit comes before the name, so that a limit the name sets wins.
     std::vector<const char*> keywords{"connect_timeout", "dbname", "client_encoding",
                                       "application_name", "options"};
-    std::vector<const char*> values{kConnectTimeout, name.constData(), "UTF8", "quira",
-                                    "-c DateStyle=ISO,DMY -c search_path=oracle,pg_catalog,public"};
+    std::vector<const char*> values{
+        kConnectTimeout, name.constData(), "UTF8", "quira",
+        "-c DateStyle=ISO,DMY -c search_path=quira_oracle,oracle,pg_catalog,public"};
     if (!user.isEmpty()) {
         keywords.push_back("user");
         values.push_back(userText.constData());

@@ -17,7 +17,12 @@ PGconn* PgLink::require(const QString& statement) const {
 }
 
 bool PgLink::isOpen() const {
-    return conn_ && PQstatus(conn_.get()) == CONNECTION_OK;
+    if (!conn_ || PQstatus(conn_.get()) != CONNECTION_OK) {
+        return false;
+    }
+    // Reads what the server sent meanwhile without waiting: a session the server ended (its
+    // backend terminated, the server shut down) says so here, before a statement fails on it.
+    return PQconsumeInput(conn_.get()) == 1 && PQstatus(conn_.get()) == CONNECTION_OK;
 }
 
 void PgLink::close() {

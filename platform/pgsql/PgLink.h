@@ -16,6 +16,8 @@ public:
 
     // The open connection; throws EPgError (08003) naming `statement` when it is closed.
     PGconn* require(const QString& statement) const;
+    // Whether the session still stands: also notices, without waiting, a session the server
+    // ended while it was idle.
     bool isOpen() const;
     void close();
 

@@ -5,6 +5,8 @@
 #include "platform/pgsql/PgLink.h"
 #include "platform/pgsql/PgValues.h"
 
+#include <QRegularExpression>
+
 namespace pgsql {
 namespace {
 
@@ -14,6 +16,16 @@ bool typesUnknown(const EPgError& e) {
     const QString& s = e.sqlState();
     return s == QLatin1String("42P18") || s == QLatin1String("42804") ||
            s == QLatin1String("42725") || s == QLatin1String("42883");
+}
+
+// The placeholder (0-based) of "could not determine data type of parameter $n"; -1 otherwise.
+int untypedParameter(const EPgError& e) {
+    static const QRegularExpression which(QStringLiteral("parameter \\$(\\d+)"));
+    if (e.sqlState() != QLatin1String("42P18")) {
+        return -1;
+    }
+    const QRegularExpressionMatch m = which.match(QString::fromUtf8(e.what()));
+    return m.hasMatch() ? m.captured(1).toInt() - 1 : -1;
 }
 
 } // namespace
@@ -52,7 +64,7 @@ PgStatement::~PgStatement() {
 }
 
 std::unique_ptr<db::Cursor> PgStatement::execute(const std::vector<db::Variant>& params) {
-    PGconn* conn = link_->require(text_);
+    link_->require(text_);
     if (int(params.size()) != translation_.parameters) {
         throw EPgError(QStringLiteral("08P01: o comando espera %1 parâmetros e recebeu %2\n")
                                .arg(translation_.parameters)
@@ -66,6 +78,24 @@ std::unique_ptr<db::Cursor> PgStatement::execute(const std::vector<db::Variant>&
             types.push_back(PgParameters::typeForValue(v));
         }
     }
+    // A NULL placeholder that nothing in the statement types ("$1 IS NULL") travels as text.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return run(params, types);
+        } catch (const EPgError& e) {
+            const int untyped = untypedParameter(e);
+            if (!name_.isEmpty() || untyped < 0 || untyped >= int(types.size()) ||
+                types[untyped] != 0 || attempt >= int(types.size())) {
+                throw;
+            }
+            types[untyped] = PgParameters::typeForUntypedNull();
+        }
+    }
+}
+
+std::unique_ptr<db::Cursor> PgStatement::run(const std::vector<db::Variant>& params,
+                                             const std::vector<Oid>& types) {
+    PGconn* conn = link_->require(text_);
     const PgParameters values(params, types);
     if (translation_.returnsRows) {
         const QByteArray cursor = link_->nextName("quira_c");

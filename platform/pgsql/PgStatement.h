@@ -26,6 +26,10 @@ public:
     const QString& serverText() const { return translation_.sql; }
 
 private:
+    // One execution with the placeholders' types.
+    std::unique_ptr<db::Cursor> run(const std::vector<db::Variant>& params,
+                                    const std::vector<Oid>& types);
+
     std::shared_ptr<PgLink> link_;
     QString text_;
     PgTranslation translation_;

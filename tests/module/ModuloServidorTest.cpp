@@ -165,6 +165,8 @@ TEST_F(ModuloServidor, ConexaoMortaNoMeioDoRelatorioVaiAJanelaDeErroEAProximaExe
 
 TEST_F(ModuloServidor, ServidorForaDoArNaReaberturaEhNomeadoNaJanelaDeErro) {
     mata();
+    // The session the server ended while idle is seen as closed before any statement fails.
+    QTRY_VERIFY(!conexao_->isOpen());
     db::TDatabase& banco = *DataModule_Library->Database1;
     const QString servidor = banco.ParamValue(QStringLiteral("SERVER NAME"));
     banco.SetParamValue(QStringLiteral("SERVER NAME"),

@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -227,6 +229,22 @@ TEST_F(PgConnectionTest, KilledBackendFailsTheStatementAndClosesTheConnection) {
     statement.reset();
     // A new connection works.
     EXPECT_EQ(rowsOf(*banco.conecta(), "SELECT count(*) FROM t")[0][0], Variant::integer(10000));
+}
+
+// A session the server ends while it is idle reports itself closed before a statement fails on
+// it, so a caller can open another one first.
+TEST_F(PgConnectionTest, AnIdleSessionTheServerEndedIsSeenClosed) {
+    const qint64 pid = rowsOf(*c, "SELECT pg_backend_pid()")[0][0].toInteger();
+    EXPECT_TRUE(c->isOpen());
+    auto other = banco.conecta();
+    ASSERT_EQ(rowsOf(*other, "SELECT pg_terminate_backend(?)", {Variant::integer(pid)})[0][0],
+              Variant::boolean(true));
+    QDeadlineTimer prazo(20000);
+    while (c->isOpen() && !prazo.hasExpired()) {
+        QThread::msleep(20);
+    }
+    EXPECT_FALSE(c->isOpen());
+    EXPECT_THROW(c->prepare("SELECT 1 FROM DUAL"), db::EDatabaseError);
 }
 
 TEST_F(PgConnectionTest, StatementsOutlivingTheirConnectionFailCleanly) {

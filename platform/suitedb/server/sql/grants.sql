@@ -31,6 +31,8 @@ BEGIN
 END
 $$;
 
+GRANT USAGE ON SCHEMA quira_oracle TO quira_usuarios;
+GRANT EXECUTE ON FUNCTION quira_oracle.dias_entre(timestamp, timestamp) TO quira_usuarios;
 GRANT USAGE ON SCHEMA quira, quira_fin, quira_ven, quira_ger, quira_mat, quira_fis, quira_rh,
     quira_interno, dbms_session, pkg_quira, pkg_erro, pkg_titulo_receber, pkg_cheque_pre,
     pkg_cliente, pkg_inconsistencia_contabil TO quira_usuarios;

@@ -18,6 +18,7 @@
 #include "tests/support/TempDir.h"
 
 #include <QJsonValue>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -63,7 +64,6 @@ struct Figuras {
     QStringList detalhe;
     QStringList resumosGrupo;
     QStringList resumosGerais;
-    QStringList planilha;
 };
 
 // The index summary of each group, opened at the group's first detail row as the report does.
@@ -106,9 +106,9 @@ QStringList resumosDosGrupos(TConsultasRelatorio& consultas, int quebra) {
     return resumos;
 }
 
-QStringList celulasDaPlanilha(const QString& arquivo) {
+QStringList celulasDaPlanilha(const testsupport::PlanilhaLida& planilha) {
     QStringList celulas;
-    for (const testsupport::FolhaLida& folha : testsupport::LePlanilha(arquivo).folhas) {
+    for (const testsupport::FolhaLida& folha : planilha.folhas) {
         for (auto c = folha.celulas.cbegin(); c != folha.celulas.cend(); ++c) {
             const QJsonValue& v = c.value().valor;
             const QString valor = v.isDouble() ? QString::number(std::llround(v.toDouble() * 100))
@@ -119,7 +119,8 @@ QStringList celulasDaPlanilha(const QString& arquivo) {
     return celulas;
 }
 
-// Every figure of one run of `filtros` on the connection `conexao` adopted as "Data_Base".
+// Every figure of one run of `filtros` on the connection `conexao` adopted as "Data_Base", and
+// the run's workbook written to `planilha`.
 Figuras figuras(db::Connection& conexao, const TFiltrosRelatorio& filtros,
                 const QString& planilha) {
     db::TDatabase banco(QStringLiteral("Data_Base"));
@@ -144,21 +145,26 @@ Figuras figuras(db::Connection& conexao, const TFiltrosRelatorio& filtros,
         execucao.Prepara(filtros);
         TPlanilhaRelatorio::Grava(execucao, planilha);
     }
-    f.planilha = celulasDaPlanilha(planilha);
+
     banco.SetHandle(nullptr);
     return f;
 }
 
-// Compared line by line, so that a difference names its place.
+// Compared line by line, so that a difference names its place: the first differing line.
 void comparaLinhas(const char* oque, const QStringList& arquivo, const QStringList& servidor) {
-    ASSERT_EQ(arquivo.size(), servidor.size()) << oque;
-    for (qsizetype i = 0; i < arquivo.size(); ++i) {
-        ASSERT_EQ(arquivo[i].toStdString(), servidor[i].toStdString())
-            << oque << ", line " << i << " of " << arquivo.size();
+    const qsizetype comuns = std::min(arquivo.size(), servidor.size());
+    for (qsizetype i = 0; i < comuns; ++i) {
+        if (arquivo[i] != servidor[i]) {
+            ADD_FAILURE() << oque << ", line " << i << " of " << arquivo.size()
+                          << "\n  file:   " << arquivo[i].toStdString()
+                          << "\n  server: " << servidor[i].toStdString();
+            return;
+        }
     }
+    EXPECT_EQ(arquivo.size(), servidor.size()) << oque << ": lines";
 }
 
-class DoisBancos : public testing::TestWithParam<std::tuple<QString, int, int, int>> {
+class DoisBancos : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         formatoAntes_ = db::formatSettings();
@@ -196,33 +202,53 @@ protected:
 testsupport::SuiteServidor* DoisBancos::suite_ = nullptr;
 db::FormatSettings DoisBancos::formatoAntes_;
 
-TEST_P(DoisBancos, MesmasFigurasAteOCentavo) {
-    const auto [usuario, situacao, quebra, dataBase] = GetParam();
-    const TFiltrosRelatorio f = filtros(usuario, situacao, quebra, dataBase);
-    const Figuras noArquivo =
-        figuras(*suite_->SessaoArquivo(usuario), f, pasta_.file(QStringLiteral("arquivo.xlsx")));
-    const Figuras noServidor =
-        figuras(*suite_->SessaoServidor(usuario), f, pasta_.file(QStringLiteral("servidor.xlsx")));
-    ASSERT_GT(noArquivo.detalhe.size(), 1) << "the case has detail rows";
-    comparaLinhas("detail", noArquivo.detalhe, noServidor.detalhe);
-    comparaLinhas("group summaries", noArquivo.resumosGrupo, noServidor.resumosGrupo);
-    comparaLinhas("general summaries", noArquivo.resumosGerais, noServidor.resumosGerais);
-    comparaLinhas("workbook", noArquivo.planilha, noServidor.planilha);
+// One user and base date per case; every situation and break inside it.
+class FigurasDosDoisBancos : public DoisBancos,
+                             public testing::WithParamInterface<std::tuple<const char*, int>> {};
+
+TEST_P(FigurasDosDoisBancos, MesmasAteOCentavo) {
+    const auto [nome, dataBase] = GetParam();
+    const QString usuario = QString::fromLatin1(nome);
+    auto arquivo = suite_->SessaoArquivo(usuario);
+    auto servidor = suite_->SessaoServidor(usuario);
+    QStringList planilhas; // file, server, file, server, ... in the order of the cases
+    QStringList casos;
+    for (int situacao : {0, 1, 2}) {
+        for (int quebra : {0, 1, 2, 3}) {
+            const QString caso = QStringLiteral("situation %1, break %2").arg(situacao).arg(quebra);
+            SCOPED_TRACE(caso.toStdString());
+            const TFiltrosRelatorio f = filtros(usuario, situacao, quebra, dataBase);
+            casos << caso;
+            planilhas << pasta_.file(QStringLiteral("arquivo-%1-%2.xlsx").arg(situacao).arg(quebra))
+                      << pasta_.file(
+                             QStringLiteral("servidor-%1-%2.xlsx").arg(situacao).arg(quebra));
+            const Figuras noArquivo = figuras(*arquivo, f, planilhas[planilhas.size() - 2]);
+            const Figuras noServidor = figuras(*servidor, f, planilhas.back());
+            ASSERT_GT(noArquivo.detalhe.size(), 1) << "the case has detail rows";
+            comparaLinhas("detail", noArquivo.detalhe, noServidor.detalhe);
+            comparaLinhas("group summaries", noArquivo.resumosGrupo, noServidor.resumosGrupo);
+            comparaLinhas("general summaries", noArquivo.resumosGerais, noServidor.resumosGerais);
+        }
+    }
+    // The workbooks, read back by one reader.
+    const QList<testsupport::PlanilhaLida> lidas = testsupport::LePlanilhas(planilhas);
+    ASSERT_EQ(lidas.size(), planilhas.size());
+    for (qsizetype i = 0; i < casos.size(); ++i) {
+        SCOPED_TRACE(casos[i].toStdString());
+        comparaLinhas("workbook", celulasDaPlanilha(lidas[2 * i]),
+                      celulasDaPlanilha(lidas[2 * i + 1]));
+    }
 }
 
-std::string nomeCaso(const testing::TestParamInfo<DoisBancos::ParamType>& info) {
-    static const char* situacoes[] = {"Pendentes", "Liquidados", "Todos"};
-    static const char* quebras[] = {"Cliente", "Vencimento", "Agente", "EspecieCobranca"};
-    const auto [usuario, situacao, quebra, dataBase] = info.param;
-    return usuario.toStdString() + "_" + situacoes[situacao] + "_" + quebras[quebra] +
-           (dataBase == 0 ? "_Junho" : "_Dezembro");
+std::string nomeCaso(const testing::TestParamInfo<FigurasDosDoisBancos::ParamType>& info) {
+    const auto [usuario, dataBase] = info.param;
+    return std::string(usuario) + (dataBase == 0 ? "_Junho" : "_Dezembro");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, DoisBancos,
-    testing::Combine(testing::Values(QStringLiteral("DEMO"), QStringLiteral("REGIONAL")),
-                     testing::Values(0, 1, 2), testing::Values(0, 1, 2, 3), testing::Values(0, 1)),
-    nomeCaso);
+INSTANTIATE_TEST_SUITE_P(Casos, FigurasDosDoisBancos,
+                         testing::Combine(testing::Values("DEMO", "REGIONAL"),
+                                          testing::Values(0, 1)),
+                         nomeCaso);
 
 // The whole report to PDF: the same pages, word for word, from the server as from the file.
 TEST_F(DoisBancos, PdfDoServidorIgualAoDoArquivo) {
