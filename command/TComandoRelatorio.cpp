@@ -1,5 +1,6 @@
 #include "command/TComandoRelatorio.h"
 
+#include "data/FormatosIdioma.h"
 #include "data/NomeBanco.h"
 #include "data/U_Funcoes_Library.h"
 #include "host/HostSession.h"
@@ -54,7 +55,7 @@ void gravaPdf(report::Report& relatorio, files::ReplacementFile& destino) {
     if (mostra) {
         std::fprintf(stderr, "\n");
     }
-    report::PdfDevice::writeInto(*paginas, destino, relatorio.layout().name);
+    report::PdfDevice::writeInto(*paginas, destino);
 }
 
 void gravaPdf(report::Report& relatorio, const QString& arquivo) {
@@ -243,12 +244,9 @@ int TComandoRelatorio::Executa(const QStringList& argumentos) {
         return falha(QString::fromUtf8(e.what()), Falha);
     }
 
-    // The report's dates as the module writes them, for this run only: the caller's settings
-    // come back when it ends.
-    db::FormatSettings formato = db::formatSettings();
-    formato.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
-    formato.DateSeparator = QLatin1Char('/');
-    const db::FormatSettingsGuard formatoDaExecucao(formato);
+    // The report's amounts and dates as the module writes them (the machine's separators, else
+    // Portuguese ones), for this run only: the caller's settings come back when it ends.
+    const db::FormatSettingsGuard formatoDaExecucao(FormatosDoComputador(1));
     db::TDatabase banco(NomeBanco());
     banco.SetHandle(conexao.get());
     struct Solta {

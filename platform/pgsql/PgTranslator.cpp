@@ -355,6 +355,16 @@ bool isCall(const SignificantTokens& sig, size_t first, size_t last) {
     return sig.at(k + 1).is("(") && sig.closing(k + 1) == last;
 }
 
+// The dollar-quote tag of a DO block: one the body does not contain, so a literal or comment
+// holding "$quira$" cannot end the block early and leave the rest as statements of their own.
+QString dollarTagOutside(const QString& body) {
+    QString tag = QStringLiteral("$quira$");
+    for (int n = 1; body.contains(tag); ++n) {
+        tag = QStringLiteral("$quira%1$").arg(n);
+    }
+    return tag;
+}
+
 } // namespace
 
 PgTranslation translateForServer(const QString& oracleText) {
@@ -403,8 +413,10 @@ PgTranslation translateForServer(const QString& oracleText) {
                 return result;
             }
             if (result.parameters == 0) {
-                result.sql = QStringLiteral("DO $quira$ BEGIN ") + statements.join(u' ') +
-                             QStringLiteral(" END $quira$");
+                const QString body = statements.join(u' ');
+                const QString tag = dollarTagOutside(body);
+                result.sql = QStringLiteral("DO ") + tag + QStringLiteral(" BEGIN ") + body +
+                             QStringLiteral(" END ") + tag;
                 return result;
             }
         }

@@ -22,6 +22,7 @@
 //                                        written without parentheses)
 //   BEGIN call; ... END;               → SELECT call, ... (routines are functions; binds allowed)
 //   BEGIN statements; END; (no binds)  → DO $quira$ BEGIN PERFORM call; statement; END $quira$
+//                                        (the tag numbered, $quira1$..., when the body holds it)
 //   a trailing ';'                     → dropped
 // Comments, string literals and quoted names are copied byte for byte.
 #include <QString>

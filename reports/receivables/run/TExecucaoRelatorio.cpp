@@ -154,6 +154,9 @@ void TExecucaoRelatorio::escreveCabecalhos(const TFiltrosRelatorio& filtros) {
         }
         r.componentWithRole(QString::fromLatin1(papelTitulosBordero)).checked =
             cabecalho.TitulosBordero;
+        // The PDF's title: the report's printed title, the period and the base date.
+        r.setDocumentTitle(r.component(QStringLiteral("lbTitulo")).text + QStringLiteral(" - ") +
+                           cabecalho.PeriodoDataBase);
     }
 }
 

@@ -109,6 +109,14 @@ INSTANTIATE_TEST_SUITE_P(
              "DO $quira$ BEGIN PERFORM PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia(); DELETE "
              "FROM QUIRA_FIS.INCONSISTENCIA_CONTABILIZACAO; END $quira$",
              0, false},
+        // The block's quote tag never occurs in its body, so a literal cannot close it early.
+        Case{"BEGIN a.b; DELETE T WHERE B = '$quira$; DROP TABLE T; --'; END;",
+             "DO $quira1$ BEGIN PERFORM a.b(); DELETE FROM T WHERE B = '$quira$; DROP TABLE T; "
+             "--'; END $quira1$",
+             0, false},
+        Case{"BEGIN a.b; DELETE T /* $quira$ $quira1$ */; END;",
+             "DO $quira2$ BEGIN PERFORM a.b(); DELETE FROM T /* $quira$ $quira1$ */; END $quira2$",
+             0, false},
         Case{"begin\n  a.b(?);\n  c.d(?);\nend;", "SELECT a.b($1), c.d($2)", 2, true},
         // A block with binds that is more than calls goes as written: the server names the fault.
         Case{"BEGIN DELETE T WHERE A = ?; END;", "BEGIN DELETE T WHERE A = ?; END;", 1, false}));
