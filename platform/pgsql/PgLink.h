@@ -19,6 +19,9 @@ struct PgPrepared {
     PgTranslation translation;
     QByteArray name;        // the server's prepared statement; empty: typed at each execution
     std::vector<Oid> types; // the placeholders' types as the server inferred them
+    // Typed at each execution: the placeholders that nothing in the text types, learned from
+    // the server's refusal the first time each was NULL; they travel as text when NULL.
+    mutable std::vector<bool> untypedWhenNull;
 };
 
 class PgLink {

@@ -78,22 +78,28 @@ std::unique_ptr<db::Cursor> PgStatement::execute(const std::vector<db::Variant>&
     }
     std::vector<Oid> types = prepared_->types;
     const bool typedByValues = prepared_->name.isEmpty();
+    std::vector<bool>& untyped = prepared_->untypedWhenNull;
     if (typedByValues) {
-        for (const db::Variant& v : params) {
-            types.push_back(PgParameters::typeForValue(v));
+        untyped.resize(params.size(), false);
+        for (size_t i = 0; i < params.size(); ++i) {
+            types.push_back(untyped[i] && params[i].isNull()
+                                ? PgParameters::typeForUntypedNull()
+                                : PgParameters::typeForValue(params[i]));
         }
     }
-    // A NULL placeholder that nothing in the statement types ("$1 IS NULL") travels as text.
+    // A NULL placeholder that nothing in the statement types ("$1 IS NULL") travels as text;
+    // the text remembers it for its later executions.
     for (int attempt = 0;; ++attempt) {
         try {
             return run(params, types);
         } catch (const EPgError& e) {
-            const int untyped = untypedParameter(e);
-            if (!typedByValues || untyped < 0 || untyped >= int(types.size()) ||
-                types[untyped] != 0 || attempt >= int(types.size())) {
+            const int which = untypedParameter(e);
+            if (!typedByValues || which < 0 || which >= int(types.size()) || types[which] != 0 ||
+                attempt >= int(types.size())) {
                 throw;
             }
-            types[untyped] = PgParameters::typeForUntypedNull();
+            types[which] = PgParameters::typeForUntypedNull();
+            untyped[which] = true;
         }
     }
 }
