@@ -12,7 +12,7 @@
 // The server: QUIRA_BENCH_PG names one (a database the account may connect to, such as
 // postgresql://db1/postgres; the account, from PGUSER and PGPASSWORD or ~/.pgpass, needs CREATEDB
 // and CREATEROLE); else a throwaway server is started in a temporary folder
-// (scripts/pg-test-server.sh) and stopped at the end. A suite database per size
+// (scripts/pg-test-server.sh) and stopped at the end (a socket folder /tmp/quira-bench-pg-<pid>). A suite database per size
 // (quira_bench_<titles>) is installed on first use and kept on a server of one's own; the file
 // is BaseSuite::DemoDeBenchmark's. Run one size at a time, for example
 // --benchmark_filter='/100000/'.
@@ -55,8 +55,9 @@ public:
         if (!nome_.isEmpty()) {
             return;
         }
-        pasta_.emplace(QDir::tempPath() + QStringLiteral("/quira-bench-pg-XXXXXX"));
-        pastaServidor_ = pasta_->filePath(QStringLiteral("pg"));
+        // The script makes the folder and gives it to the server's system user.
+        pastaServidor_ = QStringLiteral("/tmp/quira-bench-pg-%1").arg(getpid());
+        proprio_ = true;
         QProcess inicio;
         inicio.start(QStringLiteral(QUIRA_PG_TEST_SERVER),
                      {QStringLiteral("start"), pastaServidor_});
@@ -73,7 +74,7 @@ public:
         senha_ = QString::fromUtf8(senha.readAll()).trimmed();
     }
     ~Servidor() {
-        if (pasta_) {
+        if (proprio_) {
             QProcess parada;
             parada.start(QStringLiteral(QUIRA_PG_TEST_SERVER),
                          {QStringLiteral("stop"), pastaServidor_});
@@ -121,7 +122,7 @@ public:
     // Processor time of the server's processes so far (seconds), when this program started it:
     // the postmaster with the children it reaped, and the children still running.
     std::optional<double> cpu() const {
-        if (!pasta_) {
+        if (!proprio_) {
             return std::nullopt;
         }
         QFile pid(pastaServidor_ + QStringLiteral("/data/postmaster.pid"));
@@ -160,7 +161,7 @@ public:
     }
 
 private:
-    std::optional<QTemporaryDir> pasta_;
+    bool proprio_ = false;
     QString pastaServidor_;
     QString nome_;
     QString usuario_;

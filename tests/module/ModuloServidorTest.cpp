@@ -13,6 +13,7 @@
 #include "platform/toolkit/Handlers.h"
 #include "platform/toolkit/TMessageService.h"
 #include "reports/receivables/TF_RTituloReceberAberto.h"
+#include "tests/support/Espera.h"
 #include "tests/support/SessaoSuite.h"
 #include "tests/support/SuiteServidor.h"
 #include "ui/errors/TF_Erro.h"
@@ -61,7 +62,7 @@ protected:
         modulo::Ex_F_RTituloReceberAberto(false);
         janela_ = F_RTituloReceberAberto;
         ASSERT_NE(janela_, nullptr);
-        QTRY_VERIFY(janela_->isVisible());
+        QUIRA_TRY_ASSERT(janela_->isVisible());
         TFiltrosRelatorio f = janela_->Filtros();
         f.DataInicial = db::EncodeDate(2025, 1, 1);
         f.DataFinal = db::EncodeDate(2026, 12, 31);
@@ -166,7 +167,7 @@ TEST_F(ModuloServidor, ConexaoMortaNoMeioDoRelatorioVaiAJanelaDeErroEAProximaExe
 TEST_F(ModuloServidor, ServidorForaDoArNaReaberturaEhNomeadoNaJanelaDeErro) {
     mata();
     // The session the server ended while idle is seen as closed before any statement fails.
-    QTRY_VERIFY(!conexao_->isOpen());
+    QUIRA_TRY_ASSERT(!conexao_->isOpen());
     db::TDatabase& banco = *DataModule_Library->Database1;
     const QString servidor = banco.ParamValue(QStringLiteral("SERVER NAME"));
     banco.SetParamValue(QStringLiteral("SERVER NAME"),

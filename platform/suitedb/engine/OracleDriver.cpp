@@ -12,8 +12,8 @@ namespace suitedb {
 namespace {
 
 const char* const kPasswordPlaces =
-    "a variável de ambiente QUIRA_DB_PASSWORD, a linha database_password= do arquivo de "
-    "configuração (modo 600) ou o arquivo ~/.pgpass";
+    "na variável de ambiente QUIRA_DB_PASSWORD, na linha database_password= do arquivo de "
+    "configuração (modo 600) ou no arquivo ~/.pgpass";
 
 // The login password of a server user: the PASSWORD parameter, else the configured one (the
 // environment, then the configuration file); empty leaves it to ~/.pgpass.
@@ -34,7 +34,7 @@ std::unique_ptr<db::Connection> openServer(const QString& name, const QStringLis
         throw pgsql::EPgError(
             QStringLiteral("08001: não foi possível conectar ao servidor de banco de dados (%1): "
                            "o nome do servidor não pode conter a senha, que ficaria visível na "
-                           "lista de processos e nas mensagens; a senha vai em %2")
+                           "lista de processos e nas mensagens; a senha vai %2")
                 .arg(pgsql::PgConnection::describeServer(name), QString::fromUtf8(kPasswordPlaces)),
             QStringLiteral("08001"));
     }
@@ -48,7 +48,7 @@ std::unique_ptr<db::Connection> openServer(const QString& name, const QStringLis
             QString::fromUtf8(e.what()).contains(QLatin1String("no password supplied"))) {
             throw pgsql::EPgError(
                 QString::fromUtf8(e.what()) +
-                    QStringLiteral(" (a senha vai em %1)").arg(QString::fromUtf8(kPasswordPlaces)),
+                    QStringLiteral(" (a senha vai %1)").arg(QString::fromUtf8(kPasswordPlaces)),
                 e.sqlState());
         }
         throw;

@@ -128,8 +128,10 @@ void TManipuladoresBandas::liga() {
 
 void TManipuladoresBandas::RelatorioBeforePrint() {
     const TFiltrosRelatorio& filtros = consultas_.Filtros();
-    // Every production starts comparing with no title, also a second print of one run.
+    // Every production starts comparing with no title, also a second print of one run; key 1
+    // was emptied when the run (or the split's part) was prepared.
     ultimoTitulo_ = 0;
+    indicesEstagiados_.clear();
 
     const bool abatimento = filtros.ImprimirAbatimento;
     for (report::Component* c : abatimento_) {
@@ -195,9 +197,10 @@ void TManipuladoresBandas::DetailBandBeforePrint() {
 void TManipuladoresBandas::DetailBandAfterPrint() {
     db::TQuery& q = consultas_.Q_Relatorio();
     if (detalhado_) {
-        InsereClausulaIn(
-            chaveEstagio::Indices,
-            db::Variant::number(q.FieldByName(QStringLiteral("Codigo_Indice")).AsFloat()));
+        const double indice = q.FieldByName(QStringLiteral("Codigo_Indice")).AsFloat();
+        if (indicesEstagiados_.insert(indice).second) {
+            InsereClausulaIn(chaveEstagio::Indices, db::Variant::number(indice));
+        }
     }
     ultimoTitulo_ = q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
 }
