@@ -152,9 +152,11 @@ std::unique_ptr<PgConnection> PgConnection::open(const QString& connectionName, 
     // The time limit comes before the name, so that a limit the name sets wins.
     std::vector<const char*> keywords{"connect_timeout", "dbname", "client_encoding",
                                       "application_name", "options"};
+    // No JIT compilation: the module's statements are long texts over a few hundred thousand
+    // rows, where compiling their expressions costs seconds and saves less.
     std::vector<const char*> values{
         kConnectTimeout, name.constData(), "UTF8", "quira",
-        "-c DateStyle=ISO,DMY -c search_path=quira_oracle,oracle,pg_catalog,public"};
+        "-c DateStyle=ISO,DMY -c search_path=quira_oracle,oracle,pg_catalog,public -c jit=off"};
     if (!user.isEmpty()) {
         keywords.push_back("user");
         values.push_back(userText.constData());

@@ -29,15 +29,16 @@ BEGIN
 END
 $$;
 
--- The owner's temporary table `nome` of this session, created when missing; refused when a
--- table of another owner holds the name.
-CREATE FUNCTION quira_interno.tabela_da_sessao(nome text) RETURNS oid
+-- The owner's temporary table `nome` of this session, created when missing with the columns
+-- `colunas` (a constant of the suite's routines, never a user's text); refused when a table of
+-- another owner holds the name.
+CREATE FUNCTION quira_interno.tabela_da_sessao(nome text, colunas text DEFAULT '') RETURNS oid
 LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     tabela oid := to_regclass('pg_temp.' || quote_ident(nome));
 BEGIN
     IF tabela IS NULL THEN
-        EXECUTE format('CREATE TEMPORARY TABLE %I ()', nome);
+        EXECUTE format('CREATE TEMPORARY TABLE %I (%s)', nome, colunas);
         tabela := to_regclass('pg_temp.' || quote_ident(nome));
     END IF;
     IF (SELECT c.relowner FROM pg_class c WHERE c.oid = tabela) <> 'quira_dono'::regrole THEN

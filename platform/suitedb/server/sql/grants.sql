@@ -45,7 +45,7 @@ GRANT EXECUTE ON FUNCTION quira_interno.exige_papel(),
     quira_interno.valores_titulo(double precision, timestamp),
     quira_interno.valores_cheque(double precision, timestamp),
     quira_interno.chave_valores(double precision, timestamp),
+    quira_interno.chave_lote(timestamp),
+    quira_interno.valores_titulo_lido(double precision),
     quira_interno.valores_titulo_guardados(double precision, timestamp),
-    quira_interno.valores_cheque_guardados(double precision, timestamp),
-    quira_interno.valor_atualizado(quira_interno.valores_documento, timestamp),
-    quira_interno.encargo(double precision, timestamp, text) TO quira_usuarios;
+    quira_interno.valores_cheque_guardados(double precision, timestamp) TO quira_usuarios;

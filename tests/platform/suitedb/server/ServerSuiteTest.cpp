@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -152,9 +153,10 @@ TEST_F(ServerSuiteTest, SameSeedGivesTheSameRowsOnBothBackends) {
     EXPECT_GT(scalar(*server, "SELECT COUNT(*) FROM QUIRA_FIN.TITULO_RECEBER").toInteger(), 0);
 }
 
-// Every amount routine gives the embedded routine's amount, to the cent, for every document.
+// Every amount routine gives the embedded routine's amount, to the cent, for every document:
+// worked out title by title (a statement that asks for few titles) and read from the pass over
+// every title (a statement that asks for many; threshold 0 makes its first call run the pass).
 TEST_F(ServerSuiteTest, RoutinesGiveTheEmbeddedAmounts) {
-    const auto server = session(QStringLiteral("DEMO"));
     const auto file = embedded(QStringLiteral("DEMO"));
     const QString titles = QStringLiteral(
         "SELECT T.SEQUENCIAL_TITULO_RECEBER, "
@@ -185,20 +187,92 @@ TEST_F(ServerSuiteTest, RoutinesGiveTheEmbeddedAmounts) {
         lines.sort();
         return lines;
     };
-    int nonZero = 0;
-    for (const QDate date : {QDate(2026, 3, 31), QDate(2026, 12, 15)}) {
-        const std::vector<db::Variant> six(6, db::Variant::date(date));
-        const QStringList onServer = text(rows(*server, titles, six));
-        const QStringList inFile = text(rows(*file, titles, six));
-        ASSERT_EQ(onServer.size(), demoOptions().titles);
-        for (qsizetype i = 0; i < onServer.size(); ++i) {
-            EXPECT_EQ(onServer[i], inFile[i]) << date.toString(Qt::ISODate).toStdString();
-            nonZero += onServer[i].section('|', 4, 6) != QLatin1String("0|0|0") ? 1 : 0;
+    for (const char* threshold : {"1000000", "0"}) {
+        SCOPED_TRACE(threshold);
+        const auto server = session(QStringLiteral("DEMO"));
+        rows(*server,
+             QStringLiteral("SELECT set_config('quira_interno.limiar_titulos', ?, false) "
+                            "FROM DUAL"),
+             {db::Variant::text(QString::fromLatin1(threshold))});
+        int nonZero = 0;
+        for (const QDate date : {QDate(2026, 3, 31), QDate(2026, 12, 15)}) {
+            const std::vector<db::Variant> six(6, db::Variant::date(date));
+            const QStringList onServer = text(rows(*server, titles, six));
+            const QStringList inFile = text(rows(*file, titles, six));
+            ASSERT_EQ(onServer.size(), demoOptions().titles);
+            for (qsizetype i = 0; i < onServer.size(); ++i) {
+                EXPECT_EQ(onServer[i], inFile[i]) << date.toString(Qt::ISODate).toStdString();
+                nonZero += onServer[i].section('|', 4, 6) != QLatin1String("0|0|0") ? 1 : 0;
+            }
+            const std::vector<db::Variant> three(3, db::Variant::date(date));
+            EXPECT_EQ(text(rows(*server, cheques, three)), text(rows(*file, cheques, three)));
         }
-        const std::vector<db::Variant> three(3, db::Variant::date(date));
-        EXPECT_EQ(text(rows(*server, cheques, three)), text(rows(*file, cheques, three)));
+        EXPECT_GT(nonZero, 10); // fines, interest and discounts are exercised
     }
-    EXPECT_GT(nonZero, 10); // fines, interest and discounts are exercised
+}
+
+// The amounts a statement kept for every title are that statement's: a receipt entered before
+// the next statement of the same session counts in it. An unknown title has no amounts.
+TEST_F(ServerSuiteTest, ReceiptEnteredBetweenStatementsCounts) {
+    const auto server = session(QStringLiteral("DEMO"));
+    rows(*server, QStringLiteral("SELECT set_config('quira_interno.limiar_titulos', '0', false) "
+                                 "FROM DUAL"));
+    const db::Variant date = db::Variant::date(QDate(2026, 12, 15));
+    const QString open = QStringLiteral(
+        "SELECT T.SEQUENCIAL_TITULO_RECEBER, "
+        "QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, ?), "
+        "QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO(T.SEQUENCIAL_TITULO_RECEBER, ?) "
+        "FROM QUIRA_FIN.TITULO_RECEBER T ORDER BY 1");
+    const auto amounts = [&] {
+        std::map<qint64, std::pair<qint64, qint64>> byTitle; // cents open, received
+        for (const auto& r : rows(*server, open, {date, date})) {
+            byTitle[r[0].toInteger()] = {std::llround(r[1].toDouble() * 100),
+                                         std::llround(r[2].toDouble() * 100)};
+        }
+        return byTitle;
+    };
+    const auto before = amounts();
+    const auto chosen = std::find_if(before.begin(), before.end(),
+                                     [](const auto& t) { return t.second.first > 1000; });
+    ASSERT_NE(chosen, before.end());
+    const qint64 title = chosen->first;
+
+    const auto admin = server_->conecta();
+    // The receipt goes again at the end, for the tests that follow in the same process.
+    struct Receipt {
+        db::Connection& admin;
+        ~Receipt() {
+            try {
+                admin
+                    .prepare(QStringLiteral("DELETE FROM quira_fin.recebimento_titulo "
+                                            "WHERE sequencial_recebimento = 987654321"))
+                    ->execute({});
+            } catch (const std::exception&) {
+                ADD_FAILURE() << "the test's receipt could not be removed";
+            }
+        }
+    } receipt{*admin};
+    admin
+        ->prepare(
+            QStringLiteral("INSERT INTO quira_fin.recebimento_titulo (sequencial_recebimento, "
+                           "sequencial_titulo_receber, data, valor_bruto, valor_liquido) "
+                           "VALUES (987654321, ?, TIMESTAMP '2026-12-14 10:00:00', 7.25, 7.25)"))
+        ->execute({db::Variant::integer(title)});
+
+    const auto after = amounts();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.at(title).first, chosen->second.first - 725);
+    EXPECT_EQ(after.at(title).second, chosen->second.second + 725);
+    for (const auto& [id, values] : before) {
+        if (id != title) {
+            EXPECT_EQ(after.at(id), values) << id;
+        }
+    }
+    EXPECT_TRUE(scalar(*server,
+                       QStringLiteral("SELECT QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(?, ?) "
+                                      "FROM DUAL"),
+                       {db::Variant::integer(999999999), date})
+                    .isNull());
 }
 
 TEST_F(ServerSuiteTest, StatementsBeforeTheRoleAreRefused) {
