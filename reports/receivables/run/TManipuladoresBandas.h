@@ -10,6 +10,7 @@
 // layout's band numbering: layout n binds ppHeaderBand<n>BeforePrint, ppDetailBand<n>...,
 // ppGroupFooterBand<3n-2> (break), ppGroupFooterBand<3n> (title), ppSummaryBand<4n>.
 #include <QString>
+#include <set>
 #include <vector>
 
 class TConsultasRelatorio;
@@ -56,6 +57,8 @@ private:
     TConsultasRelatorio& consultas_;
     // Title id of the last printed detail row; every production starts with none.
     double ultimoTitulo_ = 0;
+    // Indexes staged for the quotations by this production.
+    std::set<double> indicesEstagiados_;
     bool logoCarregado_ = false;
 
     // Looked up once: the handlers run on every row.
