@@ -308,6 +308,12 @@ TResultado Separa(TExecucaoRelatorio& execucao, const TFiltrosRelatorio& filtros
     soma(resultado.abertoForaPorIndice, semCodigo.abertoPorIndice);
     soma(resultado.abertoForaPorIndice, semCnpj.abertoPorIndice);
 
+    // The files' rows in the order they are produced: the abatement lists are read ahead in it.
+    std::vector<int> ordem;
+    for (const Item& item : itens) {
+        ordem.insert(ordem.end(), item.entidade->linhas.begin(), item.entidade->linhas.end());
+    }
+    execucao.Consultas().DefineOrdemDeLeitura(std::move(ordem));
     // Each file's failure, written by the drawing thread; read once the queue is finished.
     std::vector<QString> falhaDoArquivo(itens.size());
     std::vector<TExtrato> extratos;

@@ -215,6 +215,8 @@ void TConsultasRelatorio::atribuiTextos(const TFiltrosRelatorio& filtros) {
     abatimentos_.Esquece();
     loteAbatimentos_.clear();
     lotesAbatimento_ = 0;
+    ordemDeLeitura_.clear();
+    posicaoNaOrdem_.clear();
     parte_ = 0;
     quebraNoTexto_ = false;
     gruposAntesDaPassagem_ = 0;
@@ -642,9 +644,21 @@ void TConsultasRelatorio::AbrirAbatimento() {
     abatimentos_.Seleciona({titulo});
 }
 
-// The batch: the title asked for, then the titles of the next rows of the detail that carry an
-// abatement, fetching rows as needed. The look-ahead stops at a batch's worth of titles or of
-// rows, so a batch costs about the same whatever the report.
+void TConsultasRelatorio::DefineOrdemDeLeitura(std::vector<int> linhas) {
+    ordemDeLeitura_ = std::move(linhas);
+    posicaoNaOrdem_.clear();
+    for (std::size_t i = 0; i < ordemDeLeitura_.size(); ++i) {
+        const auto linha = std::size_t(ordemDeLeitura_[i]);
+        if (linha >= posicaoNaOrdem_.size()) {
+            posicaoNaOrdem_.resize(linha + 1, -1);
+        }
+        posicaoNaOrdem_[linha] = int(i);
+    }
+}
+
+// The batch: the title asked for, then the titles of the rows read next that carry an abatement,
+// fetching rows as needed. The look-ahead stops at a batch's worth of titles or of rows, so a
+// batch costs about the same whatever the report.
 void TConsultasRelatorio::carregaLoteAbatimentos(double titulo) {
     const int porLote = ajustes_.titulosPorLote;
     const int linhasAdiante = 50 * porLote;
@@ -654,7 +668,21 @@ void TConsultasRelatorio::carregaLoteAbatimentos(double titulo) {
         relatorio_.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).Index();
     const int campoAbatimento = relatorio_.FieldByName(QStringLiteral("ABATIMENTO")).Index();
     const int atual = relatorio_.RecNo() - 1;
-    for (int r = atual + 1; r <= atual + linhasAdiante && int(titulos.size()) < porLote; ++r) {
+    const bool emOrdem = !ordemDeLeitura_.empty();
+    // Where the current row is in the reading order; a row outside it looks ahead at nothing.
+    int posicao = atual;
+    if (emOrdem) {
+        posicao =
+            std::size_t(atual) < posicaoNaOrdem_.size() ? posicaoNaOrdem_[std::size_t(atual)] : -1;
+        if (posicao < 0) {
+            posicao = int(ordemDeLeitura_.size());
+        }
+    }
+    for (int k = posicao + 1; k <= posicao + linhasAdiante && int(titulos.size()) < porLote; ++k) {
+        if (emOrdem && k >= int(ordemDeLeitura_.size())) {
+            break;
+        }
+        const int r = emOrdem ? ordemDeLeitura_[std::size_t(k)] : k;
         if (r >= relatorio_.FetchedCount() &&
             (relatorio_.AllFetched() || relatorio_.FetchMore(TitulosPorLote) == 0)) {
             break;

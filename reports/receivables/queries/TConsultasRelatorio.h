@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 // A run of the whole report, or of every client or agent at once (the split into one report
 // per client or agent).
@@ -131,6 +132,10 @@ public:
     }
     // How many batches the run has read so far.
     int LotesAbatimento() const { return lotesAbatimento_; }
+    // The order in which the report reads the detail's rows, where it is not the detail's own (a
+    // split reads each client's or agent's rows in turn): the batches look ahead in that order.
+    // Empty: the detail's order. A new preparation forgets it.
+    void DefineOrdemDeLeitura(std::vector<int> linhas);
 
     // Which summaries got their blocks and bordereau at their first open since the last
     // preparation (later opens of a run keep them).
@@ -179,6 +184,8 @@ private:
     TResumosPorQuebra abatimentos_;              // by title, one batch at a time
     std::unordered_set<double> loteAbatimentos_; // the titles of the batch read last
     int lotesAbatimento_ = 0;
+    std::vector<int> ordemDeLeitura_; // rows in the order they are read; empty: the detail's
+    std::vector<int> posicaoNaOrdem_; // each row's place in ordemDeLeitura_, -1 when absent
     struct {
         bool numaPassagem = true;
         int linhasPassagemImediata = 10000;

@@ -205,6 +205,7 @@ void TExecucaoRelatorio::TerminaSeparacao() {
         return;
     }
     fonteRelatorio_->setRows(nullptr);
+    consultas_.DefineOrdemDeLeitura({});
     linhasParte_ = nullptr;
     resumoPorDocumento_.reset();
     linhasResumoPorParte_.clear();

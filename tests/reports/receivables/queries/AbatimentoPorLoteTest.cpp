@@ -152,6 +152,47 @@ TEST_P(AbatimentoPorLote, IgualAListaDeCadaTitulo) {
     EXPECT_LT(c.LotesAbatimento(), int(ordem.size()) / 2);
 }
 
+// A split reads each client's rows in turn, not in the detail's order: the batches look ahead in
+// the order given, so they still serve several titles each, and every list is the title's.
+TEST_F(AbatimentoPorLote, NaOrdemDeLeituraDada) {
+    testsupport::BaseSuite base(arquivo_);
+    TConsultasRelatorio c;
+    c.DefineTitulosPorLote(5);
+    c.GuardaTextos(true);
+    TFiltrosRelatorio f;
+    f.DataInicial = db::EncodeDate(2025, 6, 1);
+    f.DataFinal = db::EncodeDate(2026, 12, 31);
+    f.DataBase = db::EncodeDate(2026, 10, 31);
+    f.Situacao = 2;
+    f.VisualizaRegioes = true;
+    c.Preparar(f);
+    ASSERT_TRUE(c.AbrirRelatorio());
+    db::TQuery& q = c.Q_Relatorio();
+    const int abatimento = q.FieldByName(QStringLiteral("ABATIMENTO")).Index();
+    // Every other row from the end, then the rest from the start.
+    std::vector<int> ordem;
+    for (int r = q.RecordCount() - 1; r >= 0; r -= 2) {
+        ordem.push_back(r);
+    }
+    for (int r = q.RecordCount() % 2 == 0 ? 0 : 1; r < q.RecordCount(); r += 2) {
+        ordem.push_back(r);
+    }
+    c.DefineOrdemDeLeitura(ordem);
+    int pedidos = 0;
+    for (int r : ordem) {
+        if (q.Value(r, abatimento).toDouble() <= 0) {
+            continue;
+        }
+        ++pedidos;
+        q.SetRecNo(r + 1);
+        QStringList colunas;
+        const Linhas esperadas = porTitulo(c, colunas);
+        EXPECT_EQ(doLote(c, colunas), esperadas) << "row " << r;
+    }
+    ASSERT_GT(pedidos, 20);
+    EXPECT_LT(c.LotesAbatimento(), pedidos / 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Casos, AbatimentoPorLote,
                          testing::Values(Caso{"TodosComCheques", "DEMO", 2, true, false},
                                          Caso{"PendentesRestrito", "REGIONAL", 0, false, false},
