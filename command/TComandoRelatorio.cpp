@@ -1,15 +1,16 @@
 #include "command/TComandoRelatorio.h"
 
+#include "data/FormatosIdioma.h"
 #include "data/NomeBanco.h"
 #include "data/U_Funcoes_Library.h"
 #include "host/HostSession.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Formatting.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
 #include "platform/files/ReplacementFile.h"
 #include "platform/report/PdfDevice.h"
 #include "platform/report/Report.h"
-#include "platform/suitedb/engine/EngineConnection.h"
 #include "reports/receivables/command/EArquivoFiltros.h"
 #include "reports/receivables/command/FiltrosArquivo.h"
 #include "reports/receivables/command/SeparacaoRelatorio.h"
@@ -59,7 +60,7 @@ std::shared_ptr<report::PageList> produz(report::Report& relatorio) {
 
 // Produces the pages and writes them into the opened target.
 void gravaPdf(report::Report& relatorio, files::ReplacementFile& destino) {
-    report::PdfDevice::writeInto(*produz(relatorio), destino, relatorio.layout().name);
+    report::PdfDevice::writeInto(*produz(relatorio), destino);
 }
 
 struct Opcoes {
@@ -81,8 +82,11 @@ std::optional<int> leArgumentos(const QStringList& argumentos, Opcoes& o) {
     parser.setApplicationDescription(
         QStringLiteral("Writes the receivables report without its window."));
     parser.addHelpOption();
-    parser.addOption({"db", "Suite database file (default: the demo database).", "FILE"});
-    parser.addOption({"user", "Database user.", "NAME", "DEMO"});
+    parser.addOption({"db",
+                      "Suite database: a file, or a server postgresql://host[:port]/database "
+                      "(default: database_server= of the configuration, else the demo database).",
+                      "NAME"});
+    parser.addOption({"user", "Database user (default: database_user=, else DEMO).", "NAME"});
     parser.addOption({"company", "Current company code.", "N", "1"});
     parser.addOption({"filters", "Saved filters (JSON) to start from.", "FILE"});
     parser.addOption({"pdf", "Write the report as a PDF file.", "FILE"});
@@ -224,10 +228,10 @@ int TComandoRelatorio::Executa(const QStringList& argumentos) {
         }
     }
 
-    std::unique_ptr<suitedb::EngineConnection> conexao;
+    std::unique_ptr<db::Connection> conexao;
     try {
         host::HostOptions opcoes;
-        opcoes.user = o.usuario;
+        opcoes.user = host::chooseUser(o.usuario);
         opcoes.company = o.empresa;
         bool criado = false;
         opcoes.database = host::chooseDatabase(o.db, &criado);
@@ -239,12 +243,9 @@ int TComandoRelatorio::Executa(const QStringList& argumentos) {
         return falha(QString::fromUtf8(e.what()), Falha);
     }
 
-    // The report's dates as the module writes them, for this run only: the caller's settings
-    // come back when it ends.
-    db::FormatSettings formato = db::formatSettings();
-    formato.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
-    formato.DateSeparator = QLatin1Char('/');
-    const db::FormatSettingsGuard formatoDaExecucao(formato);
+    // The report's amounts and dates as the module writes them (the machine's separators, else
+    // Portuguese ones), for this run only: the caller's settings come back when it ends.
+    const db::FormatSettingsGuard formatoDaExecucao(FormatosDoComputador(1));
     db::TDatabase banco(NomeBanco());
     banco.SetHandle(conexao.get());
     struct Solta {

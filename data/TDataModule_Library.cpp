@@ -6,6 +6,7 @@
 #include "platform/db/Formatting.h"
 #include "platform/db/TQuery.h"
 #include "platform/suitedb/suite/DatabaseFileCheck.h"
+#include "platform/suitedb/suite/SuiteConnection.h"
 #include "platform/toolkit/Handlers.h"
 
 #include <QCoreApplication>
@@ -28,16 +29,29 @@ QString configuracao(const QString& chave) {
     }
 }
 
+// The server user's login password as configured (QUIRA_DB_PASSWORD, else database_password=);
+// empty when none or when the configuration file cannot be used.
+QString senhaConfigurada() {
+    try {
+        return config::databasePassword().value_or(QString());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 // Refuses to open a connection of the module's own with a configuration file that cannot be
 // used, or on a bad database file: the error says what to fix (such as the file mode) and which
-// file is wrong, where the server's would not.
+// file is wrong, where the server's would not. A server checks its own name and login.
 void confereConexao(db::TDatabase& banco) {
     try {
         config::readValue(config::configFilePath(), QStringLiteral("database_server"));
     } catch (const config::EConfigError& e) {
         throw db::EDatabaseError(e.what());
     }
-    suitedb::checkSuiteDatabaseFile(banco.ParamValue(QStringLiteral("SERVER NAME")));
+    const QString nome = banco.ParamValue(QStringLiteral("SERVER NAME"));
+    if (!suitedb::isSuiteServerName(nome)) {
+        suitedb::checkSuiteDatabaseFile(nome);
+    }
 }
 
 void executa(const QString& sql, const std::function<void(db::TQuery&)>& parametros = {}) {
@@ -72,7 +86,7 @@ QStringList TDataModule_Library::ParametrosProjeto() {
         QStringLiteral("BLOBS TO CACHE=6144"),
         QStringLiteral("BLOB SIZE=8192"),
         "USER NAME=" + configuracao(QStringLiteral("database_user")),
-        "PASSWORD=" + configuracao(QStringLiteral("database_password")),
+        "PASSWORD=" + senhaConfigurada(),
         QStringLiteral("DEFAULT COMPANY=1"),
     };
 }

@@ -33,8 +33,9 @@ public:
     void SetEmpresa(double codigo_empresa);
 
     // The connection parameters Database1 has before the host hands over its own: the fixed
-    // settings, with server, user and password from the configuration file (keys
-    // database_server, database_user, database_password; empty when not configured).
+    // settings, with server and user from the configuration file (keys database_server,
+    // database_user) and the server user's password as configured (QUIRA_DB_PASSWORD, else
+    // database_password); empty when not configured.
     static QStringList ParametrosProjeto();
 
 private:

@@ -3,6 +3,7 @@
 #include "data/NomeBanco.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/Formatting.h"
+#include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
 
 #include <QRegularExpression>
@@ -263,7 +264,19 @@ void InsereClausulaIn(int chave, const db::Variant& valor) {
     query->ExecSQL();
 }
 
+void ReabreConexaoInterrompida() {
+    if (db::TDatabase* banco = db::TDatabase::FindDatabase(NomeBanco())) {
+        banco->ReopenIfBroken();
+    }
+}
+
 QString RetornaMensagemErro(const QString& mensagem) {
+    // Without a working connection there is no server to ask: a lost one fails at once, and
+    // opening one anew would wait again for the server the failure is about.
+    const db::TDatabase* banco = db::TDatabase::FindDatabase(NomeBanco());
+    if (!banco || !banco->Connected() || !banco->Handle()->isOpen()) {
+        return mensagem;
+    }
     try {
         db::TQuery query(NomeBanco());
         query.SQL().Add(

@@ -39,8 +39,13 @@ db::Variant RetornaEmpresaAtual();
 // The database server's date and time (day number).
 double RetornaDataHoraServidor();
 // The text the suite's server gives a user for a raw failure message; the raw message itself
-// when the server cannot be asked (no database, a failing routine) or gives no text.
+// when the server cannot be asked (no database, no working connection, a failing routine) or
+// gives no text.
 QString RetornaMensagemErro(const QString& mensagem);
+
+// Opens "Data_Base" again when the server dropped its connection (TDatabase::ReopenIfBroken):
+// called where a run starts, so one lost connection costs one failed run, not the session.
+void ReabreConexaoInterrompida();
 
 // Empties the staging list `chave` of QUIRA.CLAUSULA_IN.
 void LimpaClausulaIn(int chave);

@@ -3,7 +3,6 @@
 #include "platform/config/BaseDirectory.h"
 #include "platform/config/Config.h"
 #include "platform/db/Connection.h"
-#include "platform/suitedb/engine/EngineConnection.h"
 #include "platform/suitedb/suite/DatabaseFileLock.h"
 #include "platform/suitedb/suite/DemoDatabase.h"
 #include "platform/suitedb/suite/SuiteConnection.h"
@@ -41,6 +40,18 @@ QString rolePasswordForNewDatabase() {
     const QString password = randomPassword();
     config::writeRolePassword(password);
     return password;
+}
+
+// A value of the configuration file; empty when absent or when there is no place for the file.
+// An unsafe file stops the program with the configuration's message.
+QString configured(const QString& key) {
+    QString path;
+    try {
+        path = config::configFilePath();
+    } catch (const config::EConfigError&) {
+        return {};
+    }
+    return config::readValue(path, key).value_or(QString());
 }
 
 } // namespace
@@ -111,11 +122,15 @@ QString chooseDatabase(const QString& given, bool* created) {
     if (created) {
         *created = false;
     }
-    if (!given.isEmpty()) {
-        if (!QFileInfo::exists(given)) {
-            throw std::runtime_error(("no database file " + given).toStdString());
+    QString named = given;
+    if (named.isEmpty()) {
+        named = configured(QStringLiteral("database_server"));
+    }
+    if (!named.isEmpty()) {
+        if (!suitedb::isSuiteServerName(named) && !QFileInfo::exists(named)) {
+            throw std::runtime_error(("no database file " + named).toStdString());
         }
-        return given;
+        return named;
     }
     const QString path = defaultDemoDatabase();
     const bool made = ensureDemoDatabase(path);
@@ -125,9 +140,16 @@ QString chooseDatabase(const QString& given, bool* created) {
     return path;
 }
 
-std::unique_ptr<suitedb::EngineConnection> openHostConnection(const HostOptions& options) {
-    auto connection =
-        suitedb::openSuiteDatabase(options.database, options.user, config::rolePassword());
+QString chooseUser(const QString& given) {
+    if (!given.isEmpty()) {
+        return given;
+    }
+    const QString user = configured(QStringLiteral("database_user"));
+    return user.isEmpty() ? QStringLiteral("DEMO") : user;
+}
+
+std::unique_ptr<db::Connection> openHostConnection(const HostOptions& options) {
+    auto connection = suitedb::openSuite(options.database, options.user, config::rolePassword());
     setCompany(*connection, options.company);
     return connection;
 }

@@ -1,22 +1,17 @@
 #pragma once
 // What the host does on its own connection before it hands the connection to the module: the
 // current company and the session rows "*BDE*..." in quira.quira_session.
+#include "platform/db/Connection.h"
+
 #include <QString>
 #include <memory>
 #include <utility>
 #include <vector>
 
-namespace db {
-class Connection;
-}
-namespace suitedb {
-class EngineConnection;
-}
-
 namespace host {
 
 struct HostOptions {
-    QString database; // suite database file
+    QString database; // suite database: a file or a server name
     QString user = QStringLiteral("DEMO");
     int language = 1; // 1 Portuguese, 2 Spanish, 3 English
     int company = 1;
@@ -46,13 +41,18 @@ QString defaultDemoDatabase();
 // and uses it. Returns true when it created the file.
 bool ensureDemoDatabase(const QString& path);
 
-// The database file the host opens: `given` when not empty (throws std::runtime_error when no
-// such file exists), else the default demo database, created on first use (`created` tells).
+// The suite database the host opens: `given` when not empty (a server name as it is; a file
+// name must exist, else std::runtime_error), else `database_server=` of the configuration file
+// when set, else the default demo database, created on first use (`created` tells).
 QString chooseDatabase(const QString& given, bool* created = nullptr);
 
-// Opens options.database as options.user the way the host does before it hands the connection
-// over: the role QUIRA_USER enabled with the configured password, the NLS settings, and
-// options.company the current company.
-std::unique_ptr<suitedb::EngineConnection> openHostConnection(const HostOptions& options);
+// The user the host logs in as: `given` when not empty, else `database_user=` of the
+// configuration file when set, else DEMO.
+QString chooseUser(const QString& given);
+
+// Opens options.database (a file or a server, suitedb::openSuite) as options.user the way the
+// host does before it hands the connection over: the role QUIRA_USER enabled with the
+// configured password, the NLS settings, and options.company the current company.
+std::unique_ptr<db::Connection> openHostConnection(const HostOptions& options);
 
 } // namespace host

@@ -1,12 +1,12 @@
-// quira-host [--db FILE] [--user NAME] [--language N] [--company N] [--modeless] [--filters FILE]
-// Plays the suite's host: opens the suite database as the user (role enabled, NLS settings,
-// current company), leaves the session rows for the module, loads the module library and calls
-// DBSync, Ex_F_RTituloReceberAberto and LibExit in that order. Without --db it uses the demo
-// database, created on first use.
+// quira-host [--db NAME] [--user NAME] [--language N] [--company N] [--modeless] [--filters FILE]
+// Plays the suite's host: opens the suite database (a file or a server) as the user (role
+// enabled, NLS settings, current company), leaves the session rows for the module, loads the
+// module library and calls DBSync, Ex_F_RTituloReceberAberto and LibExit in that order. Without
+// --db it uses database_server= of the configuration file, else the demo database, created on
+// first use.
 #include "host/HostSession.h"
 #include "host/TModuleHost.h"
 #include "platform/config/Config.h"
-#include "platform/suitedb/suite/SuiteConnection.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -37,8 +37,11 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription("Opens the receivables report module on a suite database.");
     parser.addHelpOption();
-    parser.addOption({"db", "Suite database file (default: the demo database).", "FILE"});
-    parser.addOption({"user", "Database user.", "NAME", "DEMO"});
+    parser.addOption({"db",
+                      "Suite database: a file, or a server postgresql://host[:port]/database "
+                      "(default: database_server= of the configuration, else the demo database).",
+                      "NAME"});
+    parser.addOption({"user", "Database user (default: database_user=, else DEMO).", "NAME"});
     parser.addOption({"language", "1 Portuguese, 2 Spanish, 3 English.", "N", "1"});
     parser.addOption({"company", "Current company code.", "N", "1"});
     parser.addOption({"modeless", "Show the report window modelessly."});
@@ -53,7 +56,6 @@ int main(int argc, char** argv) {
         return fail("unexpected argument " + parser.positionalArguments().front(), 2);
     }
     host::HostOptions options;
-    options.user = parser.value("user");
     options.modeless = parser.isSet("modeless");
     const auto language = wholeNumber(parser.value("language"), 1, 3);
     const auto company = wholeNumber(parser.value("company"), 1, 999999);
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
         options.filters = filters.absoluteFilePath();
     }
     try {
+        options.user = host::chooseUser(parser.value("user"));
         bool created = false;
         options.database = host::chooseDatabase(parser.value("db"), &created);
         if (created) {

@@ -1,5 +1,6 @@
 #include "module/ModuleLibrary.h"
 
+#include "data/FormatosIdioma.h"
 #include "data/TDataModule_Library.h"
 #include "data/U_Funcoes_Library.h"
 #include "platform/db/Formatting.h"
@@ -8,8 +9,8 @@
 #include "platform/toolkit/Handlers.h"
 #include "platform/toolkit/TApplication.h"
 #include "platform/toolkit/TMessageService.h"
-#include "reports/receivables/TF_RTituloReceberAberto.h"
 #include "reports/receivables/TAcoesFiltros.h"
+#include "reports/receivables/TF_RTituloReceberAberto.h"
 #include "ui/errors/TF_Erro.h"
 #include "ui/lookup/TF_PesquisaGlobal.h"
 #include "ui/lookup/TF_PesquisaGlobal2.h"
@@ -136,6 +137,8 @@ void DBSync(db::Connection* handle) {
         idioma = 1;
     }
     DataModule_Library->siLangDispatcher_Main->setActiveLanguage(static_cast<int>(idioma));
+    // Amounts in the user's format: the machine's, else the language's.
+    AplicaFormatos(static_cast<int>(idioma));
 }
 
 void Ex_F_RTituloReceberAberto(bool modal) {

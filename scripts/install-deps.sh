@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite libsqlite3-dev
           libxlsxwriter-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev poppler-utils
           fonts-liberation libcairo2-dev libfontconfig-dev xvfb clang libclang-rt-14-dev python3-openpyxl
-          postgresql-15 postgresql-15-orafce libpq-dev)
+          python3-pypdf postgresql-15 postgresql-15-orafce libpq-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -16,6 +16,7 @@ namespace config {
 namespace {
 
 const char* const kRolePasswordKey = "role_password";
+const char* const kDatabasePasswordKey = "database_password";
 
 QString envValue(const char* name) {
     return qEnvironmentVariable(name);
@@ -118,6 +119,24 @@ QString rolePassword() {
                            text(path) + " (mode 600)");
     }
     return *fromFile;
+}
+
+std::optional<QString> databasePassword() {
+    const QString fromEnvironment = envValue("QUIRA_DB_PASSWORD");
+    if (!fromEnvironment.isEmpty()) {
+        return fromEnvironment;
+    }
+    QString path;
+    try {
+        path = configFilePath();
+    } catch (const EConfigError&) {
+        return std::nullopt; // no place for a configuration file: nothing configured
+    }
+    const std::optional<QString> fromFile = readValue(path, kDatabasePasswordKey);
+    if (!fromFile || fromFile->isEmpty()) {
+        return std::nullopt;
+    }
+    return fromFile;
 }
 
 void writeRolePassword(const QString& password, const QString& path) {

@@ -612,21 +612,40 @@ FormatSettings withLocaleNames(FormatSettings s, const QLocale& locale) {
 
 } // namespace
 
-FormatSettings FormatSettings::fromSystem() {
-    const QLocale locale = QLocale::system();
-    FormatSettings s;
+namespace {
+
+FormatSettings ofLocale(const QLocale& locale) {
     const QString point = locale.decimalPoint();
     const QString group = locale.groupSeparator();
-    s.DecimalSeparator = point.isEmpty() ? QLatin1Char('.') : point.at(0);
-    s.ThousandSeparator = group.isEmpty() ? QLatin1Char(',') : group.at(0);
-    return withLocaleNames(s, locale);
+    return FormatSettings::withSeparators(point.isEmpty() ? QLatin1Char('.') : point.at(0),
+                                          group.isEmpty() ? QLatin1Char(',') : group.at(0), locale);
+}
+
+} // namespace
+
+FormatSettings FormatSettings::fromSystem() {
+    return ofLocale(QLocale::system());
+}
+
+FormatSettings FormatSettings::fromSystem(const FormatSettings& fallback) {
+    return fromLocale(QLocale::system(), fallback);
+}
+
+FormatSettings FormatSettings::fromLocale(const QLocale& locale, const FormatSettings& fallback) {
+    return locale.language() == QLocale::C ? fallback : ofLocale(locale);
+}
+
+FormatSettings FormatSettings::withSeparators(QChar decimal, QChar thousands,
+                                              const QLocale& names) {
+    FormatSettings s;
+    s.DecimalSeparator = decimal;
+    s.ThousandSeparator = thousands;
+    return withLocaleNames(s, names);
 }
 
 FormatSettings FormatSettings::brazilian() {
-    FormatSettings s;
-    s.DecimalSeparator = QLatin1Char(',');
-    s.ThousandSeparator = QLatin1Char('.');
-    return withLocaleNames(s, QLocale(QLocale::Portuguese, QLocale::Brazil));
+    return withSeparators(QLatin1Char(','), QLatin1Char('.'),
+                          QLocale(QLocale::Portuguese, QLocale::Brazil));
 }
 
 FormatSettings& formatSettings() {

@@ -4,6 +4,7 @@
 // 30/12/1899, the fraction the time of day) and the short date format "dd/mm/yyyy".
 // Failed conversions throw EConvertError.
 #include <QChar>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,14 @@ struct FormatSettings {
 
     // Separators and names of the machine's regional settings, dates as "dd/mm/yyyy".
     static FormatSettings fromSystem();
+    // The same, but `fallback` where the machine has no regional settings: the C (POSIX)
+    // locale, which it has when LC_ALL, LC_NUMERIC and LANG are unset, "C", "C.UTF-8" or
+    // "POSIX".
+    static FormatSettings fromSystem(const FormatSettings& fallback);
+    // Separators and names of `locale`, or `fallback` when it is the C locale.
+    static FormatSettings fromLocale(const QLocale& locale, const FormatSettings& fallback);
+    // The given separators with the day and month names of `names`, dates as "dd/mm/yyyy".
+    static FormatSettings withSeparators(QChar decimal, QChar thousands, const QLocale& names);
     // "," decimals, "." thousands, Portuguese names.
     static FormatSettings brazilian();
 };

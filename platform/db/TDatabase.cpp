@@ -149,6 +149,16 @@ Connection& TDatabase::Connect() {
     return *Handle();
 }
 
+bool TDatabase::ReopenIfBroken() {
+    const Connection* connection = Handle();
+    if (connection == nullptr || connection->isOpen()) {
+        return false;
+    }
+    Close();
+    Open();
+    return true;
+}
+
 void TDatabase::attach(TQuery* query) {
     if (std::find(queries_.begin(), queries_.end(), query) == queries_.end()) {
         queries_.push_back(query);

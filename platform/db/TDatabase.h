@@ -60,6 +60,12 @@ public:
     void SetConnected(bool connected);
     // The connection, opened on demand.
     Connection& Connect();
+    // When the connection in use is broken (the server dropped it: isOpen() is false), lets it
+    // go (an adopted one is released, never closed) and opens one of its own from Params, with
+    // AfterConnect; true when it did. What the old session held (staged rows, the role) went
+    // with it, so call this only where a new piece of work starts, never between statements
+    // that rely on each other. A failed opening propagates and leaves the database unconnected.
+    bool ReopenIfBroken();
 
 private:
     friend class TQuery;

@@ -25,12 +25,69 @@ QString cleaned(QString text, const QString& connectionName, const QString& pass
     return text.simplified();
 }
 
+// What libpq says when a login fails, told in the user's words; libpq's own text follows in
+// brackets for whoever reads the technical side.
+struct KnownRefusal {
+    const char* libpqText;
+    const char* reason;
+};
+const KnownRefusal kKnownRefusals[] = {
+    {"password authentication failed", "usuário ou senha inválidos"},
+    {"no password supplied",
+     "nenhuma senha informada para o usuário; configure a senha do usuário do banco"},
+    {"Connection refused",
+     "o servidor recusou a conexão; confira se ele está no ar e aceita conexões nesse endereço"},
+    {"timeout expired", "o servidor não respondeu dentro do tempo limite"},
+    {"could not translate host name", "servidor desconhecido"},
+    {"No such file or directory", "o servidor não está no ar nesse endereço"},
+    {"does not exist", "o banco ou o usuário não existe no servidor"},
+    {"is not permitted to log in", "o usuário não tem permissão para entrar"},
+    {"too many connections", "o servidor não aceita mais conexões agora"},
+    {"the database system is starting up", "o servidor está sendo iniciado"},
+    {"the database system is shutting down", "o servidor está sendo desligado"},
+};
+
+QString readableRefusal(const QString& libpqText) {
+    for (const KnownRefusal& known : kKnownRefusals) {
+        if (libpqText.contains(QLatin1String(known.libpqText))) {
+            return QString::fromUtf8(known.reason) + QStringLiteral(" [") + libpqText + u']';
+        }
+    }
+    return libpqText;
+}
+
+// A libpq connection option of `connectionName` (empty when absent or the name is invalid).
+QString connectionOption(const QString& connectionName, const char* keyword) {
+    char* error = nullptr;
+    std::unique_ptr<PQconninfoOption, ConninfoFree> options(
+        PQconninfoParse(connectionName.toUtf8().constData(), &error));
+    if (error != nullptr) {
+        PQfreemem(error); // its text quotes the connection string
+    }
+    if (!options) {
+        return {};
+    }
+    for (PQconninfoOption* o = options.get(); o->keyword != nullptr; ++o) {
+        if (qstrcmp(o->keyword, keyword) == 0 && o->val != nullptr) {
+            return QString::fromUtf8(o->val);
+        }
+    }
+    return {};
+}
+
+// Seconds a start waits for an unreachable server unless the name says otherwise.
+const char* const kConnectTimeout = "10";
+
 } // namespace
 
 PgConnection::PgConnection(std::shared_ptr<PgLink> link, QString user)
     : link_(std::move(link)), user_(std::move(user)) {}
 
 PgConnection::~PgConnection() = default;
+
+bool PgConnection::namesPassword(const QString& connectionName) {
+    return !connectionOption(connectionName, "password").isEmpty();
+}
 
 bool PgConnection::isServerName(const QString& name) {
     static const QRegularExpression keywordForm(QStringLiteral("(^|\\s)dbname\\s*="),
@@ -84,12 +141,20 @@ std::unique_ptr<PgConnection> PgConnection::open(const QString& connectionName, 
         throw refused(QStringLiteral("nome de conexão inválido; use postgresql://servidor[:porta]/"
                                      "banco ou host=... dbname=..."));
     }
+    if (namesPassword(connectionName)) {
+        throw refused(QStringLiteral("o nome do servidor não pode conter a senha, que ficaria "
+                                     "visível na lista de processos e nas mensagens; informe-a à "
+                                     "parte"));
+    }
     const QByteArray name = connectionName.trimmed().toUtf8();
     const QByteArray userText = user.toUtf8();
     const QByteArray passwordText = password.toUtf8();
-    std::vector<const char*> keywords{"dbname", "client_encoding", "application_name", "options"};
-    std::vector<const char*> values{name.constData(), "UTF8", "quira",
-                                    "-c DateStyle=ISO,DMY -c search_path=oracle,pg_catalog,public"};
+    // The time limit comes before the name, so that a limit the name sets wins.
+    std::vector<const char*> keywords{"connect_timeout", "dbname", "client_encoding",
+                                      "application_name", "options"};
+    std::vector<const char*> values{
+        kConnectTimeout, name.constData(), "UTF8", "quira",
+        "-c DateStyle=ISO,DMY -c search_path=quira_oracle,oracle,pg_catalog,public"};
     if (!user.isEmpty()) {
         keywords.push_back("user");
         values.push_back(userText.constData());
@@ -105,7 +170,7 @@ std::unique_ptr<PgConnection> PgConnection::open(const QString& connectionName, 
         throw refused(QStringLiteral("memória insuficiente"));
     }
     if (PQstatus(conn.get()) != CONNECTION_OK) {
-        throw refused(QString::fromUtf8(PQerrorMessage(conn.get())));
+        throw refused(readableRefusal(QString::fromUtf8(PQerrorMessage(conn.get())).trimmed()));
     }
     const QString loggedAs = user.isEmpty() ? QString::fromUtf8(PQuser(conn.get())) : user;
     return std::unique_ptr<PgConnection>(

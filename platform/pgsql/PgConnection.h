@@ -18,8 +18,9 @@ class PgLink;
 
 class PgConnection : public db::Connection {
 public:
-    // Opens the server; throws EPgError with a readable Portuguese message naming the server
-    // (host, port, database) when it is unreachable, refuses the login or the name is invalid.
+    // Opens the server; throws EPgError (08001) with a readable Portuguese message naming the
+    // server (host, port, database) when it is unreachable (10 s unless the name sets
+    // connect_timeout), refuses the login, or the name is invalid or carries a password.
     static std::unique_ptr<PgConnection> open(const QString& connectionName, const QString& user,
                                               const QString& password);
     ~PgConnection() override;
@@ -41,6 +42,9 @@ public:
     // Whether a database name names a server rather than a file: "postgresql://",
     // "postgres://" or a keyword string with dbname=.
     static bool isServerName(const QString& name);
+    // Whether a server name carries a password ("postgresql://u:pw@h/db", "password=..."): such a
+    // name is refused, since it would show in the process list and in messages.
+    static bool namesPassword(const QString& connectionName);
     // The server as messages name it ("banco quira em db1:5432"): host, port and database only.
     static QString describeServer(const QString& connectionName);
 

@@ -1,11 +1,12 @@
 #pragma once
-// A statement prepared on the server. The translated text is prepared once (the server checks
-// it and infers its placeholders' types); where the server cannot tell a placeholder's type
-// (`NVL(?, ?)`), the values' own types decide at each execution. A query runs as a WITH HOLD
+// A statement prepared on the server. The translated text is prepared once per session (the
+// server checks it and infers its placeholders' types; PgLink keeps it for later statement
+// objects of the same text); where the server cannot tell a placeholder's type (`NVL(?, ?)`),
+// the values' own types decide at each execution. A query runs as a WITH HOLD
 // cursor read in batches, so other statements can run on the connection while its rows are
 // read.
 #include "platform/db/Connection.h"
-#include "platform/pgsql/PgTranslator.h"
+#include "platform/pgsql/PgLink.h"
 
 #include <QByteArray>
 #include <libpq-fe.h>
@@ -20,17 +21,19 @@ public:
     PgStatement(std::shared_ptr<PgLink> link, const QString& text);
     ~PgStatement() override;
 
-    int parameterCount() const override { return translation_.parameters; }
+    int parameterCount() const override { return prepared_->translation.parameters; }
     std::unique_ptr<db::Cursor> execute(const std::vector<db::Variant>& params) override;
 
-    const QString& serverText() const { return translation_.sql; }
+    const QString& serverText() const { return prepared_->translation.sql; }
 
 private:
+    // One execution with the placeholders' types.
+    std::unique_ptr<db::Cursor> run(const std::vector<db::Variant>& params,
+                                    const std::vector<Oid>& types);
+
     std::shared_ptr<PgLink> link_;
     QString text_;
-    PgTranslation translation_;
-    QByteArray name_; // the prepared statement; empty when typed per execution
-    std::vector<Oid> types_;
+    std::shared_ptr<const PgPrepared> prepared_;
 };
 
 } // namespace pgsql

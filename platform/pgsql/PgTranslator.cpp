@@ -47,12 +47,134 @@ public:
                 text = QStringLiteral("EXCEPT");
             } else if (t.isWord("DELETE") && next(k).isName() && !next(k).isWord("FROM")) {
                 text += QStringLiteral(" FROM");
+            } else if (t.isWord("NVL") && next(k).is("(") && !placeholderArgument(k + 1)) {
+                text = QStringLiteral("COALESCE");
             }
         }
         concatenations();
+        distinctCountWindows();
+        decodes();
     }
 
 private:
+    // DECODE(e, s1, r1, ..., [d]) → CASE WHEN e IS NOT DISTINCT FROM s1 THEN r1 ... [ELSE d]
+    // END (a NULL search: WHEN e IS NULL). As in Oracle a NULL search matches a NULL value and the
+    // results may mix number kinds; a placeholder takes its type from what it is compared with.
+    // orafce's DECODE wants one type for the value and every search, which the texts' DECODE(:code,
+    // 0, ...) with a code bound as a number does not give. Inner calls first, so an outer one
+    // copies their CASE.
+    void decodes() {
+        std::vector<size_t> calls;
+        for (size_t k = 0; k + 1 < sig_.size(); ++k) {
+            if (sig_.at(k).isWord("DECODE") && sig_.at(k + 1).is("(") &&
+                !(k > 0 && sig_.at(k - 1).is("."))) {
+                calls.push_back(k);
+            }
+        }
+        for (auto call = calls.rbegin(); call != calls.rend(); ++call) {
+            decode(*call);
+        }
+    }
+
+    // COUNT(DISTINCT x) OVER (w), which the server refuses, over a whole partition (w without
+    // ORDER BY) → the distinct values as two dense ranks give them, less one when x is NULL
+    // somewhere in the partition (COUNT leaves NULLs out; a rank counts them as a value).
+    void distinctCountWindows() {
+        for (size_t k = 0; k + 4 < sig_.size(); ++k) {
+            if (!sig_.at(k).isWord("COUNT") || !sig_.at(k + 1).is("(") ||
+                !sig_.at(k + 2).isWord("DISTINCT") || (k > 0 && sig_.at(k - 1).is("."))) {
+                continue;
+            }
+            const size_t close = sig_.closing(k + 1);
+            if (!sig_.has(close + 2) || !sig_.at(close + 1).isWord("OVER") ||
+                !sig_.at(close + 2).is("(") || close <= k + 3) {
+                continue;
+            }
+            const size_t windowOpen = close + 2;
+            const size_t windowClose = sig_.closing(windowOpen);
+            bool ordered = false;
+            for (size_t j = windowOpen + 1; j < windowClose; ++j) {
+                ordered = ordered || sig_.at(j).isWord("ORDER");
+            }
+            if (ordered || !sig_.at(windowClose).is(")")) {
+                continue;
+            }
+            const QString value = outText(k + 3, close - 1);
+            const QString window = windowClose > windowOpen + 1
+                                       ? outText(windowOpen + 1, windowClose - 1) + u' '
+                                       : QString();
+            const QString& name = out_[sig_.token(k)];
+            const QString before = name.left(name.size() - sig_.at(k).text.size());
+            const QString after = out_[sig_.token(windowClose)].mid(1);
+            const QString text =
+                before +
+                QStringLiteral("(DENSE_RANK() OVER (%1ORDER BY %2) + DENSE_RANK() OVER (%1ORDER BY "
+                               "%2 DESC) - 1 - MAX(CASE WHEN %2 IS NULL THEN 1 ELSE 0 END) OVER "
+                               "(%3))")
+                    .arg(window, value, window.trimmed()) +
+                after;
+            for (size_t t = sig_.token(k); t <= sig_.token(windowClose); ++t) {
+                out_[t].clear();
+            }
+            out_[sig_.token(k)] = text;
+            k = windowClose;
+        }
+    }
+
+    void decode(size_t k) {
+        const size_t open = k + 1;
+        const size_t close = sig_.closing(open);
+        if (!sig_.at(close).is(")")) {
+            return;
+        }
+        std::vector<QString> arguments;
+        size_t start = open + 1;
+        for (size_t j = open + 1; j <= close; ++j) {
+            if (!(sig_.at(j).is(",") && sig_.enclosing(j) == open) && j != close) {
+                continue;
+            }
+            if (j == start) {
+                return; // an empty argument: the server says what is wrong
+            }
+            arguments.push_back(outText(start, j - 1));
+            start = j + 1;
+        }
+        if (arguments.size() < 3) {
+            return;
+        }
+        // What other rewrites put around the call (concat's brackets) stays around it.
+        const QString& name = out_[sig_.token(k)];
+        const QString before = name.left(name.size() - sig_.at(k).text.size());
+        const QString after = out_[sig_.token(close)].mid(1);
+        QString text = before + QStringLiteral("CASE");
+        size_t i = 1;
+        for (; i + 1 < arguments.size(); i += 2) {
+            const bool nullSearch =
+                arguments[i].compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+            text += QStringLiteral(" WHEN ") + arguments[0] +
+                    (nullSearch ? QStringLiteral(" IS NULL")
+                                : QStringLiteral(" IS NOT DISTINCT FROM ") + arguments[i]) +
+                    QStringLiteral(" THEN ") + arguments[i + 1];
+        }
+        if (i < arguments.size()) {
+            text += QStringLiteral(" ELSE ") + arguments[i];
+        }
+        text += QStringLiteral(" END") + after;
+        for (size_t t = sig_.token(k); t <= sig_.token(close); ++t) {
+            out_[t].clear();
+        }
+        out_[sig_.token(k)] = text;
+    }
+
+    // The rewritten text of the significant positions [first, last], with what lies between.
+    QString outText(size_t first, size_t last) const {
+        QString text;
+        for (size_t t = sig_.token(first); t <= sig_.token(last); ++t) {
+            text += out_[t];
+        }
+        return text.trimmed();
+    }
+
     // a || b || c → concat(a, b, c): a NULL operand counts as empty text, as the suite's texts
     // expect. An operand is a literal, a placeholder, a name, a call, a bracketed expression or
     // a CASE, with its * and / (which bind tighter than ||).
@@ -77,6 +199,27 @@ private:
             out_[sig_.token(first)].prepend(QStringLiteral("concat("));
             out_[sig_.token(last)] += u')';
         }
+    }
+
+    // Whether one argument of the call whose '(' is at `open` is a lone placeholder. NVL(a, b)
+    // becomes COALESCE(a, b), which takes a mix of number kinds (NVL(integer column, 0.1)) as
+    // Oracle's NVL does and orafce's does not; a lone placeholder keeps orafce's NVL, which
+    // leaves its type to the other argument or to the values (COALESCE would make it text).
+    bool placeholderArgument(size_t open) const {
+        const size_t close = sig_.closing(open);
+        size_t start = open + 1;
+        for (size_t j = open + 1; j <= close; ++j) {
+            const bool endsArgument =
+                (sig_.at(j).is(",") && sig_.enclosing(j) == open) || j == close;
+            if (!endsArgument) {
+                continue;
+            }
+            if (j == start + 1 && sig_.at(start).kind == SqlToken::Kind::Placeholder) {
+                return true;
+            }
+            start = j + 1;
+        }
+        return false;
     }
 
     static bool isKeyword(const SqlToken& t) {
@@ -212,6 +355,16 @@ bool isCall(const SignificantTokens& sig, size_t first, size_t last) {
     return sig.at(k + 1).is("(") && sig.closing(k + 1) == last;
 }
 
+// The dollar-quote tag of a DO block: one the body does not contain, so a literal or comment
+// holding "$quira$" cannot end the block early and leave the rest as statements of their own.
+QString dollarTagOutside(const QString& body) {
+    QString tag = QStringLiteral("$quira$");
+    for (int n = 1; body.contains(tag); ++n) {
+        tag = QStringLiteral("$quira%1$").arg(n);
+    }
+    return tag;
+}
+
 } // namespace
 
 PgTranslation translateForServer(const QString& oracleText) {
@@ -260,8 +413,10 @@ PgTranslation translateForServer(const QString& oracleText) {
                 return result;
             }
             if (result.parameters == 0) {
-                result.sql = QStringLiteral("DO $quira$ BEGIN ") + statements.join(u' ') +
-                             QStringLiteral(" END $quira$");
+                const QString body = statements.join(u' ');
+                const QString tag = dollarTagOutside(body);
+                result.sql = QStringLiteral("DO ") + tag + QStringLiteral(" BEGIN ") + body +
+                             QStringLiteral(" END ") + tag;
                 return result;
             }
         }

@@ -173,6 +173,10 @@ Oid PgParameters::typeForValue(const db::Variant& value) {
     return kText;
 }
 
+Oid PgParameters::typeForUntypedNull() {
+    return kText;
+}
+
 PgParameters::PgParameters(const std::vector<db::Variant>& values, const std::vector<Oid>& types) {
     const size_t n = values.size();
     data_.resize(n);

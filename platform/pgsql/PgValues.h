@@ -25,8 +25,12 @@ db::Variant valueOf(const PGresult* result, int row, int column, db::FieldType t
 class PgParameters {
 public:
     PgParameters(const std::vector<db::Variant>& values, const std::vector<Oid>& types);
-    // The type a value travels as where the server inferred none.
+    // The type a value travels as where the server inferred none (0 for NULL: the server takes
+    // the type the other operands give).
     static Oid typeForValue(const db::Variant& value);
+    // The type of a NULL the server can tell no type for from anywhere in the statement
+    // ("$1 IS NULL"): text, which no context then contradicts.
+    static Oid typeForUntypedNull();
 
     int count() const { return int(pointers_.size()); }
     const char* const* values() const { return pointers_.data(); }

@@ -3,6 +3,7 @@
 // content, its components and the names of its before- and after-print handlers.
 #include "platform/report/Component.h"
 
+#include <QStringList>
 #include <vector>
 
 namespace report {
@@ -19,6 +20,9 @@ public:
     std::vector<Component> components;
     QString beforePrint; // handler names, bound by the report
     QString afterPrint;
+    // Components whose printed texts make the band's entry in the report's outline; empty: the
+    // band makes none (see Outline).
+    QStringList outline;
 
     Band() = default;
     Band(QString bandName, BandKind bandKind, double bandHeight)

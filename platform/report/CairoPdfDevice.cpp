@@ -4,6 +4,7 @@
 #include "platform/report/ReportError.h"
 #include "platform/report/TextMetrics.h"
 
+#include <algorithm>
 #include <array>
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
@@ -448,6 +449,46 @@ public:
     }
 };
 
+// The outline as bookmarks of the pages written: `sequence` as for CairoPdfDevice::write.
+void addBookmarks(cairo_surface_t* surface, const PageList& pages,
+                  const std::vector<int>& sequence) {
+    std::vector<OutlineEntry> entries;
+    std::vector<int> written; // the entries' page → the first page of the file showing it
+    if (sequence.empty()) {
+        entries = pages.outline().entries();
+        written.resize(static_cast<std::size_t>(pages.pageCount()));
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            written[i] = static_cast<int>(i);
+        }
+    } else {
+        const auto [low, high] = std::minmax_element(sequence.begin(), sequence.end());
+        entries = pages.outline().forPages(*low, *high);
+        written.assign(static_cast<std::size_t>(*high - *low + 1), -1);
+        for (std::size_t i = sequence.size(); i-- > 0;) {
+            written[static_cast<std::size_t>(sequence[i] - *low)] = static_cast<int>(i);
+        }
+    }
+    std::vector<int> ids(entries.size(), CAIRO_PDF_OUTLINE_ROOT);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const OutlineEntry& e = entries[i];
+        const int page = e.page >= 0 && std::size_t(e.page) < written.size()
+                             ? written[static_cast<std::size_t>(e.page)]
+                             : -1;
+        if (page < 0) {
+            continue; // a page left out of the file: its entry's children go to the top level
+        }
+        const int parent =
+            e.parent >= 0 ? ids[static_cast<std::size_t>(e.parent)] : CAIRO_PDF_OUTLINE_ROOT;
+        const QByteArray link = QStringLiteral("page=%1 pos=[0 %2]")
+                                    .arg(page + 1)
+                                    .arg(e.top * kPointsPerMillimetre, 0, 'f', 2)
+                                    .toLatin1();
+        ids[i] = cairo_pdf_surface_add_outline(
+            surface, parent, e.title.toUtf8().constData(), link.constData(),
+            e.level == 0 ? CAIRO_PDF_OUTLINE_FLAG_OPEN : cairo_pdf_outline_flags_t(0));
+    }
+}
+
 } // namespace
 
 CairoPdfDevice::Fonts::Fonts(const PageList& pages) {
@@ -465,12 +506,12 @@ const CairoPdfDevice::Fonts::Face& CairoPdfDevice::Fonts::face(quint32 style) co
 }
 
 void CairoPdfDevice::write(const PageList& pages, files::ReplacementFile& file,
-                           const QString& title) {
-    write(pages, Fonts(pages), file, title);
+                           const QString& title, const std::vector<int>& sequence) {
+    write(pages, Fonts(pages), file, title, sequence);
 }
 
 void CairoPdfDevice::write(const PageList& pages, const Fonts& fonts, files::ReplacementFile& file,
-                           const QString& title) {
+                           const QString& title, const std::vector<int>& sequence) {
     const QString& fileName = file.Target();
     Destination destination{file, {}, {}};
     const auto check = [&](cairo_status_t status) {
@@ -489,12 +530,14 @@ void CairoPdfDevice::write(const PageList& pages, const Fonts& fonts, files::Rep
                                                            size.height() * kPointsPerMillimetre));
     check(cairo_surface_status(surface.get()));
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
-                                   title.toUtf8().constData());
+                                   (title.isEmpty() ? pages.title() : title).toUtf8().constData());
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Quira report");
     {
         ContextPtr cr(cairo_create(surface.get()));
         Writer writer(pages, fonts, cr.get(), pictures);
-        for (int i = 0; i < pages.pageCount(); ++i) {
+        const int count = sequence.empty() ? pages.pageCount() : int(sequence.size());
+        for (int n = 0; n < count; ++n) {
+            const int i = sequence.empty() ? n : sequence[static_cast<std::size_t>(n)];
             cairo_save(cr.get());
             cairo_scale(cr.get(), kPointsPerMillimetre, kPointsPerMillimetre);
             cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_SQUARE);
@@ -505,6 +548,7 @@ void CairoPdfDevice::write(const PageList& pages, const Fonts& fonts, files::Rep
             cairo_show_page(cr.get());
             check(cairo_status(cr.get()));
         }
+        addBookmarks(surface.get(), pages, sequence);
         cairo_surface_finish(surface.get());
     }
     check(cairo_surface_status(surface.get()));

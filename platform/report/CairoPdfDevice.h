@@ -34,13 +34,20 @@ public:
     };
 
     // Writes the PDF into `file`'s temporary file; the caller commits it. Throws EReportError
-    // naming the file and the cause when it cannot be written.
+    // naming the file and the cause when it cannot be written. `title` is the document's title
+    // (empty: the pages' own). `sequence` lists the pages to write, in order (0-based; a page
+    // listed twice is written twice: copies); empty writes every page once.
+    //
+    // The report's outline becomes the file's bookmarks, nested as in the outline, each one
+    // pointing at the place its band starts; the outermost ones are shown open. With a sequence,
+    // they are the outline of the pages written (Outline::forPages), each pointing at the first
+    // time its page is written.
     static void write(const PageList& pages, files::ReplacementFile& file,
-                      const QString& title = {});
+                      const QString& title = {}, const std::vector<int>& sequence = {});
     // The same with the fonts prepared beforehand, safe on a thread of its own: cairo and the
     // font files only, no Qt font.
     static void write(const PageList& pages, const Fonts& fonts, files::ReplacementFile& file,
-                      const QString& title = {});
+                      const QString& title = {}, const std::vector<int>& sequence = {});
 };
 
 } // namespace report

@@ -241,7 +241,8 @@ private:
 
     void band(const QJsonObject& o, const QString& where, Band& target) {
         check(o, where,
-              {"name", "height", "stretch", "visible", "beforePrint", "afterPrint", "components"});
+              {"name", "height", "stretch", "visible", "beforePrint", "afterPrint", "components",
+               "outline"});
         if (o.contains(QLatin1String("name"))) {
             target.name = o.value(QLatin1String("name")).toString();
         }
@@ -255,6 +256,26 @@ private:
             target.add(component(list.at(i).toObject(),
                                  QStringLiteral("%1.components[%2]").arg(where).arg(i)));
         }
+        if (o.contains(QLatin1String("outline"))) {
+            target.outline = outline(o.value(QLatin1String("outline")), where, target);
+        }
+    }
+
+    // The names of the band's components whose printed texts make its outline entry.
+    static QStringList outline(const QJsonValue& value, const QString& where, Band& band) {
+        const QString place = where + QStringLiteral(".outline");
+        if (!value.isArray() || value.toArray().isEmpty()) {
+            fail(place, QStringLiteral("outline is a list of the band's component names"));
+        }
+        QStringList names;
+        for (const QJsonValue& name : value.toArray()) {
+            if (!name.isString() || !band.find(name.toString())) {
+                fail(place, QStringLiteral("\"%1\" is no component of the band")
+                                .arg(name.toVariant().toString()));
+            }
+            names << name.toString();
+        }
+        return names;
     }
 
     static ReportFont font(const QJsonValue& value, const QString& where) {

@@ -124,8 +124,16 @@ quint32 PageList::imageIndex(const QImage& image) {
     return index;
 }
 
+bool readsBefore(const Primitive& a, const Primitive& b) {
+    return a.y < b.y - 0.01f || (std::abs(a.y - b.y) <= 0.01f && a.x < b.x);
+}
+
 QString PageList::textOf(const Primitive& item, int pageIndex) const {
-    const QStringView text = page(pageIndex).textOf(item);
+    return textOf(page(pageIndex), item, pageIndex);
+}
+
+QString PageList::textOf(const Page& page, const Primitive& item, int pageIndex) const {
+    const QStringView text = page.textOf(item);
     const QString total =
         state_ == State::Finished ? QString::number(pageCount()) : QStringLiteral("?");
     switch (item.variable) {
@@ -148,9 +156,8 @@ QStringList PageList::pageTexts(int pageIndex) const {
             texts.push_back(&item);
         }
     }
-    std::stable_sort(texts.begin(), texts.end(), [](const Primitive* a, const Primitive* b) {
-        return a->y < b->y - 0.01f || (std::abs(a->y - b->y) <= 0.01f && a->x < b->x);
-    });
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const Primitive* a, const Primitive* b) { return readsBefore(*a, *b); });
     QStringList result;
     for (const Primitive* item : texts) {
         result << textOf(*item, pageIndex);
@@ -179,6 +186,7 @@ void PageList::clear() {
     images_.clear();
     imageKeys_.clear();
     overflows_.clear();
+    outline_.clear();
     finished_ = 0;
     state_ = State::Empty;
 }

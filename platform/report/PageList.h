@@ -3,6 +3,7 @@
 // millimetres from the paper's top left corner. Produced once, drawn by every device.
 // Styles and images are held once in tables; a primitive refers to them by index, so a page
 // of thousands of texts stays small.
+#include "platform/report/Outline.h"
 #include "platform/report/PageSetup.h"
 #include "platform/report/ReportFont.h"
 
@@ -66,6 +67,9 @@ struct Page {
         return QStringView(text).mid(item.textStart, item.textLength);
     }
 };
+
+// Reading order on a page: top to bottom, then left to right (tops within 0.01 mm are one line).
+bool readsBefore(const Primitive& a, const Primitive& b);
 
 // A single-line text wider than its frame in the layout, and how it was made to show whole: a
 // smaller font size (down to a floor), then a frame grown into the blank room beside it. A text
@@ -134,9 +138,18 @@ public:
 
     // The text a primitive shows on page `pageIndex` (0-based), page variables resolved.
     QString textOf(const Primitive& item, int pageIndex) const;
+    // The same for an item of `page`, that page `pageIndex` already read.
+    QString textOf(const Page& page, const Primitive& item, int pageIndex) const;
     // All texts of one page in reading order (top to bottom, then left to right).
     QStringList pageTexts(int pageIndex) const;
     void clear();
+
+    // The document's title (a PDF file's title), set by the report when it is produced.
+    const QString& title() const { return title_; }
+    void setTitle(const QString& title) { title_ = title; }
+    // The marked groups and sections, filled while the pages are produced (thread-safe).
+    Outline& outline() { return outline_; }
+    const Outline& outline() const { return outline_; }
 
     // Every text that did not fit its frame, in production order.
     const std::vector<Overflow>& overflows() const { return overflows_; }
@@ -152,6 +165,8 @@ private:
     std::vector<QImage> images_;
     QHash<qint64, quint32> imageKeys_;
     std::vector<Overflow> overflows_;
+    QString title_;
+    Outline outline_;
     int finished_ = 0;
     State state_ = State::Empty;
 

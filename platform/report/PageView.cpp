@@ -24,6 +24,8 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent) {
 void PageView::setPages(std::shared_ptr<PageList> pages) {
     pages_ = std::move(pages);
     page_ = 0;
+    markedPage_ = 0;
+    marks_.clear();
     updateScrollBars();
     scrollToTop();
     viewport()->update();
@@ -154,18 +156,62 @@ void PageView::resizeEvent(QResizeEvent* event) {
     updateScrollBars();
 }
 
+QPoint PageView::pageOrigin() const {
+    const int extra = std::max(0, viewport()->width() - pagePixels().width() - 2 * deadSpace_) / 2;
+    return QPoint(deadSpace_ + extra - horizontalScrollBar()->value(),
+                  deadSpace_ - verticalScrollBar()->value());
+}
+
+QPointF PageView::toViewport(const QPointF& millimetres) const {
+    return QPointF(pageOrigin()) + millimetres * pixelsPerMm();
+}
+
 void PageView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     if (!pages_ || page_ >= pages_->pageCount() || page_ >= std::max(1, pageCount())) {
         return;
     }
-    const QSize size = pagePixels();
-    const int extra = std::max(0, viewport()->width() - size.width() - 2 * deadSpace_) / 2;
-    const QPoint origin(deadSpace_ + extra - horizontalScrollBar()->value(),
-                        deadSpace_ - verticalScrollBar()->value());
-    painter.fillRect(QRect(origin, size), palette().color(QPalette::Base));
+    const QPoint origin = pageOrigin();
+    painter.fillRect(QRect(origin, pagePixels()), palette().color(QPalette::Base));
     PageRenderer renderer(*pages_);
     renderer.draw(painter, page_, pixelsPerMm(), origin);
+    if (markedPage_ == page_ + 1 && !marks_.empty()) {
+        // Multiplied over the page: the text stays black on the marker's colour.
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        const double scale = pixelsPerMm();
+        for (const Mark& mark : marks_) {
+            const QRectF area(QPointF(origin) + mark.area.topLeft() * scale,
+                              mark.area.size() * scale);
+            painter.fillRect(area.adjusted(-1, 0, 1, 0),
+                             mark.current ? QColor(255, 160, 40) : QColor(255, 240, 110));
+        }
+    }
+}
+
+void PageView::setMarks(int page, std::vector<Mark> marks) {
+    markedPage_ = page;
+    marks_ = std::move(marks);
+    viewport()->update();
+}
+
+void PageView::showArea(const QRectF& area) {
+    const double scale = pixelsPerMm();
+    // The area's place on the page in pixels, from the page's top left corner.
+    const QRectF pixels(area.topLeft() * scale, area.size() * scale);
+    const QSize room = viewport()->size();
+    QScrollBar* vertical = verticalScrollBar();
+    const double top = deadSpace_ + pixels.top() - vertical->value();
+    if (top < 0 || top + pixels.height() > room.height()) {
+        // A third down the view, so that the lines around it show too.
+        vertical->setValue(qRound(deadSpace_ + pixels.top() - room.height() / 3.0));
+    }
+    QScrollBar* horizontal = horizontalScrollBar();
+    const QPointF origin = pageOrigin();
+    const double left = origin.x() + pixels.left();
+    if (left < 0 || left + pixels.width() > room.width()) {
+        horizontal->setValue(
+            qRound(horizontal->value() + left - (room.width() - pixels.width()) / 2.0));
+    }
 }
 
 void PageView::scrollVertically(int increments) {

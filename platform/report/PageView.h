@@ -5,7 +5,9 @@
 #include "platform/report/PageList.h"
 
 #include <QAbstractScrollArea>
+#include <QRectF>
 #include <memory>
+#include <vector>
 
 class QPrinter;
 
@@ -57,6 +59,21 @@ public:
     void scrollToTop();
     void scrollToBottom();
 
+    // Marks over one page (1-based), such as the hits of a search: areas in millimetres of the
+    // page, the current ones drawn stronger. Setting another list of pages clears them.
+    struct Mark {
+        QRectF area;
+        bool current = false;
+    };
+    void setMarks(int page, std::vector<Mark> marks);
+    void clearMarks() { setMarks(0, {}); }
+    const std::vector<Mark>& marks() const { return marks_; }
+    int markedPage() const { return markedPage_; }
+    // Scrolls the page shown so that `area` (millimetres of the page) is in sight.
+    void showArea(const QRectF& area);
+    // Where a point of the page (millimetres) is on the viewport, in pixels.
+    QPointF toViewport(const QPointF& millimetres) const;
+
     // Prints the pages shown, through PrintDialogService when `showDialog` (which then offers the
     // current page too); false when the user cancelled the dialog or there is nothing.
     bool print(QPrinter& printer, bool showDialog, bool allowPrintToFile = true);
@@ -76,6 +93,7 @@ private:
     void updateScrollBars();
     void setStatus(const QString& text);
     void updatePageStatus();
+    QPoint pageOrigin() const;
 
     std::shared_ptr<PageList> pages_;
     int page_ = 0;
@@ -85,6 +103,8 @@ private:
     bool generating_ = false;
     bool cancelRequested_ = false;
     QString status_;
+    int markedPage_ = 0;
+    std::vector<Mark> marks_;
 };
 
 } // namespace report

@@ -68,6 +68,9 @@ bool Paginator::run() {
     Layout& root = report_.layout();
     pages_.clear();
     pages_.setPageSetup(root.page);
+    pages_.setTitle(report_.documentTitle());
+    outlineOpen_.clear();
+    outlineMarks_.clear();
     pages_.setState(PageList::State::Producing);
     Frame frame;
     frame.layout = &root;
@@ -88,9 +91,11 @@ bool Paginator::run() {
         report_.callHandler(root.afterPrint);
     } catch (const Cancelled&) {
         pages_.setState(PageList::State::Cancelled);
+        pages_.outline().settle(-1);
         frames_.clear();
         return false;
     }
+    pages_.outline().settle(-1);
     frames_.clear();
     return true;
 }
@@ -142,6 +147,10 @@ void Paginator::runBody(Frame& frame) {
         closeGroups(frame, 0);
     }
     printBand(frame, layout.summary, Role::Summary);
+    if (frame.titleEntry >= 0) {
+        closeOutlineEntry(frame.titleEntry);
+        frame.titleEntry = -1;
+    }
 }
 
 void Paginator::openGroups(Frame& frame, std::size_t from) {
@@ -150,19 +159,24 @@ void Paginator::openGroups(Frame& frame, std::size_t from) {
         Group& group = frame.layout->groups[i];
         resetSums(frame, group.name);
         frame.keys[i] = fieldValue(frame, {}, group.breakField);
-        const Placement at = printBand(frame, group.header, Role::Header);
+        int entry = -1;
+        const Placement at = printBand(frame, group.header, Role::Header, &entry);
         if (i == from) {
             // The row that follows starts with these headers.
             frame.lastRow = at;
             frame.rowOpened = true;
         }
-        frame.open.push_back(OpenGroup{&group, Block{at, false}});
+        frame.open.push_back(OpenGroup{&group, Block{at, false}, entry});
     }
 }
 
 void Paginator::closeGroups(Frame& frame, std::size_t downTo) {
     while (frame.open.size() > downTo) {
         printBand(frame, frame.open.back().group->footer, Role::Footer);
+        if (const int entry = frame.open.back().outlineEntry; entry >= 0) {
+            closeOutlineEntry(entry);
+            outlineOpen_.pop_back();
+        }
         frame.open.pop_back();
     }
 }
@@ -268,9 +282,10 @@ void Paginator::resetSums(const Frame& frame, const QString& group) {
     }
 }
 
-Paginator::Placement Paginator::printBand(Frame& frame, Band& band, Role role) {
+Paginator::Placement Paginator::printBand(Frame& frame, Band& band, Role role, int* outlineEntry) {
     report_.callHandler(band.beforePrint);
     Placement at{pageIndex_, y_, currentPage().items.size()};
+    int entry = -1;
     if (band.visible && !band.isEmpty()) {
         std::vector<const Component*> subReports;
         for (const Component& c : band.components) {
@@ -315,6 +330,9 @@ Paginator::Placement Paginator::printBand(Frame& frame, Band& band, Role role) {
                     frame.summary = Block{at, false};
                     frame.inSummary = true;
                 }
+                if (role != Role::Reprint && !band.outline.isEmpty()) {
+                    entry = addOutlineEntry(frame, band, at, role == Role::Header);
+                }
                 first = false;
             }
             // Taller than a whole page: what fits stays here, the rest continues on the next.
@@ -349,6 +367,15 @@ Paginator::Placement Paginator::printBand(Frame& frame, Band& band, Role role) {
         segment(std::numeric_limits<double>::max(), std::max(0.0, band.height - from));
         if (role == Role::Title) {
             frame.title = at;
+        }
+        if (entry >= 0) {
+            if (role == Role::Header && outlineEntry) {
+                *outlineEntry = entry; // closed with its group
+            } else if (role == Role::Title && &frame != frames_.front()) {
+                frame.titleEntry = entry; // a sub-report's heading: closed after its rows
+            } else {
+                closeOutlineEntry(entry);
+            }
         }
     }
     if (role == Role::Summary) {
@@ -716,6 +743,29 @@ void Paginator::moveToNextPage(Placement from, bool overRows) {
             }
         }
     }
+    // Outline entries that started (or ended) inside the moved output go with it; they are on
+    // the next page before this one is finished, so no reader takes them as settled here.
+    struct MovedMark {
+        std::size_t mark;
+        bool start;
+        bool end;
+    };
+    std::vector<MovedMark> movedMarks;
+    for (std::size_t i = 0; i < outlineMarks_.size(); ++i) {
+        const OutlineMark& mark = outlineMarks_[i];
+        const bool start = mark.start.page == oldPage && mark.start.firstItem >= from.firstItem &&
+                           mark.start.top >= from.top - kEpsilon;
+        const bool end = mark.closed && mark.end.page == oldPage &&
+                         (mark.end.firstItem > from.firstItem ||
+                          (start && mark.end.firstItem >= from.firstItem));
+        if (start || end) {
+            movedMarks.push_back(MovedMark{i, start, end});
+            OutlineEntry e = pages_.outline().entry(mark.entry);
+            e.page = start ? oldPage + 1 : e.page;
+            e.endPage = end ? oldPage + 1 : e.endPage;
+            pages_.outline().set(mark.entry, e);
+        }
+    }
     finishPage();
     startPage();
     for (Placement* at : inside) {
@@ -733,6 +783,22 @@ void Paginator::moveToNextPage(Placement from, bool overRows) {
     for (Placement* at : inside) {
         at->top += dy;
         at->firstItem = base + (at->firstItem - from.firstItem);
+    }
+    for (const MovedMark& moved : movedMarks) {
+        OutlineMark& mark = outlineMarks_[moved.mark];
+        for (Placement* at :
+             {moved.start ? &mark.start : nullptr, moved.end ? &mark.end : nullptr}) {
+            if (at) {
+                at->page = pageIndex_;
+                at->top += dy;
+                at->firstItem = base + (at->firstItem - from.firstItem);
+            }
+        }
+        if (moved.start) {
+            OutlineEntry e = pages_.outline().entry(mark.entry);
+            e.top = mark.start.top;
+            pages_.outline().set(mark.entry, e);
+        }
     }
     y_ += height;
 }
@@ -796,10 +862,76 @@ void Paginator::finishPage() {
     currentPage().text.squeeze();
     currentPage().items.shrink_to_fit();
     pages_.setFinishedPages(pageIndex_ + 1);
+    pages_.outline().settle(pageIndex_ + 1);
     // A cancel asked on the last page comes too late to matter: the report is complete.
     if (observer_ && !observer_(pages_) && pages_.state() != PageList::State::Finished) {
         throw Cancelled{};
     }
+}
+
+int Paginator::addOutlineEntry(Frame& frame, Band& band, const Placement& at, bool opensLevel) {
+    // Entries that ended on an earlier page can no longer move.
+    std::erase_if(outlineMarks_, [this](const OutlineMark& mark) {
+        return mark.closed && mark.end.page < pageIndex_;
+    });
+    OutlineEntry e;
+    e.level = static_cast<int>(outlineOpen_.size());
+    e.parent = outlineOpen_.empty() ? -1 : outlineOpen_.back();
+    e.title = outlineTitle(frame, band);
+    e.page = at.page;
+    e.top = at.top;
+    e.endPage = at.page;
+    const int index = pages_.outline().add(e);
+    outlineMarks_.push_back(OutlineMark{index, at, {}, false});
+    if (opensLevel) {
+        outlineOpen_.push_back(index);
+    }
+    return index;
+}
+
+void Paginator::closeOutlineEntry(int entry) {
+    for (auto it = outlineMarks_.rbegin(); it != outlineMarks_.rend(); ++it) {
+        if (it->entry == entry) {
+            it->end = Placement{pageIndex_, y_, currentPage().items.size()};
+            it->closed = true;
+            break;
+        }
+    }
+    OutlineEntry e = pages_.outline().entry(entry);
+    e.endPage = pageIndex_;
+    pages_.outline().set(entry, e);
+}
+
+QString Paginator::outlineTitle(const Frame& frame, Band& band) const {
+    QStringList parts;
+    for (const QString& name : std::as_const(band.outline)) {
+        const Component* c = band.find(name);
+        if (!c || !c->visible) {
+            continue;
+        }
+        QString text;
+        switch (c->kind) {
+        case ComponentKind::Label:
+        case ComponentKind::Memo:
+            text = c->text;
+            break;
+        case ComponentKind::DBText:
+        case ComponentKind::DBMemo: {
+            db::FieldType type = db::FieldType::Unknown;
+            const db::Variant value = fieldValue(frame, c->pipeline, c->field, &type);
+            text = displayText(value, type,
+                               c->kind == ComponentKind::DBText ? c->displayFormat : QString());
+            break;
+        }
+        default:
+            break;
+        }
+        text = text.simplified();
+        if (!text.isEmpty()) {
+            parts << text;
+        }
+    }
+    return parts.join(QLatin1Char(' '));
 }
 
 } // namespace report

@@ -37,6 +37,7 @@ private:
     struct OpenGroup {
         Group* group = nullptr;
         Block block;
+        int outlineEntry = -1; // the entry its header made in the outline, or -1
     };
     struct Frame {
         Layout* layout = nullptr;
@@ -44,13 +45,22 @@ private:
         double left = 0; // x offset of a sub-report
         std::vector<OpenGroup> open;
         std::vector<db::Variant> keys;
-        Placement title;   // a sub-report's title, repeated over its rows on later pages
-        Placement lastRow; // the last row with the headers opened for it
+        Placement title;     // a sub-report's title, repeated over its rows on later pages
+        int titleEntry = -1; // the outline entry of a sub-report's title, closed with its rows
+        Placement lastRow;   // the last row with the headers opened for it
         bool rowOpened = false;
         Block summary;
         bool inSummary = false;
         // A page began since this frame's headings were last shown.
         bool reprintPending = false;
+    };
+    // Where an outline entry's band started and where its group or section ended, while output
+    // moving to the next page may still take them along.
+    struct OutlineMark {
+        int entry = -1;
+        Placement start;
+        Placement end;
+        bool closed = false;
     };
     struct Cancelled {};
     // A primitive laid out but not yet placed on a page, with its own text.
@@ -74,8 +84,9 @@ private:
     std::vector<Component*>& sumsOf(Layout* layout);
 
     // A band in the flow of pages: before-print, page break when it does not fit, output,
-    // after-print. Sub-reports inside it print their own bands in the same flow.
-    Placement printBand(Frame& frame, Band& band, Role role);
+    // after-print. Sub-reports inside it print their own bands in the same flow. A band marked
+    // for the outline adds its entry (a group header's index goes to `outlineEntry`).
+    Placement printBand(Frame& frame, Band& band, Role role, int* outlineEntry = nullptr);
     // A page header or footer at a fixed place; returns the height printed.
     double printFixedBand(Frame& frame, Band& band, double top);
     // Lays out the band's components whose top lies in [from, to), relative to `from`;
@@ -109,6 +120,10 @@ private:
     void keepHeadersWithRow(Frame& frame, std::size_t from);
     // A footer that does not fit takes its group's last row to the next page with it.
     void keepFooterWithRow(Frame& frame, double height);
+    // The outline: a marked band's entry (a group header's opens a level) and its end.
+    int addOutlineEntry(Frame& frame, Band& band, const Placement& at, bool opensLevel);
+    void closeOutlineEntry(int entry);
+    QString outlineTitle(const Frame& frame, Band& band) const;
     Page& currentPage() { return pages_.producingPage(pageIndex_); }
     double limit() const;
 
@@ -119,6 +134,8 @@ private:
     std::vector<Frame*> frames_;
     std::unordered_map<Layout*, std::vector<Component*>> sums_;
     std::unordered_map<const Component*, double> sumValues_;
+    std::vector<int> outlineOpen_; // entries of the marked groups open now, outermost first
+    std::vector<OutlineMark> outlineMarks_;
     int pageIndex_ = -1;
     double y_ = 0;
     double bodyTop_ = 0;

@@ -28,7 +28,7 @@ void writeWithQt(const PageList& pages, files::ReplacementFile& file, const QStr
     }
     QPdfWriter writer(&output);
     writer.setCreator(QStringLiteral("Quira report"));
-    writer.setTitle(title);
+    writer.setTitle(title.isEmpty() ? pages.title() : title);
     writer.setPageLayout(pageLayoutOf(pages.pageSetup()));
     QPainter painter;
     if (!painter.begin(&writer)) {

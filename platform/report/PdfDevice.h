@@ -1,7 +1,8 @@
 #pragma once
 // The "PDFFile" device: writes a PageList to a PDF file. Texts stay text (fonts embedded as
-// subsets, extractable); the page size and orientation are the report's. The file is drawn by
-// cairo; the QPdfWriter path stays available for comparisons.
+// subsets, extractable); the page size and orientation are the report's; the title is `title`,
+// else the pages' own. The file is drawn by cairo, with the report's outline as bookmarks; the
+// QPdfWriter path (no bookmarks) stays available for comparisons.
 #include "platform/files/ReplacementFile.h"
 #include "platform/report/PageList.h"
 

@@ -1,5 +1,7 @@
 #include "platform/report/PrinterDevice.h"
 
+#include "platform/files/ReplacementFile.h"
+#include "platform/report/CairoPdfDevice.h"
 #include "platform/report/PageRenderer.h"
 #include "platform/report/ReportError.h"
 
@@ -10,6 +12,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <optional>
 
 namespace report {
 
@@ -32,8 +35,8 @@ QString destinationOf(const QPrinter& printer) {
     return QStringLiteral("na impressora \"%1\"").arg(printer.printerName());
 }
 
-// Why a file cannot be written, found from the file system (the PDF writer does not say).
-QString whyFileFails(const QString& fileName) {
+// Why a file cannot be written, found from the file system; `otherwise` when it shows nothing.
+QString whyFileFails(const QString& fileName, const QString& otherwise) {
     const QFileInfo file(fileName);
     if (file.isDir()) {
         return QStringLiteral("o caminho é uma pasta, não um arquivo");
@@ -52,7 +55,7 @@ QString whyFileFails(const QString& fileName) {
     if (!file.exists() && !parent.isWritable()) {
         return QStringLiteral("não há permissão para criar arquivos na pasta \"%1\"").arg(folder);
     }
-    return QStringLiteral("o arquivo não pôde ser aberto para gravação");
+    return otherwise;
 }
 
 QString whyPrinterFails(const QPrinter& printer) {
@@ -90,6 +93,26 @@ std::pair<int, int> chosenPages(const QPrinter& printer, int pageCount, int curr
         break;
     }
     return {1, pageCount};
+}
+
+// A PDF file chosen in the print dialog is written by the PDF device's writer, with the
+// report's title and bookmarks, beside its target and put in place when complete.
+void printToFile(const PageList& pages, const QPrinter& printer, const std::vector<int>& sequence) {
+    const QString fileName = printer.outputFileName();
+    std::optional<files::ReplacementFile> file;
+    try {
+        file.emplace(fileName);
+    } catch (const files::FileError& error) {
+        fail(QStringLiteral("Não foi possível imprimir o relatório %1: %2.")
+                 .arg(destinationOf(printer), whyFileFails(fileName, error.Cause())));
+    }
+    CairoPdfDevice::write(pages, *file, {}, sequence);
+    try {
+        file->Commit();
+    } catch (const files::FileError& error) {
+        fail(QStringLiteral("A impressão do relatório %1 não foi concluída: %2.")
+                 .arg(destinationOf(printer), error.Cause()));
+    }
 }
 
 } // namespace
@@ -149,13 +172,15 @@ void PrinterDevice::print(const PageList& pages, QPrinter& printer, int currentP
         ownCopies ? pageSequence(from, to, printer.copyCount(), printer.collateCopies(),
                                  printer.pageOrder() == QPrinter::LastPageFirst)
                   : pageSequence(from, to, 1, true, false);
+    if (printsToFile(printer)) {
+        printToFile(pages, printer, sequence);
+        return;
+    }
 
     QPainter painter;
     if (!painter.begin(&printer)) {
         fail(QStringLiteral("Não foi possível imprimir o relatório %1: %2.")
-                 .arg(destinationOf(printer), printsToFile(printer)
-                                                  ? whyFileFails(printer.outputFileName())
-                                                  : whyPrinterFails(printer)));
+                 .arg(destinationOf(printer), whyPrinterFails(printer)));
     }
     PageRenderer renderer(pages);
     const double pixelsPerMm = printer.resolution() / 25.4;
@@ -169,11 +194,9 @@ void PrinterDevice::print(const PageList& pages, QPrinter& printer, int currentP
     const bool ended = painter.end();
     if (!complete || !ended || printer.printerState() == QPrinter::Error ||
         printer.printerState() == QPrinter::Aborted) {
-        fail(QStringLiteral("A impressão do relatório %1 não foi concluída: %2.")
-                 .arg(destinationOf(printer),
-                      printsToFile(printer)
-                          ? QStringLiteral("o arquivo não pôde ser gravado")
-                          : QStringLiteral("a impressora interrompeu o trabalho")));
+        fail(QStringLiteral("A impressão do relatório %1 não foi concluída: a impressora "
+                            "interrompeu o trabalho.")
+                 .arg(destinationOf(printer)));
     }
 }
 

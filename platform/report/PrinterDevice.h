@@ -1,7 +1,9 @@
 #pragma once
 // The "Printer" device: sends a PageList to a QPrinter (a real printer, or a PDF file when the
 // printer's output format is PDF), with the choices of the print dialog: page range, copies,
-// collation, page order. A failure names the printer or the file and what went wrong.
+// collation, page order. A PDF file is written as the PDF device writes one (CairoPdfDevice:
+// the report's title and its bookmarks, put in place only when complete). A failure names the
+// printer or the file and what went wrong.
 #include "platform/report/PageList.h"
 
 #include <QPageLayout>

@@ -190,7 +190,7 @@ bool Report::print() {
         files::ReplacementFile file = PdfDevice::open(textFileName_); // before the work
         const auto pages = produce();
         if (pages->state() == PageList::State::Finished) {
-            PdfDevice::writeInto(*pages, file, layout_.name);
+            PdfDevice::writeInto(*pages, file);
         }
         return true;
     }

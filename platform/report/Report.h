@@ -56,6 +56,12 @@ public:
     // The one component of that role; EReportError when the layout has none or several.
     Component& componentWithRole(const QString& role);
 
+    // The document's title (a PDF file's title metadata); the layout's name when none is set.
+    QString documentTitle() const {
+        return documentTitle_.isEmpty() ? layout_.name : documentTitle_;
+    }
+    void setDocumentTitle(const QString& title) { documentTitle_ = title; }
+
     DeviceType deviceType() const { return device_; }
     void setDeviceType(DeviceType device) { device_ = device; }
     QString textFileName() const { return textFileName_; }
@@ -94,6 +100,7 @@ private:
     QHash<QString, Handler> handlers_;
     DeviceType device_ = DeviceType::Screen;
     QString textFileName_;
+    QString documentTitle_;
     bool allowPrintToFile_ = true;
     bool showPrintDialog_ = false;
     QPrinter* printer_ = nullptr;

@@ -3,6 +3,7 @@
 // restricted user's report, the workbook read back with openpyxl and the split into one PDF per
 // client.
 #include "command/TComandoRelatorio.h"
+#include "data/FormatosIdioma.h"
 #include "platform/db/Formatting.h"
 #include "platform/db/TQuery.h"
 #include "platform/report/Report.h"
@@ -46,9 +47,16 @@ class ComandoRelatorio : public testing::Test {
 protected:
     void SetUp() override { testsupport::BaseSuite::CriaCasos(base_); }
 
-    Saida roda(const QStringList& argumentos, const QString& base = {}) {
+    // Runs quira-report; `local`: the machine's regional settings it sees (LC_ALL), else this
+    // process's.
+    Saida roda(const QStringList& argumentos, const QString& base = {}, const QString& local = {}) {
         QProcess p;
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        if (!local.isEmpty()) {
+            ambiente.insert(QStringLiteral("LC_ALL"), local);
+            ambiente.insert(QStringLiteral("LANG"), local);
+            ambiente.remove(QStringLiteral("LC_NUMERIC"));
+        }
         ambiente.insert(QStringLiteral("QUIRA_ROLE_PASSWORD"),
                         testsupport::BaseSuite::SenhaPapel());
         ambiente.insert(QStringLiteral("QUIRA_CONFIG"), dir_.file(QStringLiteral("quira.conf")));
@@ -309,6 +317,8 @@ TEST_F(ComandoRelatorio, PaginaDanificadaNoMeioDoRelatorioDizQualArquivo) {
 class ComandoComoJanela : public ComandoRelatorio {
 protected:
     QString textoDaJanela(TFiltrosRelatorio filtros) {
+        // The module's formats on this machine, as the window's module applies them.
+        const db::FormatSettingsGuard formatos(FormatosDoComputador(1));
         testsupport::BaseSuite suite(base_);
         TExecucaoRelatorio execucao;
         execucao.GuardaTextos(true);
@@ -660,6 +670,26 @@ TEST_F(ComandoRelatorio, SeparaUmPdfPorClienteComIndice) {
         EXPECT_TRUE(texto.contains(QStringLiteral("Cliente: ") + codigos.front() +
                                    QStringLiteral(" - ") + m.captured(3)))
             << arquivo.toStdString();
+        // Its own bookmarks: its client under its cost objects, on its own pages.
+        const testsupport::MarcadoresPdf pdf =
+            testsupport::LeMarcadoresPdf(QDir(pasta).filePath(arquivo));
+        EXPECT_EQ(pdf.titulo, QStringLiteral("Títulos Receber - Período Vencimento: 01/01/2026 a "
+                                             "31/01/2026 - Data Base: 15/02/2026"));
+        QStringList clientes;
+        for (const testsupport::MarcadorPdf& marcador : pdf.marcadores) {
+            EXPECT_LT(marcador.pagina, pdf.paginas) << arquivo.toStdString();
+            if (marcador.nivel == 1) {
+                clientes << marcador.titulo;
+            }
+        }
+        clientes.removeDuplicates();
+        EXPECT_EQ(clientes, QStringList{codigos.front() + QStringLiteral(" - ") + m.captured(3)})
+            << arquivo.toStdString();
+        ASSERT_FALSE(pdf.marcadores.empty());
+        EXPECT_EQ(pdf.marcadores.front().pagina, 0);
+        EXPECT_TRUE(pdf.marcadores.back().titulo == QStringLiteral("Resumo Geral") ||
+                    pdf.marcadores.back().titulo == QStringLiteral("Total Geral"))
+            << pdf.marcadores.back().titulo.toStdString();
     }
     // One file per client of the whole report; nothing else in the folder.
     const QStringList pdfs = QDir(pasta).entryList({QStringLiteral("*.pdf")}, QDir::Files);
@@ -842,6 +872,44 @@ TEST_F(ComandoRelatorio, NaoMudaOFormatoDeQuemOChama) {
     EXPECT_TRUE(texto.contains(QStringLiteral("01/01/2026"))) << texto.toStdString();
     EXPECT_EQ(texto.toStdString(),
               testsupport::MascaraEmissao(testsupport::TextoPdf(programa)).toStdString());
+}
+
+// The PDF names the report, its period and base date, carries the report's groups as bookmarks,
+// and writes amounts as the machine's regional settings do; a machine without any (the C locale
+// of a fresh server) gets the Portuguese format of the module's language.
+TEST_F(ComandoRelatorio, PdfComMarcadoresTituloEValoresNoFormatoDoUsuario) {
+    static const QRegularExpression brasileiro(QStringLiteral("\\b\\d{1,3}(\\.\\d{3})+,\\d\\d\\b"));
+    static const QRegularExpression ingles(QStringLiteral("\\b\\d{1,3}(,\\d{3})+\\.\\d\\d\\b"));
+    const struct {
+        const char* local;
+        bool virgula; // decimal comma
+    } casos[] = {{"C.UTF-8", true}, {"POSIX", true}, {"en_US.UTF-8", false}, {"pt_BR.UTF-8", true}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.local);
+        const QString pdf = dir_.file(QStringLiteral("%1.pdf").arg(caso.local));
+        const Saida s =
+            roda(filtrosJaneiro + QStringList{"--pdf", pdf}, {}, QString::fromLatin1(caso.local));
+        ASSERT_EQ(s.status, 0) << s.erros.toStdString();
+        const QString texto = testsupport::TextoPdf(pdf);
+        EXPECT_EQ(texto.contains(brasileiro), caso.virgula);
+        EXPECT_EQ(texto.contains(ingles), !caso.virgula);
+        // Dates keep the module's format.
+        EXPECT_TRUE(texto.contains(QStringLiteral("01/01/2026 a 31/01/2026")));
+
+        const testsupport::MarcadoresPdf marcadores = testsupport::LeMarcadoresPdf(pdf);
+        EXPECT_EQ(marcadores.titulo, QStringLiteral("Títulos Receber - Período Vencimento: "
+                                                    "01/01/2026 a 31/01/2026 - Data Base: "
+                                                    "15/02/2026"));
+        ASSERT_GE(marcadores.marcadores.size(), 4u);
+        EXPECT_EQ(marcadores.marcadores.front().nivel, 0);
+        EXPECT_EQ(marcadores.marcadores.back().titulo, QStringLiteral("Resumo Geral"));
+        int clientes = 0;
+        for (const testsupport::MarcadorPdf& m : marcadores.marcadores) {
+            clientes += m.nivel == 1 ? 1 : 0;
+            EXPECT_TRUE(m.nivel == 1 || texto.contains(m.titulo)) << m.titulo.toStdString();
+        }
+        EXPECT_GE(clientes, 2);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/suitedb/suite/DemoDatabase.h"
 #include "platform/suitedb/suite/SuiteConnection.h"
 #include "tests/support/BadDatabaseFiles.h"
+#include "tests/support/Espera.h"
 #include "tests/support/TempDir.h"
 
 #include <QAbstractButton>
@@ -149,7 +150,7 @@ TEST_F(HostTest, TheReportWindowOpensWithTheHostsFiltersFileAndItsActions) {
         ASSERT_NE(grouping, nullptr);
         const QList<QRadioButton*> items = grouping->findChildren<QRadioButton*>();
         ASSERT_EQ(items.size(), 4);
-        QTRY_VERIFY(items[2]->isChecked());
+        QUIRA_TRY_ASSERT(items[2]->isChecked());
         QAbstractButton* workbook = report->findChild<QAbstractButton*>("B_Planilha");
         ASSERT_NE(workbook, nullptr);
         EXPECT_TRUE(workbook->isVisible());

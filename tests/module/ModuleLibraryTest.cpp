@@ -1,5 +1,6 @@
 #include "module/ModuleLibrary.h"
 
+#include "data/FormatosIdioma.h"
 #include "data/TDataModule_Library.h"
 #include "data/U_Funcoes_Library.h"
 #include "platform/db/DatabaseError.h"
@@ -61,7 +62,7 @@ protected:
         });
         host.on("VISUALIZAR_REGIOES", [](const auto&) {
             return ScriptedConnection::value("VISUALIZAR_REGIOES", db::FieldType::Integer,
-                                         Variant::integer(1));
+                                             Variant::integer(1));
         });
     }
     // The report window's preview caption follows the module's language.
@@ -73,12 +74,15 @@ protected:
     static TMessageService& service() { return TMessageService::instance(); }
     void serverClock(double value) {
         host.on("SYSDATE", [value](const auto&) {
-            return ScriptedConnection::value("Data", db::FieldType::DateTime, Variant::dateTime(value));
+            return ScriptedConnection::value("Data", db::FieldType::DateTime,
+                                             Variant::dateTime(value));
         });
     }
 
     ScriptedConnection host;
     QStringList shown;
+    // DBSync chooses the module-wide formats: the process's come back after each test.
+    db::FormatSettingsGuard formats{db::formatSettings()};
 };
 
 TEST_F(ModuleLibraryTest, LoadCreatesTheModuleWideInstancesOwnedByTheApplicationObject) {
@@ -123,6 +127,12 @@ TEST_F(ModuleLibraryTest, LanguageParameterThatIsNoIntegerMeansPortuguese) {
         host.session = c.rows;
         modulo::DBSync(&host);
         EXPECT_EQ(DataModule_Library->siLangDispatcher_Main->ActiveLanguage(), c.language);
+        // Amounts in the machine's format, else in the language's.
+        const db::FormatSettings esperado = FormatosDoComputador(c.language);
+        EXPECT_EQ(db::formatSettings().DecimalSeparator, esperado.DecimalSeparator);
+        EXPECT_EQ(db::formatSettings().ThousandSeparator, esperado.ThousandSeparator);
+        EXPECT_EQ(db::formatSettings().LongMonthNames, esperado.LongMonthNames);
+        EXPECT_EQ(db::formatSettings().ShortDateFormat, "dd/mm/yyyy");
         modulo::Ex_F_RTituloReceberAberto(false);
         EXPECT_EQ(previewCaption(), c.title);
     }
@@ -239,7 +249,7 @@ TEST_F(ModuleLibraryTest, FailureInAHandlerOfAShownWindowGoesToTheErrorWindowAnd
 
     host.on("mensagem_erro", [](const auto&) {
         return ScriptedConnection::value("MENSAGEM", db::FieldType::String,
-                                     Variant::text("Campo obrigatório não informado."));
+                                         Variant::text("Campo obrigatório não informado."));
     });
     modulo::DBSync(&host);
     QTest::mouseClick(button, Qt::LeftButton);

@@ -1,5 +1,8 @@
 #include "tests/support/LeitorPdf.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <stdexcept>
@@ -49,6 +52,44 @@ void ImagemPrimeiraPagina(const QString& arquivo, const QString& png) {
             {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
              QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
              QStringLiteral("-singlefile"), arquivo, png});
+}
+
+MarcadoresPdf LeMarcadoresPdf(const QString& arquivo) {
+    if (QStringLiteral(QUIRA_PYTHON3).isEmpty()) {
+        throw std::runtime_error("no python3 with pypdf when the build was configured: run "
+                                 "scripts/install-deps.sh");
+    }
+    const QJsonObject raiz =
+        QJsonDocument::fromJson(
+            executa(QStringLiteral(QUIRA_PYTHON3),
+                    {QStringLiteral(QUIRA_TEST_SUPPORT_DIR "/le_marcadores.py"), arquivo}))
+            .object();
+    MarcadoresPdf lidos;
+    lidos.titulo = raiz.value(QStringLiteral("title")).toString();
+    lidos.paginas = raiz.value(QStringLiteral("pages")).toInt();
+    for (const QJsonValue& valor : raiz.value(QStringLiteral("bookmarks")).toArray()) {
+        const QJsonObject m = valor.toObject();
+        lidos.marcadores.push_back(
+            {m.value(QStringLiteral("level")).toInt(), m.value(QStringLiteral("title")).toString(),
+             m.value(QStringLiteral("page")).toInt(), m.value(QStringLiteral("top")).toDouble(-1)});
+    }
+    return lidos;
+}
+
+QString TextoMarcadores(const std::vector<MarcadorPdf>& marcadores) {
+    QString texto;
+    for (const MarcadorPdf& m : marcadores) {
+        texto += QStringLiteral("%1|%2|%3\n").arg(m.nivel).arg(m.pagina).arg(m.titulo);
+    }
+    return texto;
+}
+
+QString TextoMarcadores(const std::vector<report::OutlineEntry>& entradas) {
+    std::vector<MarcadorPdf> marcadores;
+    for (const report::OutlineEntry& e : entradas) {
+        marcadores.push_back({e.level, e.title, e.page, e.top});
+    }
+    return TextoMarcadores(marcadores);
 }
 
 QString MascaraEmissao(const QString& texto) {

@@ -16,21 +16,9 @@ QStringList PlanilhaLida::nomes() const {
     return names;
 }
 
-PlanilhaLida LePlanilha(const QString& path) {
-    if (QStringLiteral(QUIRA_PYTHON3).isEmpty()) {
-        throw std::runtime_error("no python3 with openpyxl when the build was configured: run "
-                                 "scripts/install-deps.sh");
-    }
-    QProcess reader;
-    reader.start(QStringLiteral(QUIRA_PYTHON3),
-                 {QStringLiteral(QUIRA_TEST_SUPPORT_DIR "/le_planilha.py"), path});
-    if (!reader.waitForFinished(120000) || reader.exitStatus() != QProcess::NormalExit ||
-        reader.exitCode() != 0) {
-        throw std::runtime_error(
-            ("workbook reader failed on " + path + ": " + reader.readAllStandardError())
-                .toStdString());
-    }
-    const QJsonObject root = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+namespace {
+
+PlanilhaLida planilhaDe(const QJsonObject& root) {
     PlanilhaLida planilha;
     for (const QJsonValue& sheet : root.value(QStringLiteral("sheets")).toArray()) {
         const QJsonObject object = sheet.toObject();
@@ -57,6 +45,41 @@ PlanilhaLida LePlanilha(const QString& path) {
         planilha.folhas << folha;
     }
     return planilha;
+}
+
+// The reader's JSON for `paths`.
+QJsonDocument le(const QStringList& paths) {
+    if (QStringLiteral(QUIRA_PYTHON3).isEmpty()) {
+        throw std::runtime_error("no python3 with openpyxl when the build was configured: run "
+                                 "scripts/install-deps.sh");
+    }
+    QProcess reader;
+    reader.start(QStringLiteral(QUIRA_PYTHON3),
+                 QStringList{QStringLiteral(QUIRA_TEST_SUPPORT_DIR "/le_planilha.py")} + paths);
+    if (!reader.waitForFinished(300000) || reader.exitStatus() != QProcess::NormalExit ||
+        reader.exitCode() != 0) {
+        throw std::runtime_error(
+            ("workbook reader failed on " + paths.join(u' ') + ": " + reader.readAllStandardError())
+                .toStdString());
+    }
+    return QJsonDocument::fromJson(reader.readAllStandardOutput());
+}
+
+} // namespace
+
+PlanilhaLida LePlanilha(const QString& path) {
+    return planilhaDe(le({path}).object());
+}
+
+QList<PlanilhaLida> LePlanilhas(const QStringList& paths) {
+    if (paths.size() == 1) {
+        return {LePlanilha(paths.front())};
+    }
+    QList<PlanilhaLida> planilhas;
+    for (const QJsonValue& livro : le(paths).array()) {
+        planilhas << planilhaDe(livro.toObject());
+    }
+    return planilhas;
 }
 
 } // namespace testsupport

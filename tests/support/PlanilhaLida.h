@@ -31,5 +31,7 @@ struct PlanilhaLida {
 };
 
 PlanilhaLida LePlanilha(const QString& path);
+// Several workbooks by one reader, in the order given.
+QList<PlanilhaLida> LePlanilhas(const QStringList& paths);
 
 } // namespace testsupport

@@ -7,6 +7,8 @@ Any fault is printed on standard error with exit status 2.
 Output: {"sheets": [{"name", "cells": {"A1": {"type", "value", "format", "bold"}},
                      "widths": {"A": w}, "levels": {"2": level}, "freeze": "A2", "filter": "A1:C4"}]}
 (levels: rows with an outline level above 0; freeze and filter null when absent)
+With several paths, a JSON array of those objects, in the order given (one interpreter reads
+them all).
 """
 import json
 import posixpath
@@ -71,8 +73,7 @@ def value_of(cell):
     return value
 
 
-def main():
-    path = sys.argv[1]
+def read(path):
     check_package(path)
     book = openpyxl.load_workbook(path)
     sheets = []
@@ -91,7 +92,12 @@ def main():
                   for number, dim in sheet.row_dimensions.items() if dim.outline_level}
         sheets.append({"name": sheet.title, "cells": cells, "widths": widths, "levels": levels,
                        "freeze": sheet.freeze_panes, "filter": sheet.auto_filter.ref})
-    json.dump({"sheets": sheets}, sys.stdout, ensure_ascii=False)
+    return {"sheets": sheets}
+
+
+def main():
+    books = [read(path) for path in sys.argv[1:]]
+    json.dump(books[0] if len(books) == 1 else books, sys.stdout, ensure_ascii=False)
 
 
 if __name__ == "__main__":

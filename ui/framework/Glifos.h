@@ -1,7 +1,8 @@
 #pragma once
 // The glyphs of the module's buttons, by name: "visualiza", "imprime", "sair", "envia",
 // "exportar", "pesquisa" (the lookup buttons), "primeira", "anterior", "proxima", "ultima",
-// "ok", "cancela", "tabela", "detalhe", "grafico".
+// "acima", "abaixo" (prior and next hit of a search), "grupos" (the outline of a report), "ok",
+// "cancela", "tabela", "detalhe", "grafico".
 // The desktop's icon theme gives the icon where it has one for the name; otherwise the
 // project's own, shipped in the module (drawn in 14, 16, 24 and 32 pixels). An unknown name
 // gives a null icon.

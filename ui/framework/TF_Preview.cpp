@@ -1,10 +1,13 @@
 #include "ui/framework/TF_Preview.h"
 
+#include "platform/db/Formatting.h"
+#include "platform/report/PageSearch.h"
 #include "platform/report/PageView.h"
 #include "platform/report/Report.h"
 #include "platform/toolkit/Handlers.h"
 #include "platform/toolkit/TMessageService.h"
 #include "ui/framework/Glifos.h"
+#include "ui/framework/PreferenciasVisualizacao.h"
 #include "ui/framework/TNumEdit.h"
 #include "ui/framework/TToolbarButton.h"
 
@@ -13,15 +16,20 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QStyle>
 #include <QTimer>
+#include <QTreeWidget>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -30,6 +38,11 @@ TF_Preview* F_Preview = nullptr;
 namespace {
 
 const QColor kNavy(0, 0, 128);
+
+// The longest the search reads pages before the window handles its events again.
+constexpr std::chrono::milliseconds kFatiaBusca(10);
+// How often the groups panel takes the new outline entries while pages are produced.
+constexpr std::chrono::milliseconds kIntervaloGrupos(250);
 
 void setBoldColour(QWidget* widget, int pointSize, const QColor& colour) {
     QFont font(QStringLiteral("MS Sans Serif"), pointSize);
@@ -105,7 +118,17 @@ TF_Preview::TF_Preview(QWidget* parent) : QWidget(parent, Qt::Window) {
     ppViewer1->setDeadSpace(30);
     ppViewer1->setZoomPercent(100);
     ppViewer1->setZoomMode(report::PageView::ZoomMode::PageWidth);
-    column->addWidget(ppViewer1, 1);
+
+    // The groups panel beside the page.
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    buildGroupsPanel();
+    Splitter1->addWidget(TV_Grupos);
+    Splitter1->addWidget(ppViewer1);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    column->addWidget(Splitter1, 1);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -128,10 +151,49 @@ TF_Preview::TF_Preview(QWidget* parent) : QWidget(parent, Qt::Window) {
                             [this] { ppViewer1StatusChange(ppViewer1); });
     toolkit::ConnectHandler(AdrockComboBox1, &QComboBox::activated, this,
                             [this] { AdrockComboBox1Change(AdrockComboBox1); });
+    toolkit::ConnectHandler(E_Localizar, &QLineEdit::textEdited, this,
+                            [this] { E_LocalizarChange(E_Localizar); });
+
+    // The search reads pages from the event loop; new pages, or the end of the production, give
+    // it more to read.
+    buscaTimer_ = new QTimer(this);
+    buscaTimer_->setInterval(0);
+    toolkit::ConnectHandler(buscaTimer_, &QTimer::timeout, this, [this] { ContinuaBusca(); });
+    auto maisPaginas = [this] {
+        if (busca_ && !busca_->isComplete()) {
+            buscaTimer_->start();
+        }
+    };
+    connect(ppViewer1, &report::PageView::progress, this, maisPaginas);
+    connect(ppViewer1, &report::PageView::statusChanged, this, maisPaginas);
+    // Outline entries come with the pages: read a few times a second while pages are produced
+    // (a tree changed at every page costs more than producing the page), and at the end.
+    gruposTimer_ = new QTimer(this);
+    gruposTimer_->setSingleShot(true);
+    gruposTimer_->setInterval(kIntervaloGrupos);
+    toolkit::ConnectHandler(gruposTimer_, &QTimer::timeout, this, [this] { AtualizaGrupos(); });
+    connect(ppViewer1, &report::PageView::progress, this, [this] {
+        if (!gruposTimer_->isActive()) {
+            gruposTimer_->start();
+        }
+    });
+    toolkit::ConnectHandler(ppViewer1, &report::PageView::statusChanged, this, [this] {
+        if (!ppViewer1->isGenerating()) {
+            AtualizaGrupos();
+        }
+    });
+    toolkit::ConnectHandler(TV_Grupos, &QTreeWidget::itemClicked, this,
+                            [this] { TV_GruposClick(TV_Grupos); });
+    toolkit::ConnectHandler(TV_Grupos, &QTreeWidget::itemActivated, this,
+                            [this] { TV_GruposClick(TV_Grupos); });
+    gruposVisiveis_ = GruposVisiveis();
+    MostraGrupos();
 
     // The page field is the first control to take the focus when the window opens.
     setTabOrder(NumEdit1, AdrockComboBox1);
-    setTabOrder(AdrockComboBox1, ppViewer1);
+    setTabOrder(AdrockComboBox1, E_Localizar);
+    setTabOrder(E_Localizar, TV_Grupos);
+    setTabOrder(TV_Grupos, ppViewer1);
     NumEdit1->setFocus();
 }
 
@@ -140,7 +202,13 @@ TF_Preview::~TF_Preview() {
     NumEdit1->OnEnter = nullptr;
     NumEdit1->OnExit = nullptr;
     NumEdit1->removeEventFilter(this);
+    E_Localizar->removeEventFilter(this);
+    Sair1->removeEventFilter(this);
+    buscaTimer_->stop();
+    gruposTimer_->stop();
     disconnect(ppViewer1, nullptr, this, nullptr);
+    disconnect(E_Localizar, nullptr, this, nullptr);
+    disconnect(TV_Grupos, nullptr, this, nullptr);
     if (F_Preview == this) {
         F_Preview = nullptr;
     }
@@ -181,8 +249,14 @@ void TF_Preview::buildToolBar() {
     B_Imprime = bigButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
                           QStringLiteral("Imprimir o relatório"), QStringLiteral("imprime"));
     B_Imprime->OnClick = [this](QObject* sender) { B_ImprimeClick(sender); };
+    B_Grupos = bigButton(QStringLiteral("B_Grupos"), QStringLiteral("&Grupos"),
+                         QStringLiteral("Mostrar ou ocultar os grupos do relatório"),
+                         QStringLiteral("grupos"));
+    B_Grupos->setCheckable(true);
+    B_Grupos->OnClick = [this](QObject* sender) { B_GruposClick(sender); };
     row->addWidget(B_Sair);
     row->addWidget(B_Imprime);
+    row->addWidget(B_Grupos);
 
     ToolButton7 = new QFrame(ToolBar1);
     ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
@@ -250,6 +324,43 @@ void TF_Preview::buildToolBar() {
     }
     zooming->addWidget(AdrockComboBox1);
     groups->addWidget(Panel3);
+
+    buildSearchPanel(Panel4);
+    groups->addWidget(Panel5);
+}
+
+void TF_Preview::buildSearchPanel(QWidget* parent) {
+    Panel5 = loweredPanel(parent, QStringLiteral("Panel5"), 240);
+    auto* searching = new QVBoxLayout(Panel5);
+    searching->setContentsMargins(2, 1, 2, 1);
+    searching->setSpacing(1);
+    // The caption, and the count of hits at its right.
+    auto* caption = new QHBoxLayout;
+    caption->setContentsMargins(2, 0, 2, 0);
+    searching->addLayout(caption);
+    Label5 = captionLabel(Panel5, QStringLiteral("Label5"), QStringLiteral("Localizar"));
+    Label5->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    caption->addWidget(Label5);
+    L_Ocorrencias = new QLabel(Panel5);
+    L_Ocorrencias->setObjectName(QStringLiteral("L_Ocorrencias"));
+    L_Ocorrencias->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    caption->addWidget(L_Ocorrencias, 1);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(1);
+    searching->addLayout(row);
+    E_Localizar = new QLineEdit(Panel5);
+    E_Localizar->setObjectName(QStringLiteral("E_Localizar"));
+    E_Localizar->setToolTip(QStringLiteral("Localizar um texto ou valor no relatório (Ctrl+F)"));
+    row->addWidget(E_Localizar, 1);
+    B_OcorrenciaAnterior =
+        pageButton(Panel5, QStringLiteral("B_OcorrenciaAnterior"),
+                   QStringLiteral("Ocorrência anterior (Shift+F3)"), QStringLiteral("acima"),
+                   &TF_Preview::B_OcorrenciaAnteriorClick);
+    B_ProximaOcorrencia = pageButton(
+        Panel5, QStringLiteral("B_ProximaOcorrencia"), QStringLiteral("Próxima ocorrência (F3)"),
+        QStringLiteral("abaixo"), &TF_Preview::B_ProximaOcorrenciaClick);
+    row->addWidget(B_OcorrenciaAnterior);
+    row->addWidget(B_ProximaOcorrencia);
 }
 
 controls::TSpeedButton* TF_Preview::pageButton(QWidget* parent, const QString& name,
@@ -288,8 +399,18 @@ void TF_Preview::buildMenu() {
                         QKeySequence(Qt::CTRL | Qt::Key_G), &TF_Preview::Irparapgina1Click);
     Zoom1 = item(QStringLiteral("Zoom1"), QStringLiteral("Zoom"),
                  QKeySequence(Qt::CTRL | Qt::Key_Z), &TF_Preview::Zoom1Click);
+    Localizar1 = item(QStringLiteral("Localizar1"), QStringLiteral("Localizar ..."),
+                      QKeySequence(Qt::CTRL | Qt::Key_F), &TF_Preview::Localizar1Click);
+    LocalizarProxima1 =
+        item(QStringLiteral("LocalizarProxima1"), QStringLiteral("Próxima ocorrência"),
+             QKeySequence(Qt::Key_F3), &TF_Preview::LocalizarProxima1Click);
+    LocalizarAnterior1 =
+        item(QStringLiteral("LocalizarAnterior1"), QStringLiteral("Ocorrência anterior"),
+             QKeySequence(Qt::SHIFT | Qt::Key_F3), &TF_Preview::LocalizarAnterior1Click);
     Sair1 = item(QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape),
                  &TF_Preview::Sair1Click);
+    // Esc closes an open search before it closes the window (the menu item always closes it).
+    Sair1->installEventFilter(this);
 
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
@@ -297,6 +418,7 @@ void TF_Preview::buildMenu() {
     // The edit controls would take some of these keys for themselves (Ctrl+Z is their undo).
     NumEdit1->installEventFilter(this);
     AdrockComboBox1->installEventFilter(this);
+    E_Localizar->installEventFilter(this);
 }
 
 bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
@@ -307,6 +429,22 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
         int key = press->key();
         toolkit::RunHandler(NumEdit1, [&] { NumEdit1KeyDown(NumEdit1, key, press->modifiers()); });
         if (key == 0) {
+            return true;
+        }
+    }
+    if (watched == Sair1 && event->type() == QEvent::Shortcut &&
+        (busca_ || E_Localizar->hasFocus())) {
+        toolkit::RunHandler(this, [this] { FechaBusca(); });
+        return true;
+    }
+    // Enter in the search box goes to the next hit, Shift+Enter to the prior one.
+    if (watched == E_Localizar && event->type() == QEvent::KeyPress) {
+        const auto* press = static_cast<QKeyEvent*>(event);
+        if (press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter) {
+            const bool back = press->modifiers() & Qt::ShiftModifier;
+            toolkit::RunHandler(E_Localizar, [this, back] {
+                PedeOcorrencia(back ? Pedido::Anterior : Pedido::Proxima);
+            });
             return true;
         }
     }
@@ -343,6 +481,7 @@ void TF_Preview::showEvent(QShowEvent* event) {
 }
 
 void TF_Preview::closeEvent(QCloseEvent* event) {
+    buscaTimer_->stop();
     // Closing while pages are produced stops the production; the report closes its pipelines.
     if (ppViewer1->isGenerating()) {
         ppViewer1->cancel();
@@ -449,6 +588,11 @@ void TF_Preview::NumEdit1KeyDown(QObject* Sender, int& Key, Qt::KeyboardModifier
 
 void TF_Preview::ppViewer1PageChange(QObject*) {
     NumEdit1->SetValue(ppViewer1->currentPage());
+    AtualizaGrupos();
+    MarcaGrupoDaPagina();
+    if (busca_) {
+        MarcaOcorrencias(false);
+    }
 }
 
 void TF_Preview::ppViewer1StatusChange(QObject*) {
@@ -519,4 +663,277 @@ void TF_Preview::Zoom1Click(QObject*) {
 
 void TF_Preview::Sair1Click(QObject*) {
     B_Sair->Click();
+}
+
+void TF_Preview::Localizar1Click(QObject*) {
+    E_Localizar->setFocus(Qt::ShortcutFocusReason);
+    E_Localizar->selectAll();
+    // A search closed before opens again on the same text.
+    if (!busca_ && !E_Localizar->text().trimmed().isEmpty()) {
+        IniciaBusca();
+    }
+}
+
+void TF_Preview::LocalizarProxima1Click(QObject*) {
+    PedeOcorrencia(Pedido::Proxima);
+}
+
+void TF_Preview::LocalizarAnterior1Click(QObject*) {
+    PedeOcorrencia(Pedido::Anterior);
+}
+
+void TF_Preview::B_ProximaOcorrenciaClick(QObject*) {
+    PedeOcorrencia(Pedido::Proxima);
+}
+
+void TF_Preview::B_OcorrenciaAnteriorClick(QObject*) {
+    PedeOcorrencia(Pedido::Anterior);
+}
+
+void TF_Preview::E_LocalizarChange(QObject*) {
+    IniciaBusca();
+}
+
+void TF_Preview::IniciaBusca() {
+    buscaTimer_->stop();
+    busca_.reset();
+    pedido_ = Pedido::Nenhum;
+    ppViewer1->clearMarks();
+    const auto pages = ppViewer1->pages();
+    if (pages && !E_Localizar->text().trimmed().isEmpty()) {
+        busca_ =
+            std::make_unique<report::PageSearch>(pages, report::TextFinder(E_Localizar->text()));
+        // The first hit from the page shown on: read from the event loop, a slice at a time.
+        busca_->first(ppViewer1->currentPage() - 1);
+        pedido_ = Pedido::Primeira;
+        buscaTimer_->start();
+    }
+    MostraContagem();
+}
+
+void TF_Preview::PedeOcorrencia(Pedido pedido) {
+    if (E_Localizar->text().trimmed().isEmpty()) {
+        Localizar1Click(this);
+        return;
+    }
+    if (!busca_ || busca_->finder().query() != E_Localizar->text()) {
+        IniciaBusca();
+        // Backwards from the page shown: the last hit before it.
+        if (busca_ && pedido == Pedido::Anterior) {
+            pedido_ = Pedido::Anterior;
+        }
+        return;
+    }
+    pedido_ = pedido;
+    AtendePedido();
+    if (pedido_ != Pedido::Nenhum) {
+        buscaTimer_->start();
+    }
+}
+
+void TF_Preview::ContinuaBusca() {
+    if (!busca_) {
+        buscaTimer_->stop();
+        return;
+    }
+    if (busca_->pages() != ppViewer1->pages()) {
+        IniciaBusca(); // the report was produced again
+        return;
+    }
+    const int before = busca_->scannedPages();
+    busca_->scan(kFatiaBusca);
+    AtendePedido();
+    MostraContagem();
+    // Caught up with the pages produced so far: the next page (or the end) starts it again.
+    if (busca_->isComplete() || busca_->scannedPages() == before) {
+        buscaTimer_->stop();
+    }
+}
+
+void TF_Preview::AtendePedido() {
+    using Step = report::PageSearch::Step;
+    Step passo = Step::Pending;
+    switch (pedido_) {
+    case Pedido::Nenhum:
+        return;
+    case Pedido::Primeira:
+    case Pedido::Proxima:
+        passo = busca_->next();
+        break;
+    case Pedido::Anterior:
+        passo = busca_->prior();
+        break;
+    }
+    if (passo == Step::Pending) {
+        return;
+    }
+    const Pedido atendido = pedido_;
+    pedido_ = Pedido::Nenhum;
+    if (passo == Step::Moved || passo == Step::Wrapped) {
+        ppViewer1->goToPage(busca_->current().page + 1);
+        MarcaOcorrencias(true);
+    }
+    if (passo == Step::Wrapped) {
+        L_Status->setText(atendido == Pedido::Anterior
+                              ? QStringLiteral("Início do relatório: a busca continuou do fim")
+                              : QStringLiteral("Fim do relatório: a busca continuou do início"));
+    } else {
+        ppViewer1StatusChange(ppViewer1); // a message of an earlier step goes
+    }
+    MostraContagem();
+}
+
+void TF_Preview::MarcaOcorrencias(bool mostraAtual) {
+    const int page = ppViewer1->currentPage() - 1;
+    const auto hits = busca_->hitsOn(page);
+    std::vector<report::PageView::Mark> marks;
+    QRectF atual;
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        const bool current =
+            busca_->current() == report::PageSearch::Position{page, static_cast<int>(i)};
+        for (const QRectF& area : busca_->areaOf(hits[i])) {
+            marks.push_back({area, current});
+            if (current) {
+                atual = atual.united(area);
+            }
+        }
+    }
+    ppViewer1->setMarks(page + 1, std::move(marks));
+    if (mostraAtual && !atual.isNull()) {
+        ppViewer1->showArea(atual);
+    }
+}
+
+void TF_Preview::MostraContagem() {
+    auto numero = [](int n) { return db::FormatFloat(QStringLiteral(",0"), n); };
+    QString texto;
+    if (busca_) {
+        const bool contando = !busca_->isComplete();
+        if (busca_->hasCurrent()) {
+            texto = QStringLiteral("%1 de %2%3")
+                        .arg(numero(busca_->currentNumber()), numero(busca_->total()),
+                             contando ? QStringLiteral("…") : QString());
+        } else if (contando) {
+            texto = QStringLiteral("Localizando…");
+        } else if (busca_->total() == 0) {
+            texto = QStringLiteral("Não encontrado");
+        } else {
+            texto = QStringLiteral("%1 ocorrências").arg(numero(busca_->total()));
+        }
+    }
+    L_Ocorrencias->setText(texto);
+}
+
+void TF_Preview::FechaBusca() {
+    buscaTimer_->stop();
+    busca_.reset();
+    pedido_ = Pedido::Nenhum;
+    ppViewer1->clearMarks();
+    MostraContagem();
+    ppViewer1StatusChange(ppViewer1);
+    NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TF_Preview::buildGroupsPanel() {
+    TV_Grupos = new QTreeWidget(Splitter1);
+    TV_Grupos->setObjectName(QStringLiteral("TV_Grupos"));
+    TV_Grupos->setColumnCount(2);
+    TV_Grupos->setHeaderLabels({QStringLiteral("Grupos"), QStringLiteral("Página")});
+    TV_Grupos->setToolTip(QStringLiteral("Clique num grupo para ir à sua página"));
+    TV_Grupos->setUniformRowHeights(true);
+    TV_Grupos->setMinimumWidth(120);
+    QHeaderView* header = TV_Grupos->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    // Page numbers of up to six digits: a fixed width, not measured again at every new entry.
+    header->setSectionResizeMode(1, QHeaderView::Fixed);
+    header->resizeSection(
+        1, TV_Grupos->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) +
+               TV_Grupos->fontMetrics().horizontalAdvance(QStringLiteral("Página")) / 2);
+    TV_Grupos->hide();
+}
+
+void TF_Preview::AtualizaGrupos() {
+    const std::shared_ptr<const report::PageList> pages = ppViewer1->pages();
+    if (gruposDe_.lock() != pages) {
+        TV_Grupos->clear();
+        grupos_.clear();
+        paginasGrupos_.clear();
+        gruposDe_ = pages;
+        MostraGrupos();
+    }
+    if (!pages) {
+        return;
+    }
+    // Entries whose page is final, in production order: parents before their children.
+    const std::vector<report::OutlineEntry> novas =
+        pages->outline().settled(static_cast<int>(grupos_.size()));
+    for (const report::OutlineEntry& entrada : novas) {
+        QTreeWidgetItem* pai = entrada.parent >= 0 && entrada.parent < int(grupos_.size())
+                                   ? grupos_[static_cast<std::size_t>(entrada.parent)]
+                                   : nullptr;
+        auto* item = pai ? new QTreeWidgetItem(pai) : new QTreeWidgetItem(TV_Grupos);
+        item->setText(0, entrada.title);
+        item->setToolTip(0, entrada.title);
+        item->setText(1, QString::number(entrada.page + 1));
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        item->setData(0, Qt::UserRole, static_cast<int>(grupos_.size()));
+        item->setData(0, Qt::UserRole + 1, entrada.top);
+        grupos_.push_back(item);
+        paginasGrupos_.push_back(entrada.page);
+        if (!pai) {
+            item->setExpanded(true);
+        }
+    }
+    if (!novas.empty()) {
+        MostraGrupos();
+        MarcaGrupoDaPagina();
+    }
+}
+
+void TF_Preview::MostraGrupos() {
+    const bool temGrupos = !grupos_.empty();
+    B_Grupos->setEnabled(temGrupos);
+    B_Grupos->setChecked(gruposVisiveis_);
+    TV_Grupos->setVisible(temGrupos && gruposVisiveis_);
+}
+
+void TF_Preview::MarcaGrupoDaPagina() {
+    if (grupos_.empty() || !TV_Grupos->isVisible()) {
+        return;
+    }
+    const int page = ppViewer1->currentPage() - 1;
+    // An entry the user chose on this page stays chosen.
+    if (const QTreeWidgetItem* atual = TV_Grupos->currentItem()) {
+        const int escolhida = atual->data(0, Qt::UserRole).toInt();
+        if (paginasGrupos_[static_cast<std::size_t>(escolhida)] == page) {
+            return;
+        }
+    }
+    // The last entry that starts on this page or before it.
+    for (std::size_t i = paginasGrupos_.size(); i-- > 0;) {
+        if (paginasGrupos_[i] <= page) {
+            TV_Grupos->setCurrentItem(grupos_[i]);
+            TV_Grupos->scrollToItem(grupos_[i]);
+            return;
+        }
+    }
+}
+
+void TF_Preview::B_GruposClick(QObject*) {
+    gruposVisiveis_ = !gruposVisiveis_;
+    DefineGruposVisiveis(gruposVisiveis_);
+    MostraGrupos();
+    MarcaGrupoDaPagina();
+}
+
+void TF_Preview::TV_GruposClick(QObject*) {
+    const QTreeWidgetItem* item = TV_Grupos->currentItem();
+    if (!item) {
+        return;
+    }
+    const int indice = item->data(0, Qt::UserRole).toInt();
+    ppViewer1->goToPage(paginasGrupos_[static_cast<std::size_t>(indice)] + 1);
+    // Where the group starts on its page, in sight.
+    ppViewer1->showArea(QRectF(0, item->data(0, Qt::UserRole + 1).toDouble(), 1, 1));
 }

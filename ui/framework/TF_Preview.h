@@ -6,20 +6,41 @@
 // The report is generated the first time the page field takes the focus (it is the first
 // control to take it when the window opens). Closing the window while pages are being produced
 // cancels the production, which closes the report's pipelines.
+//
+// Search: Ctrl+F (or the "Localizar" box on the tool bar) finds a text on every page, also
+// pages still being produced (report::PageSearch, read in slices of at most 10 ms between the
+// window's events); Enter or F3 goes to the next hit, Shift+Enter or Shift+F3 to the prior one,
+// round from the end to the beginning with a message on the status line; the hit is marked on
+// the page and the box shows "n de m". Esc closes the search (and, with no search open, the
+// window).
+//
+// Groups: the panel "Grupos" beside the page lists the report's outline (report::Outline: cost
+// object, break value, "Resumo Geral" ...) as a tree with each entry's page, filled while the
+// pages are produced; a click or Enter on an entry shows its page. B_Grupos shows or hides the
+// panel; the choice is remembered for the next preview (PreferenciasVisualizacao).
 #include "platform/toolkit/controls/TSpeedButton.h"
 
 #include <QStyle>
 #include <QWidget>
+#include <memory>
+#include <vector>
 
 class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPrinter;
+class QSplitter;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
 class TNumEdit;
 
 namespace report {
+class PageList;
+class PageSearch;
 class PageView;
 class Report;
 } // namespace report
@@ -37,6 +58,7 @@ public:
     QWidget* ToolBar1;
     controls::TSpeedButton* B_Sair;
     controls::TSpeedButton* B_Imprime;
+    controls::TSpeedButton* B_Grupos; // checked: the groups panel is shown
     QFrame* ToolButton7;
     QWidget* Panel4;
     QFrame* Panel2;
@@ -49,6 +71,14 @@ public:
     QFrame* Panel3;
     QLabel* Label3;
     QComboBox* AdrockComboBox1;
+    QFrame* Panel5;
+    QLabel* Label5;
+    QLabel* L_Ocorrencias; // "n de m"
+    QLineEdit* E_Localizar;
+    controls::TSpeedButton* B_OcorrenciaAnterior;
+    controls::TSpeedButton* B_ProximaOcorrencia;
+    QSplitter* Splitter1;
+    QTreeWidget* TV_Grupos; // the report's outline: title and page of each entry
     report::PageView* ppViewer1;
     QFrame* Panel1;
     QLabel* L_Status;
@@ -56,6 +86,9 @@ public:
     QAction* Imprime1;
     QAction* Irparapgina1;
     QAction* Zoom1;
+    QAction* Localizar1;
+    QAction* LocalizarProxima1;
+    QAction* LocalizarAnterior1;
     QAction* Sair1;
 
     // The report has been generated into the viewer.
@@ -88,6 +121,17 @@ public:
     virtual void Irparapgina1Click(QObject* Sender);
     virtual void Zoom1Click(QObject* Sender);
     virtual void Sair1Click(QObject* Sender);
+    virtual void Localizar1Click(QObject* Sender);
+    virtual void LocalizarProxima1Click(QObject* Sender);
+    virtual void LocalizarAnterior1Click(QObject* Sender);
+    virtual void E_LocalizarChange(QObject* Sender);
+    virtual void B_OcorrenciaAnteriorClick(QObject* Sender);
+    virtual void B_ProximaOcorrenciaClick(QObject* Sender);
+    virtual void B_GruposClick(QObject* Sender);
+    virtual void TV_GruposClick(QObject* Sender);
+
+    // The search open, or nullptr.
+    const report::PageSearch* Busca() const { return busca_.get(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -97,11 +141,37 @@ protected:
 private:
     void buildToolBar();
     void buildMenu();
+    void buildSearchPanel(QWidget* parent);
     controls::TSpeedButton* pageButton(QWidget* parent, const QString& name, const QString& hint,
                                        const QString& glyph, void (TF_Preview::*handler)(QObject*));
 
+    // What the user asked the search for, answered once the pages read can tell.
+    enum class Pedido { Nenhum, Primeira, Proxima, Anterior };
+    void IniciaBusca();
+    void PedeOcorrencia(Pedido pedido);
+    void ContinuaBusca();
+    void AtendePedido();
+    void MarcaOcorrencias(bool mostraAtual);
+    void MostraContagem();
+    void FechaBusca();
+
+    void buildGroupsPanel();
+    void AtualizaGrupos();
+    void MostraGrupos();
+    void MarcaGrupoDaPagina();
+
     report::Report* report_ = nullptr;
     QPrinter* printer_ = nullptr;
+    std::unique_ptr<report::PageSearch> busca_;
+    Pedido pedido_ = Pedido::Nenhum;
+    QTimer* buscaTimer_ = nullptr;
+
+    // The outline entries read so far from the pages shown: their items and pages, by index.
+    std::weak_ptr<const report::PageList> gruposDe_;
+    QTimer* gruposTimer_ = nullptr;
+    std::vector<QTreeWidgetItem*> grupos_;
+    std::vector<int> paginasGrupos_;
+    bool gruposVisiveis_ = true;
 };
 
 // The preview window while one is open through the report window base, else nullptr.

@@ -1,6 +1,7 @@
 #include "ui/framework/TF_Print_Form5.h"
 
 #include "data/TDataModule_Library.h"
+#include "data/U_Funcoes_Library.h"
 #include "platform/toolkit/EAbort.h"
 #include "platform/toolkit/Handlers.h"
 #include "platform/toolkit/TApplication.h"
@@ -159,10 +160,14 @@ void TF_Print_Form5::FormCreate(QObject*) {
 }
 
 void TF_Print_Form5::executaGuardado(const TNotifyEvent& handler, QObject* Sender) {
-    controls::LeaveActiveControl(this);
     if (BotaoClicado) {
+        controls::LeaveActiveControl(this);
         toolkit::Abort();
     }
+    // A connection the server dropped since the last run is opened again before the code box
+    // that keeps the focus checks its value.
+    ReabreConexaoInterrompida();
+    controls::LeaveActiveControl(this);
     BotaoClicado = true;
     struct Clear {
         bool& flag;

@@ -94,6 +94,7 @@ DemoSummary installServerDemo(pgsql::PgConnection& connection, const ServerDemoO
         connection.runScript(QString::fromUtf8(kRolesSql));
         connection.runScript(QStringLiteral("SET LOCAL ROLE quira_dono"));
         connection.runScript(QString::fromUtf8(kSchemasSql));
+        connection.runScript(QString::fromUtf8(kDialectSql));
         connection.runScript(QString::fromUtf8(kAccessSql));
         runStatements(connection, serverSchema(SchemaStatement::Kind::Table));
         runStatements(connection, serverSchema(SchemaStatement::Kind::SessionTable));

@@ -1,7 +1,7 @@
-// suite-sql --db FILE --user NAME [--param NAME=VALUE]... STATEMENT
-// Runs one Oracle-dialect statement on a suite database as a user, with the role enabled from
-// configuration, and prints the result (see SqlOutput.h) or "OK n". Failures go to standard
-// error with exit status 1.
+// suite-sql --db NAME --user NAME [--param NAME=VALUE]... STATEMENT
+// Runs one Oracle-dialect statement on a suite database (a file or a server) as a user, with the
+// role enabled from configuration, and prints the result (see SqlOutput.h) or "OK n". Failures go
+// to standard error with exit status 1.
 #include "platform/config/Config.h"
 #include "platform/db/SqlParameters.h"
 #include "platform/suitedb/suite/SuiteConnection.h"
@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription("Runs one statement on a suite database.");
     parser.addHelpOption();
-    parser.addOption({"db", "The database file.", "FILE"});
+    parser.addOption(
+        {"db", "The database: a file, or a server postgresql://host[:port]/database.", "NAME"});
     parser.addOption({"user", "The database user.", "NAME"});
     parser.addOption(
         {"param", "A parameter: NAME=n:1.5, i:3, d:2026-12-15, s:text or null.", "NAME=VALUE"});
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     }
     const QStringList positional = parser.positionalArguments();
     if (!parser.isSet("db") || !parser.isSet("user") || positional.size() != 1) {
-        return fail("usage: suite-sql --db FILE --user NAME [--param NAME=VALUE]... STATEMENT");
+        return fail("usage: suite-sql --db NAME --user NAME [--param NAME=VALUE]... STATEMENT");
     }
     try {
         QHash<QString, db::Variant> values;
@@ -66,12 +67,11 @@ int main(int argc, char** argv) {
             }
             bound.push_back(*value);
         }
-        const QString file = parser.value("db");
-        if (!QFileInfo::exists(file)) {
-            return fail("no database file " + file);
+        const QString name = parser.value("db");
+        if (!suitedb::isSuiteServerName(name) && !QFileInfo::exists(name)) {
+            return fail("no database file " + name);
         }
-        auto connection =
-            suitedb::openSuiteDatabase(file, parser.value("user"), config::rolePassword());
+        auto connection = suitedb::openSuite(name, parser.value("user"), config::rolePassword());
         auto statement = connection->prepare(sql.driverText);
         auto cursor = statement->execute(bound);
         const std::vector<db::ColumnInfo>& columns = cursor->columns();

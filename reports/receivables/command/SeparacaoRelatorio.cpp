@@ -353,7 +353,7 @@ TResultado Separa(TExecucaoRelatorio& execucao, const TFiltrosRelatorio& filtros
             if (!paginas->isComplete()) {
                 throw std::runtime_error("o relatório do arquivo não foi concluído");
             }
-            fila.add(std::move(paginas), std::move(destino), relatorio.layout().name,
+            fila.add(std::move(paginas), std::move(destino), QString(),
                      [&falhaDoArquivo, numero](const QString& falha) {
                          falhaDoArquivo[numero] = falha;
                      });

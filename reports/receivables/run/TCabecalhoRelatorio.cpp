@@ -38,9 +38,10 @@ TCabecalhoRelatorio TCabecalhoRelatorio::De(const TFiltrosRelatorio& filtros, do
         periodo = QStringLiteral("Período Vencimento: ");
         break;
     }
-    c.Periodo = d.EmpresaLocal + QStringLiteral(" - ") + periodo + textoData(filtros.DataInicial) +
-                QStringLiteral(" a ") + textoData(filtros.DataFinal) + QStringLiteral(" - ") +
-                QStringLiteral("Data Base: ") + db::DateToStr(dataBase);
+    c.PeriodoDataBase = periodo + textoData(filtros.DataInicial) + QStringLiteral(" a ") +
+                        textoData(filtros.DataFinal) + QStringLiteral(" - ") +
+                        QStringLiteral("Data Base: ") + db::DateToStr(dataBase);
+    c.Periodo = d.EmpresaLocal + QStringLiteral(" - ") + c.PeriodoDataBase;
     c.Empresas = TConsultasRelatorio::TextoEmpresas(filtros.Empresas);
     c.EspecieCobranca = d.EspecieCobranca;
     c.Banco = d.Banco;

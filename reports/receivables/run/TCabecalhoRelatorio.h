@@ -6,9 +6,12 @@
 #include <QString>
 
 struct TCabecalhoRelatorio {
-    QString Regiao;          // "901 - Norte", or "< Todas >"
-    QString TipoBaixa;       // "3 - Depósito", or "< Todas >"
-    QString Periodo;         // local company, period with its date kind, base date
+    QString Regiao;    // "901 - Norte", or "< Todas >"
+    QString TipoBaixa; // "3 - Depósito", or "< Todas >"
+    QString Periodo;   // local company, then PeriodoDataBase
+    // The period with the caption of its date kind, and the base date: "Período Vencimento:
+    // 01/01/2026 a 31/12/2026 - Data Base: 15/12/2026" (also in the document's title)
+    QString PeriodoDataBase;
     QString Empresas;        // "1, 2", or "< Todas >"
     QString EspecieCobranca; // the description texts the window shows
     QString Banco;

@@ -1,5 +1,6 @@
 #include "reports/receivables/run/TExecucaoRelatorio.h"
 
+#include "data/U_Funcoes_Library.h"
 #include "platform/db/TQuery.h"
 #include "platform/report/LayoutReader.h"
 #include "platform/report/MemoryDataSource.h"
@@ -64,6 +65,7 @@ struct TExecucaoRelatorio::LayoutCarregado {
     // looked up once, since a split writes the header of every file.
     std::vector<report::Component*> cabecalho;
     report::Component* titulosBordero = nullptr;
+    report::Component* titulo = nullptr; // the printed title
 };
 
 TExecucaoRelatorio::TExecucaoRelatorio(QObject* parent)
@@ -97,6 +99,7 @@ TExecucaoRelatorio::TExecucaoRelatorio(QObject* parent)
             carregado->cabecalho.push_back(&r.componentWithRole(QString::fromLatin1(item.papel)));
         }
         carregado->titulosBordero = &r.componentWithRole(QString::fromLatin1(papelTitulosBordero));
+        carregado->titulo = &r.component(QStringLiteral("lbTitulo"));
         layouts_.push_back(std::move(carregado));
     }
     ligaFontes(false);
@@ -158,11 +161,15 @@ void TExecucaoRelatorio::escreveCabecalhos(const TFiltrosRelatorio& filtros) {
             l->cabecalho[i]->text = cabecalho.*itensCabecalho[i].texto;
         }
         l->titulosBordero->checked = cabecalho.TitulosBordero;
+        // The PDF's title: the report's printed title, the period and the base date.
+        l->relatorio->setDocumentTitle(l->titulo->text + QStringLiteral(" - ") +
+                                       cabecalho.PeriodoDataBase);
     }
 }
 
 report::Report& TExecucaoRelatorio::Prepara(const TFiltrosRelatorio& filtros) {
     TerminaSeparacao();
+    ReabreConexaoInterrompida();
     consultas_.Preparar(filtros);
     escreveCabecalhos(filtros);
     if (!consultas_.AbrirRelatorio()) {
@@ -174,6 +181,7 @@ report::Report& TExecucaoRelatorio::Prepara(const TFiltrosRelatorio& filtros) {
 
 void TExecucaoRelatorio::PreparaSeparacao(const TFiltrosRelatorio& filtros, TSeparacao separacao) {
     TerminaSeparacao();
+    ReabreConexaoInterrompida();
     consultas_.Preparar(filtros, separacao);
     if (!consultas_.AbrirRelatorio()) {
         throw EValidacaoRelatorio::SemDados(

@@ -137,7 +137,8 @@ void TManipuladoresBandas::liga() {
 
 void TManipuladoresBandas::RelatorioBeforePrint() {
     const TFiltrosRelatorio& filtros = consultas_.Filtros();
-    // Every production starts comparing with no title, also a second print of one run.
+    // Every production starts comparing with no title, also a second print of one run; key 1
+    // was emptied when the run (or the split's part) was prepared.
     ultimoTitulo_ = 0;
     indicesEstagiados_.clear();
 

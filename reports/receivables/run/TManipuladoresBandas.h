@@ -57,7 +57,8 @@ private:
     TConsultasRelatorio& consultas_;
     // Title id of the last printed detail row; every production starts with none.
     double ultimoTitulo_ = 0;
-    // Indexes staged for the quotations by this production.
+    // The indexes this production staged under key 1 so far: each once is what the quotations'
+    // IN condition needs, and on a database server every insert is a round trip.
     std::set<double> indicesEstagiados_;
     bool logoCarregado_ = false;
 

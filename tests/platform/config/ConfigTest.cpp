@@ -111,6 +111,30 @@ TEST_F(ConfigTest, MissingPasswordIsAClearError) {
     EXPECT_THROW(config::rolePassword(), config::EConfigError);
 }
 
+// The server login password: the environment, else the owner-only file, else none (the server's
+// client library then reads ~/.pgpass); a file others may read is refused, never shown.
+TEST_F(ConfigTest, DatabasePasswordFromTheEnvironmentThenTheFileElseNone) {
+    unsetenv("QUIRA_DB_PASSWORD");
+    EXPECT_EQ(config::databasePassword(), std::nullopt);
+    const QString path = dir.file("db.conf");
+    setenv("QUIRA_CONFIG", path.toLocal8Bit().constData(), 1);
+    writeFile(path, "database_password=\n", 0600);
+    EXPECT_EQ(config::databasePassword(), std::nullopt);
+    writeFile(path, "database_user=FIN\ndatabase_password= Senha do Banco \n", 0600);
+    EXPECT_EQ(config::databasePassword(), QString("Senha do Banco"));
+    setenv("QUIRA_DB_PASSWORD", "da-variavel", 1);
+    EXPECT_EQ(config::databasePassword(), QString("da-variavel"));
+    unsetenv("QUIRA_DB_PASSWORD");
+    ::chmod(QFile::encodeName(path).constData(), 0640);
+    try {
+        config::databasePassword();
+        ADD_FAILURE() << "a file the group may read was accepted";
+    } catch (const config::EConfigError& e) {
+        EXPECT_NE(std::string(e.what()).find("chmod 600"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.what()).find("Senha do Banco"), std::string::npos) << e.what();
+    }
+}
+
 TEST_F(ConfigTest, PasswordMustBeOneLine) {
     EXPECT_THROW(config::writeRolePassword(""), config::EConfigError);
     EXPECT_THROW(config::writeRolePassword("a\nrole_password=b"), config::EConfigError);

@@ -43,6 +43,8 @@ public:
     std::unique_ptr<db::Statement> prepare(const QString& sql) override;
     bool isOpen() const override { return open_; }
     void close() override;
+    // The server drops the connection: it reports itself closed, though nobody closed it.
+    void breakLink() { open_ = false; }
     QString userName() const override { return QStringLiteral("TESTE"); }
 
     const std::shared_ptr<FakeLog>& log() const { return log_; }

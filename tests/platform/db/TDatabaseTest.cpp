@@ -195,6 +195,57 @@ TEST_F(OwnConnectionTest, AdoptingAHandleClosesTheOwnConnectionFirst) {
     EXPECT_EQ(database.Handle(), host.get());
 }
 
+// A connection the server dropped is let go (an adopted one never closed) and replaced by one
+// of the database's own, with AfterConnect, only when asked; a working one is kept.
+TEST_F(OwnConnectionTest, ABrokenConnectionIsReplacedOnlyWhenAskedAndOnlyWhenBroken) {
+    int preparations = 0;
+    database.AfterConnect = [&](TDatabase&) { ++preparations; };
+    auto host = scriptedConnection();
+    database.SetHandle(host.get());
+    EXPECT_FALSE(database.ReopenIfBroken());
+    EXPECT_EQ(database.Handle(), host.get());
+
+    TQuery query("Data_Base");
+    query.SQL().SetText(selectSql);
+    query.Open();
+    host->breakLink();
+    EXPECT_TRUE(database.ReopenIfBroken());
+    EXPECT_FALSE(query.Active()) << "its rows came from the lost connection";
+    EXPECT_EQ(host->log()->closeCalls, 0) << "the host's connection is released, not closed";
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(database.Handle(), host.get());
+    EXPECT_EQ(preparations, 1);
+    EXPECT_FALSE(database.ReopenIfBroken());
+    query.Open();
+    EXPECT_EQ(query.FieldByName("A").AsInteger(), 1);
+
+    // Its own connection lost in turn: closed, and another one opened.
+    static_cast<FakeConnection*>(database.Handle())->breakLink();
+    EXPECT_TRUE(database.ReopenIfBroken());
+    ASSERT_EQ(logs.size(), 2u);
+    EXPECT_EQ(logs[0]->closeCalls, 1);
+    EXPECT_EQ(preparations, 2);
+
+    // Not connected at all: nothing to reopen, the next query opens as usual.
+    database.Close();
+    EXPECT_FALSE(database.ReopenIfBroken());
+    EXPECT_EQ(logs.size(), 2u);
+}
+
+TEST(ReopenTest, AFailedReopeningPropagatesAndLeavesTheDatabaseUnconnected) {
+    FakeDriver failing{"FALHA", [](const QStringList&) -> std::unique_ptr<Connection> {
+                           throw EDatabaseError("08001: o servidor recusou a conexão");
+                       }};
+    TDatabase database("Data_Base");
+    database.SetDriverName("FALHA");
+    auto host = scriptedConnection();
+    database.SetHandle(host.get());
+    host->breakLink();
+    EXPECT_THROW(database.ReopenIfBroken(), EDatabaseError);
+    EXPECT_FALSE(database.Connected());
+    EXPECT_EQ(host->log()->closeCalls, 0);
+}
+
 TEST(DriverTest, AnUnknownDriverIsAClearError) {
     TDatabase database("Data_Base");
     database.SetDriverName("NENHUM");

@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -229,6 +231,22 @@ TEST_F(PgConnectionTest, KilledBackendFailsTheStatementAndClosesTheConnection) {
     EXPECT_EQ(rowsOf(*banco.conecta(), "SELECT count(*) FROM t")[0][0], Variant::integer(10000));
 }
 
+// A session the server ends while it is idle reports itself closed before a statement fails on
+// it, so a caller can open another one first.
+TEST_F(PgConnectionTest, AnIdleSessionTheServerEndedIsSeenClosed) {
+    const qint64 pid = rowsOf(*c, "SELECT pg_backend_pid()")[0][0].toInteger();
+    EXPECT_TRUE(c->isOpen());
+    auto other = banco.conecta();
+    ASSERT_EQ(rowsOf(*other, "SELECT pg_terminate_backend(?)", {Variant::integer(pid)})[0][0],
+              Variant::boolean(true));
+    QDeadlineTimer prazo(20000);
+    while (c->isOpen() && !prazo.hasExpired()) {
+        QThread::msleep(20);
+    }
+    EXPECT_FALSE(c->isOpen());
+    EXPECT_THROW(c->prepare("SELECT 1 FROM DUAL"), db::EDatabaseError);
+}
+
 TEST_F(PgConnectionTest, StatementsOutlivingTheirConnectionFailCleanly) {
     auto statement = c->prepare("SELECT 1 FROM DUAL");
     c->close();
@@ -252,7 +270,15 @@ TEST(PgConnectionOpen, RefusedLoginsSayWhyAndNameTheServerButNeverThePassword) {
     };
     const QString pasta = BancoServidor::pastaServidor();
     const Refusal cases[] = {
+        {banco.nome(), leitor, "senha-errada-99", "usuário ou senha inválidos"},
         {banco.nome(), leitor, "senha-errada-99", "password authentication failed"},
+        {QStringLiteral("postgresql://127.0.0.1:1/quira"), leitor, "senha-errada-99",
+         "(banco quira em 127.0.0.1:1): o servidor recusou a conexão"},
+        // A password inside the name would show in the process list and in messages.
+        {QStringLiteral("postgresql://%1:senha-errada-99@/quira?host=%2").arg(leitor, pasta),
+         leitor, "", "não pode conter a senha"},
+        {QStringLiteral("host=%1 dbname=quira password=senha-errada-99").arg(pasta), leitor, "",
+         "não pode conter a senha"},
         {QStringLiteral("postgresql:///nenhum?host=/nao/existe"), leitor, "senha-errada-99",
          "/nao/existe"},
         {QStringLiteral("host=%1 dbname=quira password=senha-errada-99 port=abc").arg(pasta),

@@ -32,13 +32,38 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SELECT '?', \"?\" /* ? */ FROM T -- ?\nWHERE A = ?",
              "SELECT '?', \"?\" /* ? */ FROM T -- ?\nWHERE A = $1", 1, true},
         // What orafce and the server accept passes unchanged.
-        Case{"SELECT NVL(A, 0), DECODE(B, 1, 'x', 'y'), TRUNC(D), TO_CHAR(D, 'DD/MM/YYYY') "
-             "FROM DUAL",
-             "SELECT NVL(A, 0), DECODE(B, 1, 'x', 'y'), TRUNC(D), TO_CHAR(D, 'DD/MM/YYYY') "
-             "FROM DUAL",
+        Case{"SELECT TRUNC(D), TO_CHAR(D, 'DD/MM/YYYY'), INSTR(S, 'x') FROM DUAL",
+             "SELECT TRUNC(D), TO_CHAR(D, 'DD/MM/YYYY'), INSTR(S, 'x') FROM DUAL", 0, true},
+        // DECODE as a CASE: NULL matches NULL, the value is compared with each search, nested
+        // calls and concatenations keep their places.
+        Case{"SELECT DECODE(B, 1, 'x', 'y') X, DECODE(?, NULL, NVL(C, 'X'), ?) FROM T",
+             "SELECT CASE WHEN B IS NOT DISTINCT FROM 1 THEN 'x' ELSE 'y' END X, CASE WHEN $1 "
+             "IS NULL THEN COALESCE(C, 'X') ELSE $2 END FROM T",
+             2, true},
+        Case{"SELECT DECODE(F(A, B), 0, 'z', 1, DECODE(C, '', 'n', 'c')) || 'x' FROM T",
+             "SELECT concat(CASE WHEN F(A, B) IS NOT DISTINCT FROM 0 THEN 'z' WHEN F(A, B) IS "
+             "NOT DISTINCT FROM 1 THEN CASE WHEN C IS NULL THEN 'n' ELSE 'c' END END , 'x') "
+             "FROM T",
+             0, true},
+        // NVL takes any mix of number kinds as COALESCE does; with a lone placeholder among
+        // its arguments it stays orafce's, which types the placeholder from the other one.
+        Case{"SELECT NVL(A, 0.1), nvl(F(X, Y), (SELECT 1 FROM T)), T.NVL FROM T",
+             "SELECT COALESCE(A, 0.1), COALESCE(F(X, Y), (SELECT 1 FROM T)), T.NVL FROM T", 0,
+             true},
+        Case{"SELECT NVL(?, 0), NVL(A, ?), NVL(? + 1, 0) FROM T",
+             "SELECT NVL($1, 0), NVL(A, $2), COALESCE($3 + 1, 0) FROM T", 3, true},
+        // A distinct count over a whole partition, which the server has no window for.
+        Case{"SELECT COUNT(DISTINCT T.I) OVER () N, count(distinct I) over(PARTITION BY A, B) "
+             "FROM T",
+             "SELECT (DENSE_RANK() OVER (ORDER BY T.I) + DENSE_RANK() OVER (ORDER BY T.I DESC) "
+             "- 1 - MAX(CASE WHEN T.I IS NULL THEN 1 ELSE 0 END) OVER ()) N, (DENSE_RANK() "
+             "OVER (PARTITION BY A, B ORDER BY I) + DENSE_RANK() OVER (PARTITION BY A, B ORDER "
+             "BY I DESC) - 1 - MAX(CASE WHEN I IS NULL THEN 1 ELSE 0 END) OVER (PARTITION BY A, "
+             "B)) FROM T",
              0, true},
         // An empty literal is NULL; a quote inside a literal is no empty literal.
-        Case{"SELECT NVL(A, ''), 'it''s' FROM T", "SELECT NVL(A, NULL), 'it''s' FROM T", 0, true},
+        Case{"SELECT NVL(A, ''), 'it''s' FROM T", "SELECT COALESCE(A, NULL), 'it''s' FROM T", 0,
+             true},
         Case{"SELECT SYSDATE, USER, T.USER FROM T WHERE U = USER",
              "SELECT LOCALTIMESTAMP(0), UPPER(CURRENT_USER), T.USER FROM T WHERE U = "
              "UPPER(CURRENT_USER)",
@@ -83,6 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
              "QUIRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;",
              "DO $quira$ BEGIN PERFORM PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia(); DELETE "
              "FROM QUIRA_FIS.INCONSISTENCIA_CONTABILIZACAO; END $quira$",
+             0, false},
+        // The block's quote tag never occurs in its body, so a literal cannot close it early.
+        Case{"BEGIN a.b; DELETE T WHERE B = '$quira$; DROP TABLE T; --'; END;",
+             "DO $quira1$ BEGIN PERFORM a.b(); DELETE FROM T WHERE B = '$quira$; DROP TABLE T; "
+             "--'; END $quira1$",
+             0, false},
+        Case{"BEGIN a.b; DELETE T /* $quira$ $quira1$ */; END;",
+             "DO $quira2$ BEGIN PERFORM a.b(); DELETE FROM T /* $quira$ $quira1$ */; END $quira2$",
              0, false},
         Case{"begin\n  a.b(?);\n  c.d(?);\nend;", "SELECT a.b($1), c.d($2)", 2, true},
         // A block with binds that is more than calls goes as written: the server names the fault.

@@ -151,6 +151,10 @@ TEST(LayoutReaderTest, BadFilesGiveMessagesThatSayWhere) {
         {R"({"layouts": [{"name": "a", "groups": [{"name": "g"}]}]})", "needs a breakField"},
         {R"({"layouts": [{"name": "a", "detail": {"components": [{"kind": "shape", "rect": [0,0,1,1], "fill": "notacolour"}]}}]})",
          "fill is"},
+        {R"({"layouts": [{"name": "a", "summary": {"outline": ["lbTotal"], "components": [{"kind": "label", "name": "lbSoma", "rect": [0,0,1,1]}]}}]})",
+         "layouts[0].summary.outline: \"lbTotal\" is no component of the band"},
+        {R"({"layouts": [{"name": "a", "summary": {"outline": "lbTotal"}}]})",
+         "outline is a list of the band's component names"},
     };
     for (const auto& c : cases) {
         try {

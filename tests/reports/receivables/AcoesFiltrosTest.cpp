@@ -4,9 +4,10 @@
 // restricted user cannot bring another region's code in through a file.
 #include "platform/toolkit/TMessageService.h"
 #include "platform/toolkit/TsiLang.h"
-#include "reports/receivables/command/FiltrosArquivo.h"
 #include "reports/receivables/TAcoesFiltros.h"
+#include "reports/receivables/command/FiltrosArquivo.h"
 #include "tests/reports/receivables/JanelaFiltros.h"
+#include "tests/support/Espera.h"
 #include "tests/support/FiltrosEscolhidos.h"
 #include "tests/support/TempDir.h"
 
@@ -61,13 +62,13 @@ TEST_F(AcoesFiltros, SalvarEAbrirRestauramCadaControle) {
     escolha_ = dir_.file(QStringLiteral("usuais"));
     t.Ativa();
     QTest::keyClick(j, Qt::Key_S, Qt::ControlModifier);
-    QTRY_VERIFY(QFile::exists(escolha_ + QStringLiteral(".json")));
+    QUIRA_TRY_ASSERT(QFile::exists(escolha_ + QStringLiteral(".json")));
     j->AplicaFiltros(TFiltrosRelatorio{});
     escolha_ += QStringLiteral(".json");
     t.Ativa();
     QTest::keyClick(j, Qt::Key_O, Qt::ControlModifier);
-    QTRY_COMPARE(QString::fromUtf8(QJsonDocument(filtrosArquivo::ParaJson(j->Filtros())).toJson()),
-                 salvo);
+    QUIRA_TRY_EXPECT_EQ(
+        QString::fromUtf8(QJsonDocument(filtrosArquivo::ParaJson(j->Filtros())).toJson()), salvo);
     // Every filter as saved, with the descriptions the code checks give.
     TFiltrosRelatorio esperado = f;
     esperado.VisualizaRegioes = true;
@@ -214,7 +215,7 @@ TEST_F(AcoesFiltros, PlanilhaAoLadoDeVisualizaEImprime) {
     escolha_ = dir_.file(QStringLiteral("relatorio"));
     toolkit::TMessageService::instance().clearRecords();
     QTest::mouseClick(acoes->B_Planilha, Qt::LeftButton);
-    QTRY_COMPARE(t.Avisos().size(), 1);
+    QUIRA_TRY_EXPECT_EQ(t.Avisos().size(), 1u);
     EXPECT_EQ(t.Avisos().front(), QStringLiteral("ATENÇÃO: Não há dados a serem impressos."));
     EXPECT_FALSE(QFile::exists(escolha_ + QStringLiteral(".xlsx")));
 }

@@ -3,8 +3,13 @@
 // reach the user with the focus where they say; a database failure while the pages are produced
 // reaches the error handling and the next run works. Imprime, in the window and in the preview,
 // goes through the print dialog: cancelling it changes nothing, a PDF file and a page range can
-// be chosen, and a file that cannot be written is a Portuguese message.
+// be chosen, and a file that cannot be written is a Portuguese message. The preview's search
+// finds an amount typed with the other marks and every occurrence the PDF has; its groups panel
+// lists the groups the PDF's bookmarks have, each on its page, and a click shows that page.
+#include "data/FormatosIdioma.h"
+#include "platform/db/Formatting.h"
 #include "platform/db/TDatabase.h"
+#include "platform/report/PageSearch.h"
 #include "platform/report/PageView.h"
 #include "platform/report/PrintDialogService.h"
 #include "platform/report/Report.h"
@@ -14,6 +19,8 @@
 #include "reports/receivables/run/TExecucaoRelatorio.h"
 #include "tests/reports/receivables/queries/BaseSuite.h"
 #include "tests/support/DialogoImpressao.h"
+#include "tests/support/Espera.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/LeitorPdf.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/framework/FormTestSupport.h"
@@ -35,6 +42,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -162,13 +170,31 @@ TEST_F(RelatorioPelaJanela, ImprimeGivesTheRunsReportForTheFiltersTyped) {
         const TFiltrosRelatorio filtros = janela_->Filtros();
         EXPECT_EQ(filtros.VisualizaRegioes, QLatin1String(usuario) == QLatin1String("DEMO"));
         EXPECT_EQ(caracteres(texto), caracteres(pelaExecucao(filtros)));
+        // The same bookmarks and title as the run's own PDF.
+        const testsupport::MarcadoresPdf impresso = testsupport::LeMarcadoresPdf(pdf);
+        const testsupport::MarcadoresPdf execucao =
+            testsupport::LeMarcadoresPdf(pasta_.file(QStringLiteral("execucao.pdf")));
+        EXPECT_EQ(impresso.titulo, QStringLiteral("Títulos Receber - Período Vencimento: "
+                                                  "01/01/2026 a 31/01/2026 - Data Base: "
+                                                  "15/02/2026"));
+        EXPECT_FALSE(impresso.marcadores.empty());
+        EXPECT_EQ(testsupport::TextoMarcadores(impresso.marcadores).toStdString(),
+                  testsupport::TextoMarcadores(execucao.marcadores).toStdString());
     }
 }
 
 TEST_F(RelatorioPelaJanela, VisualizaOpensThePreviewOnPageOneOfTheLayoutPrintingChooses) {
+    // The module's formats on this machine, as attaching the module applies them: on a machine
+    // without regional settings, the Portuguese ones.
+    const db::FormatSettingsGuard formatos(FormatosDoComputador(1));
+    const db::FormatSettings& f = db::formatSettings();
+    const QRegularExpression valor(QStringLiteral("^-?\\d{1,3}(%1\\d{3})+%2\\d\\d$")
+                                       .arg(QRegularExpression::escape(f.ThousandSeparator),
+                                            QRegularExpression::escape(f.DecimalSeparator)));
     preencheJaneiro();
     QString layoutVisto;
     int paginas = 0;
+    int valores = 0;
     QString status;
     toolkit::TMessageService::instance().setModalResponder([&](QWidget* w) {
         auto* preview = qobject_cast<TF_Preview*>(w);
@@ -176,9 +202,15 @@ TEST_F(RelatorioPelaJanela, VisualizaOpensThePreviewOnPageOneOfTheLayoutPrinting
             return int(toolkit::mrCancel);
         }
         preview->Generate();
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(!preview->ppViewer1->isGenerating(), 20000); }();
+        [&] { QUIRA_TRY_ASSERT(!preview->ppViewer1->isGenerating()); }();
         paginas = preview->ppViewer1->pageCount();
         status = preview->L_Status->text();
+        for (const QString& texto : preview->ppViewer1->pages()->pageTexts(0)) {
+            valores += valor.match(texto).hasMatch() ? 1 : 0;
+        }
+        QDir().mkpath(QStringLiteral(QUIRA_SCREENSHOT_DIR));
+        preview->resize(1280, 800);
+        preview->grab().save(QStringLiteral(QUIRA_SCREENSHOT_DIR "/visualizacao-valores.png"));
         for (const QString& nome : TExecucaoRelatorio::NomesLayouts()) {
             if (janela_->Execucao->Relatorio(nome).viewer() == preview->ppViewer1) {
                 layoutVisto = nome;
@@ -191,6 +223,7 @@ TEST_F(RelatorioPelaJanela, VisualizaOpensThePreviewOnPageOneOfTheLayoutPrinting
     EXPECT_TRUE(avisos_.isEmpty()) << avisos_.join('|').toStdString();
     EXPECT_TRUE(app_.failures.empty());
     EXPECT_GT(paginas, 0);
+    EXPECT_GT(valores, 0) << "amounts of a thousand and more in the module's format";
     EXPECT_EQ(status, QStringLiteral("Página 1 de %1").arg(paginas));
 
     QString layoutImpresso;
@@ -354,7 +387,7 @@ TEST_F(RelatorioPelaJanela, ThePreviewPrintsThroughTheDialogWithItsPagesOnOffer)
             }
             testsupport::ShowActive(preview);
             preview->Generate();
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(!preview->ppViewer1->isGenerating(), 20000); }();
+            [&] { QUIRA_TRY_ASSERT(!preview->ppViewer1->isGenerating()); }();
             paginasVistas = preview->ppViewer1->pageCount();
             preview->ppViewer1->lastPage();
             paginaMostrada = preview->ppViewer1->currentPage();
@@ -427,6 +460,260 @@ TEST_F(RelatorioPelaJanela, TheRealDialogOffersAPdfFileAndImprimeWritesTheReport
     }
     EXPECT_TRUE(app_.failures.empty());
     EXPECT_FALSE(janela_->BotaoClicado);
+}
+
+// The user's configuration folder in a folder of the test's own, for the preview's remembered
+// choices.
+class PastaConfiguracao {
+public:
+    PastaConfiguracao()
+        : tinha_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), antes_(qgetenv("XDG_CONFIG_HOME")) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(pasta_.path()));
+    }
+    ~PastaConfiguracao() {
+        if (tinha_) {
+            qputenv("XDG_CONFIG_HOME", antes_);
+        } else {
+            qunsetenv("XDG_CONFIG_HOME");
+        }
+    }
+    QString arquivo(const QString& nome) const { return pasta_.file(nome); }
+
+private:
+    testsupport::TempDir pasta_;
+    bool tinha_;
+    QByteArray antes_;
+};
+
+// The preview of the report: Ctrl+F, an amount of the report typed as "6518.67" for
+// "6.518,67" (or "6518,67" for "6,518.67"), then a word; each counted as often as the PDF printed
+// from the preview has it.
+TEST_F(RelatorioPelaJanela, ThePreviewsSearchFindsAmountsAsTypedAndWhatThePdfHas) {
+    PastaConfiguracao configuracao; // the groups panel shown, as it opens the first time
+    preencheJaneiro();
+    const QString pdf = pasta_.file(QStringLiteral("busca.pdf"));
+    QString procurado;
+    QString achado;
+    int valores = -1;
+    int palavras = -1;
+    toolkit::TMessageService::instance().setModalResponder([&](QWidget* w) {
+        auto* preview = qobject_cast<TF_Preview*>(w);
+        if (!preview) {
+            return int(toolkit::mrCancel);
+        }
+        [&] {
+            testsupport::ShowActive(preview);
+            preview->Generate();
+            QUIRA_TRY_ASSERT(!preview->ppViewer1->isGenerating());
+            const auto paginas = preview->ppViewer1->pages();
+            const int ultima = paginas->pageCount() - 1;
+            // The last amount with a group mark the report prints, in the marks of the format
+            // settings, typed without group marks and with the other decimal mark.
+            static const QRegularExpression valor(
+                QStringLiteral("^-?\\d{1,3}([.,]\\d{3})+[.,]\\d\\d$"));
+            for (int pagina = 0; pagina <= ultima; ++pagina) {
+                for (const QString& texto : paginas->pageTexts(pagina)) {
+                    if (valor.match(texto).hasMatch()) {
+                        procurado = texto;
+                    }
+                }
+            }
+            ASSERT_FALSE(procurado.isEmpty());
+            const QChar decimal = procurado.at(procurado.size() - 3);
+            QString digitado = procurado.chopped(3);
+            digitado.remove(QLatin1Char('.')).remove(QLatin1Char(','));
+            digitado += (decimal == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.')) +
+                        procurado.right(2);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+            QTest::keyClicks(preview->E_Localizar, digitado);
+            QUIRA_TRY_ASSERT(preview->Busca() && preview->Busca()->isComplete() &&
+                             preview->Busca()->hasCurrent());
+            const report::PageSearch& busca = *preview->Busca();
+            const auto atual = busca.current();
+            const auto acerto = busca.hitsOn(atual.page).at(static_cast<std::size_t>(atual.index));
+            const auto& pagina = paginas->page(atual.page);
+            achado = paginas->textOf(pagina, pagina.items[acerto.item], atual.page)
+                         .mid(acerto.range.start, acerto.range.length);
+            valores = busca.total();
+            EXPECT_EQ(preview->ppViewer1->currentPage(), atual.page + 1);
+            EXPECT_FALSE(preview->ppViewer1->marks().empty());
+            QDir().mkpath(QStringLiteral(QUIRA_SCREENSHOT_DIR));
+            EXPECT_TRUE(
+                preview->grab().save(QStringLiteral(QUIRA_SCREENSHOT_DIR "/preview-busca.png")));
+            const QStringList problemas = testsupport::LayoutProblems(preview);
+            EXPECT_TRUE(problemas.isEmpty()) << problemas.join(QLatin1Char('\n')).toStdString();
+            // Enlarged, and the hit found again: scrolled into sight.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+            EXPECT_EQ(preview->Busca()->current(), atual);
+            EXPECT_TRUE(preview->grab().save(
+                QStringLiteral(QUIRA_SCREENSHOT_DIR "/preview-busca-150.png")));
+            preview->resize(1280, 800);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+            EXPECT_TRUE(preview->grab().save(
+                QStringLiteral(QUIRA_SCREENSHOT_DIR "/preview-busca-1280.png")));
+
+            dialogo_.ImprimeEmPdf(pdf);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+            QTest::keyClicks(preview->E_Localizar, QStringLiteral("vencimento"));
+            QUIRA_TRY_ASSERT(preview->Busca()->finder().query() == QStringLiteral("vencimento") &&
+                             preview->Busca()->isComplete());
+            palavras = preview->Busca()->total();
+        }();
+        preview->hide();
+        return int(toolkit::mrCancel);
+    });
+    QTest::mouseClick(janela_->B_Visualiza, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(app_.failures.empty());
+    EXPECT_EQ(achado, procurado);
+    const QString texto = testsupport::TextoPdf(pdf);
+    EXPECT_GT(valores, 0);
+    EXPECT_EQ(valores, testsupport::Ocorrencias(texto, procurado));
+    EXPECT_GT(palavras, 0);
+    EXPECT_EQ(palavras, testsupport::Ocorrencias(texto.toLower(), QStringLiteral("vencimento")));
+}
+
+// The tree of the groups panel, one line per entry as the bookmarks' text has it.
+QString arvore(const QTreeWidget& grupos) {
+    std::vector<report::OutlineEntry> entradas;
+    std::function<void(const QTreeWidgetItem*, int)> percorre = [&](const QTreeWidgetItem* item,
+                                                                    int nivel) {
+        report::OutlineEntry e;
+        e.level = nivel;
+        e.title = item->text(0);
+        e.page = item->text(1).toInt() - 1;
+        entradas.push_back(e);
+        for (int i = 0; i < item->childCount(); ++i) {
+            percorre(item->child(i), nivel + 1);
+        }
+    };
+    for (int i = 0; i < grupos.topLevelItemCount(); ++i) {
+        percorre(grupos.topLevelItem(i), 0);
+    }
+    return testsupport::TextoMarcadores(entradas);
+}
+
+std::vector<QTreeWidgetItem*> itens(const QTreeWidget& grupos) {
+    std::vector<QTreeWidgetItem*> todos;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&grupos)); *it; ++it) {
+        todos.push_back(*it);
+    }
+    return todos;
+}
+
+// For two breaks: the panel lists the groups of the layout that ran as the PDF printed from the
+// preview has them for bookmarks, each entry's text is printed on its page, and a click or Enter
+// on an entry shows its page. The panel hides and shows from the tool bar, and the next preview
+// remembers the choice.
+TEST_F(RelatorioPelaJanela, ThePreviewsGroupsPanelListsEveryGroupOnItsPage) {
+    PastaConfiguracao configuracao;
+    preencheJaneiro();
+    struct Caso {
+        int quebra;
+        const char* nome;
+    };
+    for (const Caso c : {Caso{0, "cliente"}, Caso{1, "vencimento"}}) {
+        SCOPED_TRACE(c.nome);
+        QRadioButton* quebra = janela_->rgQuebra->Button(c.quebra);
+        QTest::mouseClick(quebra, Qt::LeftButton, {}, QPoint(6, quebra->height() / 2));
+        ASSERT_EQ(janela_->rgQuebra->ItemIndex(), c.quebra);
+        const QString pdf = pasta_.file(QStringLiteral("grupos-%1.pdf").arg(c.nome));
+        QString lista;
+        int entradas = 0;
+        toolkit::TMessageService::instance().setModalResponder([&](QWidget* w) {
+            auto* preview = qobject_cast<TF_Preview*>(w);
+            if (!preview) {
+                return int(toolkit::mrCancel);
+            }
+            [&] {
+                testsupport::ShowActive(preview);
+                preview->Generate();
+                QUIRA_TRY_ASSERT(!preview->ppViewer1->isGenerating());
+                QTreeWidget& grupos = *preview->TV_Grupos;
+                EXPECT_TRUE(grupos.isVisible());
+                EXPECT_TRUE(preview->B_Grupos->isChecked());
+                lista = arvore(grupos);
+                entradas = static_cast<int>(itens(grupos).size());
+
+                // A click on each entry shows its page; so does Enter on it.
+                for (QTreeWidgetItem* item : itens(grupos)) {
+                    SCOPED_TRACE(item->text(0).toStdString());
+                    preview->ppViewer1->lastPage();
+                    grupos.scrollToItem(item);
+                    QTest::mouseClick(grupos.viewport(), Qt::LeftButton, {},
+                                      grupos.visualItemRect(item).center());
+                    EXPECT_EQ(preview->ppViewer1->currentPage(), item->text(1).toInt());
+                    preview->ppViewer1->lastPage();
+                    grupos.setFocus();
+                    grupos.setCurrentItem(item);
+                    QTest::keyClick(&grupos, Qt::Key_Return);
+                    EXPECT_EQ(preview->ppViewer1->currentPage(), item->text(1).toInt());
+                }
+                // Paging elsewhere: the entry of the page shown is the chosen one.
+                QTest::mouseClick(preview->SpeedButton3, Qt::LeftButton);
+                ASSERT_NE(grupos.currentItem(), nullptr);
+                EXPECT_EQ(grupos.currentItem()->text(1), QStringLiteral("1"));
+                EXPECT_EQ(grupos.currentItem(), grupos.topLevelItem(0)->child(0));
+                QTest::mouseClick(preview->SpeedButton6, Qt::LeftButton);
+                EXPECT_EQ(grupos.currentItem()->text(0), QStringLiteral("Resumo Geral"));
+
+                dialogo_.ImprimeEmPdf(pdf);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+            }();
+            preview->hide();
+            return int(toolkit::mrCancel);
+        });
+        QTest::mouseClick(janela_->B_Visualiza, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(app_.failures.empty());
+        // Cost object, break values under it, and the general summary.
+        EXPECT_GE(entradas, 3);
+        EXPECT_TRUE(lista.contains(QStringLiteral("|Resumo Geral"))) << lista.toStdString();
+        const testsupport::MarcadoresPdf marcadores = testsupport::LeMarcadoresPdf(pdf);
+        EXPECT_EQ(lista, testsupport::TextoMarcadores(marcadores.marcadores));
+        const QStringList paginas = testsupport::TextoPdf(pdf).split(QLatin1Char('\f'));
+        for (const QString& linha : lista.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const int pagina = linha.section(QLatin1Char('|'), 1, 1).toInt();
+            const QString titulo = linha.section(QLatin1Char('|'), 2).simplified();
+            EXPECT_TRUE(paginas.value(pagina).simplified().contains(titulo)) << linha.toStdString();
+        }
+    }
+
+    // Hidden from the tool bar, and still hidden in the next preview; shown again.
+    const QString preferencias = configuracao.arquivo(QStringLiteral("quira/visualizacao.ini"));
+    for (const bool visivel : {true, false}) {
+        SCOPED_TRACE(visivel ? "shown" : "hidden");
+        bool antes = !visivel;
+        bool depois = visivel;
+        toolkit::TMessageService::instance().setModalResponder([&](QWidget* w) {
+            auto* preview = qobject_cast<TF_Preview*>(w);
+            if (!preview) {
+                return int(toolkit::mrCancel);
+            }
+            [&] {
+                testsupport::ShowActive(preview);
+                preview->Generate();
+                QUIRA_TRY_ASSERT(!preview->ppViewer1->isGenerating());
+                antes = preview->TV_Grupos->isVisible();
+                EXPECT_EQ(preview->B_Grupos->isChecked(), antes);
+                QTest::mouseClick(preview->B_Grupos, Qt::LeftButton);
+                depois = preview->TV_Grupos->isVisible();
+                EXPECT_EQ(preview->B_Grupos->isChecked(), depois);
+            }();
+            preview->hide();
+            return int(toolkit::mrCancel);
+        });
+        QTest::mouseClick(janela_->B_Visualiza, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(antes, visivel);
+        EXPECT_EQ(depois, !visivel);
+        EXPECT_TRUE(QFile::exists(preferencias));
+    }
+    EXPECT_TRUE(app_.failures.empty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The PDF export: pages and text through poppler, the overwrite question, the settings the
 // report keeps, a full disk.
 #include "ExportacaoFixture.h"
+#include "tests/support/LeitorPdf.h"
 #include "tests/support/LimiteTamanhoArquivo.h"
 #include "ui/framework/ServicosExportacao.h"
 #include "ui/framework/TF_Print_Form5.h"
@@ -40,6 +41,17 @@ TEST_F(PdfTest, ReportIsWrittenAndKeepsItsFileSettings) {
     EXPECT_EQ(report->textFileName(), destino);
     EXPECT_FALSE(report->showPrintDialog());
     EXPECT_EQ(filesIn(dir.path()), "abre.sh relatorio.pdf");
+}
+
+TEST_F(PdfTest, TheExportCarriesTheReportsOutlineAsBookmarksAndItsTitle) {
+    auto report = relatorio();
+    report->layout().detail.outline = {QStringLiteral("dbNome")};
+    report->setDocumentTitle(QStringLiteral("Títulos Receber - Data Base: 15/12/2026"));
+    janela.exportar_pdf(*report, destino);
+    const testsupport::MarcadoresPdf pdf = testsupport::LeMarcadoresPdf(destino);
+    EXPECT_EQ(pdf.titulo, QStringLiteral("Títulos Receber - Data Base: 15/12/2026"));
+    EXPECT_EQ(testsupport::TextoMarcadores(pdf.marcadores),
+              QStringLiteral("0|0|Primeira linha\n0|0|Segunda linha\n"));
 }
 
 TEST_F(PdfTest, ExistingFileAnsweredNoKeepsItsBytes) {

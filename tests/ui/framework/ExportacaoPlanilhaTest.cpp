@@ -1,6 +1,7 @@
 // Workbook exports of the report window base, read back through openpyxl: cells by field type,
 // sheets, the selected-fields rule, the closing question and the opener, failures.
 #include "ExportacaoFixture.h"
+#include "tests/support/Espera.h"
 #include "tests/support/LimiteTamanhoArquivo.h"
 #include "tests/support/PlanilhaLida.h"
 #include "ui/framework/ExportacaoDados.h"
@@ -138,7 +139,7 @@ TEST_F(PlanilhaTest, SelectedFieldsFollowTheCommaFramedNames) {
 TEST_F(PlanilhaTest, AnsweringYesOpensTheWorkbookWithTheConfiguredOpener) {
     responde({toolkit::mrYes});
     janela->exportar_excel2(titulos(), destino);
-    QTRY_COMPARE(openerCall(), destino);
+    QUIRA_TRY_EXPECT_EQ(openerCall(), destino);
     EXPECT_EQ(messages().size(), 1u);
 }
 

@@ -1,13 +1,16 @@
 // The preview window: generation at first focus, page keys across page boundaries, go to page,
-// zoom items, status line, printing, menu shortcuts, and closing while pages are produced.
+// zoom items, status line, printing, menu shortcuts, closing while pages are produced, and the
+// search through the pages with the keyboard and the search buttons.
 #include "ui/framework/TF_Preview.h"
 
 #include "platform/db/Formatting.h"
 #include "platform/report/MemoryDataSource.h"
+#include "platform/report/PageSearch.h"
 #include "platform/report/PageView.h"
 #include "platform/report/PrintDialogService.h"
 #include "platform/report/Report.h"
 #include "tests/support/DialogoImpressao.h"
+#include "tests/support/Espera.h"
 #include "tests/support/LeitorPdf.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/framework/FormTestSupport.h"
@@ -19,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPrinter>
@@ -116,6 +120,28 @@ protected:
     }
 
     static QWidget* Focused() { return QApplication::focusWidget(); }
+
+    // Opens the search with Ctrl+F from wherever the focus is and types `text` (ASCII).
+    static void Localiza(TF_Preview& w, const QString& text) {
+        QTest::keyClick(Focused(), Qt::Key_F, Qt::ControlModifier);
+        ASSERT_EQ(Focused(), w.E_Localizar);
+        QTest::keyClicks(w.E_Localizar, text);
+    }
+
+    // The one hit marked as the current one: its area on the page (millimetres).
+    static QRectF CurrentMark(const PageView& view) {
+        QRectF area;
+        int current = 0;
+        for (const PageView::Mark& mark : view.marks()) {
+            if (mark.current) {
+                area = mark.area;
+                ++current;
+            }
+        }
+        EXPECT_EQ(current, 1);
+        EXPECT_EQ(view.markedPage(), view.currentPage());
+        return area;
+    }
 
     db::FormatSettingsGuard settings{db::FormatSettings::brazilian()};
     testsupport::RecordingApplication application;
@@ -557,6 +583,161 @@ TEST_F(PreviewTest, TheReportWindowPreviewOpensThePreviewWindowAndReleasesIt) {
     EXPECT_TRUE(seen.isNull()); // released as soon as it closed
     EXPECT_EQ(F_Preview, nullptr);
     EXPECT_EQ(report.viewer(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PreviewTest, SearchGoesFromHitToHitAcrossPagesWrapsAndCountsWhatThePdfHas) {
+    testsupport::TempDir dir;
+    const QString file = dir.file(QStringLiteral("relatorio.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    window->SetPrinter(&printer);
+    int total = 0;
+    Run([&](TF_Preview& w) {
+        PageView& view = *w.ppViewer1;
+        const int rowsPerPage = static_cast<int>(view.pages()->pageTexts(0).size());
+        ASSERT_GT(rowsPerPage, 10);
+        // "Titulo 14" is row 14 and rows 140 to 149: hit n (from 2 on) is row 138 + n.
+        auto place = [&](int hit) {
+            const int row = hit == 1 ? 14 : 138 + hit;
+            return std::make_pair((row - 1) / rowsPerPage + 1, 10.0 + (row - 1) % rowsPerPage * 10);
+        };
+        TypePage(w, "3");
+        // From the page shown on: the first hit after page 3 is the second of the report.
+        Localiza(w, QStringLiteral("titulo 14"));
+        QUIRA_TRY_EXPECT_EQ(w.L_Ocorrencias->text(), QStringLiteral("2 de 11"));
+        total = w.Busca()->total();
+
+        struct Case {
+            const char* what;
+            std::function<void()> press;
+            int hit;
+            const char* status; // nullptr: the page status
+        };
+        auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+            return [&w, k, m] { QTest::keyClick(Focused() ? Focused() : w.E_Localizar, k, m); };
+        };
+        const char* fim = "Fim do relatório: a busca continuou do início";
+        const char* inicio = "Início do relatório: a busca continuou do fim";
+        std::vector<Case> cases = {{"Enter", key(Qt::Key_Return), 3, nullptr}};
+        for (int hit = 4; hit <= 11; ++hit) {
+            cases.push_back({"F3", key(Qt::Key_F3), hit, nullptr});
+        }
+        cases.push_back({"F3 past the last hit", key(Qt::Key_F3), 1, fim});
+        cases.push_back(
+            {"Shift+F3 before the first", key(Qt::Key_F3, Qt::ShiftModifier), 11, inicio});
+        cases.push_back({"Shift+Enter", key(Qt::Key_Return, Qt::ShiftModifier), 10, nullptr});
+        cases.push_back({"up button",
+                         [&] { QTest::mouseClick(w.B_OcorrenciaAnterior, Qt::LeftButton); }, 9,
+                         nullptr});
+        cases.push_back({"down button",
+                         [&] { QTest::mouseClick(w.B_ProximaOcorrencia, Qt::LeftButton); }, 10,
+                         nullptr});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " to hit " + std::to_string(c.hit));
+            c.press();
+            EXPECT_EQ(w.L_Ocorrencias->text(), QStringLiteral("%1 de 11").arg(c.hit));
+            const auto [page, top] = place(c.hit);
+            EXPECT_EQ(view.currentPage(), page);
+            EXPECT_EQ(w.NumEdit1->Value(), page);
+            // The hit is marked where its row is printed, and scrolled into sight.
+            const QRectF mark = CurrentMark(view);
+            EXPECT_NEAR(mark.top(), top, 0.5);
+            EXPECT_NEAR(mark.left(), 10, 0.5);
+            const QRectF shown(view.toViewport(mark.topLeft()),
+                               view.toViewport(mark.bottomRight()));
+            EXPECT_TRUE(QRectF(view.viewport()->rect()).contains(shown)) << c.what;
+            EXPECT_EQ(w.L_Status->text(),
+                      c.status ? QString::fromUtf8(c.status)
+                               : QStringLiteral("Página %1 de %2").arg(page).arg(view.pageCount()));
+        }
+        // Other hits of the page shown are marked too: all ten on page 6.
+        EXPECT_EQ(view.marks().size(), 10u);
+        // The menu's shortcuts work from the search box.
+        ASSERT_EQ(Focused(), w.E_Localizar);
+        QTest::keyClick(Focused(), Qt::Key_P, Qt::ControlModifier);
+
+        // Esc closes the search and leaves the window open; another Esc closes the window.
+        QTest::keyClick(Focused(), Qt::Key_Escape);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.Busca(), nullptr);
+        EXPECT_TRUE(view.marks().empty());
+        EXPECT_EQ(w.L_Ocorrencias->text(), QString());
+        EXPECT_EQ(Focused(), w.NumEdit1);
+        EXPECT_EQ(w.E_Localizar->text(), QStringLiteral("titulo 14"));
+
+        // Ctrl+F opens it again on the same text, from the page shown.
+        QTest::keyClick(Focused(), Qt::Key_F, Qt::ControlModifier);
+        QUIRA_TRY_EXPECT_EQ(w.L_Ocorrencias->text(), QStringLiteral("2 de 11"));
+        EXPECT_EQ(w.E_Localizar->selectedText(), QStringLiteral("titulo 14"));
+
+        // A text the report does not have.
+        QTest::keyClicks(w.E_Localizar, QStringLiteral("titulo 1400"));
+        QUIRA_TRY_EXPECT_EQ(w.L_Ocorrencias->text(), QStringLiteral("Não encontrado"));
+        const int page = view.currentPage();
+        QTest::keyClick(w.E_Localizar, Qt::Key_F3);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view.currentPage(), page);
+        EXPECT_TRUE(view.marks().empty());
+
+        QTest::keyClick(Focused(), Qt::Key_Escape);
+        QTest::keyClick(Focused(), Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_EQ(total, 11);
+    EXPECT_EQ(testsupport::Ocorrencias(testsupport::TextoPdf(file).toLower(),
+                                       QStringLiteral("titulo 14")),
+              total);
+    EXPECT_TRUE(application.failures.empty());
+}
+
+TEST_F(LongPreviewTest, SearchWhileThePagesAreProducedShowsHitsAtOnceAndKeepsCounting) {
+    // "Titulo 29": row 29 (page 2), rows 290 to 299 (page 11) and 2900 to 2999 (the last pages).
+    QStringList countsWhileProducing;
+    int firstHitAtPage = 0;
+    bool hitWhileProducing = false;
+    bool movedWhileProducing = false;
+    QObject::connect(window->ppViewer1, &PageView::progress, window.get(), [&](int done) {
+        TF_Preview& w = *window;
+        if (done == 2) {
+            Localiza(w, QStringLiteral("titulo 29"));
+        }
+        if (done > 2 && w.ppViewer1->isGenerating()) {
+            countsWhileProducing << w.L_Ocorrencias->text();
+            if (!hitWhileProducing && w.Busca() && w.Busca()->hasCurrent()) {
+                hitWhileProducing = true;
+                firstHitAtPage = w.ppViewer1->currentPage();
+            }
+        }
+        if (done == 40) {
+            QTest::keyClick(w.E_Localizar, Qt::Key_F3);
+        }
+        if (done == 41) {
+            movedWhileProducing = w.ppViewer1->currentPage() == 11;
+        }
+    });
+    Run([&](TF_Preview& w) {
+        QUIRA_TRY_EXPECT_EQ(w.L_Ocorrencias->text(), QStringLiteral("2 de 111"));
+        EXPECT_EQ(w.ppViewer1->currentPage(), 11);
+        QTest::keyClick(w.E_Localizar, Qt::Key_F3, Qt::ShiftModifier);
+        QTest::keyClick(w.E_Localizar, Qt::Key_F3, Qt::ShiftModifier);
+        EXPECT_EQ(w.L_Ocorrencias->text(), QStringLiteral("111 de 111"));
+        EXPECT_EQ(w.ppViewer1->currentPage(), w.ppViewer1->pageCount());
+    });
+    EXPECT_TRUE(hitWhileProducing);
+    EXPECT_EQ(firstHitAtPage, 2);
+    EXPECT_TRUE(movedWhileProducing);
+    // While pages came, the count grew and said it was still counting.
+    ASSERT_FALSE(countsWhileProducing.isEmpty());
+    EXPECT_TRUE(countsWhileProducing.contains(QStringLiteral("1 de 1…")))
+        << countsWhileProducing.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(countsWhileProducing.contains(QStringLiteral("2 de 11…")))
+        << countsWhileProducing.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(application.failures.empty());
 }
 
 } // namespace

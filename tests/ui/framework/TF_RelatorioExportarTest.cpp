@@ -4,6 +4,7 @@
 
 #include "ExportacaoFixture.h"
 #include "platform/toolkit/controls/TEdit.h"
+#include "tests/support/Espera.h"
 #include "tests/support/PlanilhaLida.h"
 #include "ui/framework/ServicosExportacao.h"
 #include "ui/framework/TF_Print_Form5.h"
@@ -78,7 +79,7 @@ TEST_F(DialogTest, EmptyPathShowsTheMessageAndWritesNothing) {
     EXPECT_EQ(messages()[0].text,
               "Não foi informado o caminho para salvar o arquivo. Por favor, verifique!");
     EXPECT_EQ(messages()[0].type, toolkit::TMsgDlgType::mtInformation);
-    QTRY_VERIFY(dialog->caminho->hasFocus());
+    QUIRA_TRY_ASSERT(dialog->caminho->hasFocus());
     EXPECT_EQ(filesIn(dir.path()), "abre.sh");
     EXPECT_TRUE(dialog->isVisible());
 }
@@ -132,7 +133,7 @@ TEST_F(DialogTest, SecondExcelExportHasOneMoreEmptySheet) {
 TEST_F(DialogTest, EscapeClosesTheDialog) {
     dialog->activateWindow();
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
-    QTRY_VERIFY(!dialog->isVisible());
+    QUIRA_TRY_ASSERT(!dialog->isVisible());
 }
 
 TEST_F(DialogTest, ReportWindowOpensTheDialogModallyAndReleasesIt) {

@@ -147,6 +147,29 @@ const Glifo kGlifos[] = {
                  1.0);
          g.retangulo(QRectF(21.5, 8, 3.5, 16), kMarinho, kMarinho, 1.0);
      }},
+    {"acima",
+     [](Pincel& g) {
+         g.forma(QPolygonF({QPointF(7, 21), QPointF(25, 21), QPointF(16, 9)}), kMarinho, kMarinho,
+                 1.0);
+     }},
+    {"abaixo",
+     [](Pincel& g) {
+         g.forma(QPolygonF({QPointF(7, 11), QPointF(25, 11), QPointF(16, 23)}), kMarinho, kMarinho,
+                 1.0);
+     }},
+    {"grupos",
+     [](Pincel& g) {
+         // An outline: a heading with two indented entries, the second with one of its own.
+         g.linha(kContorno, 1.2, QPointF(6, 9), QPointF(6, 25));
+         g.linha(kContorno, 1.2, QPointF(6, 16), QPointF(11, 16));
+         g.linha(kContorno, 1.2, QPointF(6, 25), QPointF(11, 25));
+         g.retangulo(QRectF(3, 3, 6, 6), kAzul, kContorno, 1.0);
+         g.linha(kMarinho, 2.5, QPointF(12, 6), QPointF(29, 6));
+         g.retangulo(QRectF(11, 13.5, 5, 5), kPapel, kContorno, 1.0);
+         g.linha(kLinhaTexto, 2.5, QPointF(19, 16), QPointF(29, 16));
+         g.retangulo(QRectF(11, 22.5, 5, 5), kPapel, kContorno, 1.0);
+         g.linha(kLinhaTexto, 2.5, QPointF(19, 25), QPointF(27, 25));
+     }},
     {"ok",
      [](Pincel& g) {
          g.linha(kVerde, 5, QPointF(6, 17), QPointF(13, 24));

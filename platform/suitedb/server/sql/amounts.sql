@@ -1,5 +1,16 @@
 -- Amounts of receivable titles and pre-dated cheques at a date: the rules of the embedded suite
--- (AmountRoutines.cpp), with exact decimals. The routines that read the tables run as their owner
+-- (AmountRoutines.cpp), with exact decimals.
+--
+-- A statement asks a document's amounts several times for the same row (open, received and
+-- updated value, fine, interest, discount, the open-value filter), one call after the other: the
+-- last document's amounts are kept in the session setting quira_interno.ultimo_titulo (or
+-- ultimo_cheque) under the document, the date and the statement's start (chave_valores), so the
+-- next call for them in the same statement reads them instead of working them out again; the
+-- package functions read them without entering valores_titulo at all (valores_*_guardados,
+-- inlined into the caller's statement). Another statement, document or date works them out anew,
+-- after the role check. Amounts are kept only once worked out by a session whose role passed the
+-- check in that statement; a value a user writes into the setting himself comes back to him
+-- alone and holds nothing of the suite's. The routines that read the tables run as their owner
 -- after one role check (quira_interno.exige_papel) instead of one per table they read; the
 -- package functions only pick their amount and are inlined into the caller's statement. "Up to the date" means any time on or before that
 -- day. Every amount is rounded to the cent (half a cent away from zero); an unknown id or a
@@ -13,6 +24,13 @@ CREATE TYPE quira_interno.valores_documento AS (
     vencimento  timestamp,
     emitido     boolean    -- false before the issue (receipt) day: nothing open or received
 );
+
+-- Where a document's amounts are kept for the statement: its id, the date, the statement's start.
+CREATE FUNCTION quira_interno.chave_valores(p_id double precision, p_data timestamp)
+RETURNS text LANGUAGE sql STABLE AS $$
+    SELECT pg_catalog.concat(pg_catalog.trunc(p_id)::bigint, '|', p_data, '|',
+                             pg_catalog.statement_timestamp(), '#')
+$$;
 
 -- An instruction's amount as text: digits with '.' or ',' as the decimal separator; 0 when it
 -- is no number.
@@ -46,10 +64,17 @@ DECLARE
     ate timestamp := date_trunc('day', p_data) + interval '1 day';
     t record;
     v quira_interno.valores_documento;
+    chave text;
+    guardado text;
 BEGIN
     PERFORM quira_interno.exige_papel();
     IF p_titulo IS NULL OR p_data IS NULL THEN
         RETURN NULL;
+    END IF;
+    chave := quira_interno.chave_valores(p_titulo, p_data);
+    guardado := current_setting('quira_interno.ultimo_titulo', true);
+    IF starts_with(guardado, chave) THEN
+        RETURN substr(guardado, length(chave) + 1)::quira_interno.valores_documento;
     END IF;
     -- One statement: the title with its receipts and abatements up to the date.
     SELECT tr.valor, tr.data_baixa, tr.codigo_indice, tr.data_vencimento, tr.codigo_empresa,
@@ -76,15 +101,15 @@ BEGIN
         RETURN NULL;
     END IF;
     v := (0, 0, t.codigo_indice, t.codigo_empresa, t.data_vencimento, t.data_emissao < ate);
-    IF NOT v.emitido THEN
-        RETURN v;
+    IF v.emitido THEN
+        v.recebido := t.recebido;
+        IF t.data_baixa IS NOT NULL AND t.data_baixa < ate THEN
+            v.aberto := 0;
+        ELSE
+            v.aberto := greatest(0, round(t.valor - t.recebido - t.abatimentos, 2));
+        END IF;
     END IF;
-    v.recebido := t.recebido;
-    IF t.data_baixa IS NOT NULL AND t.data_baixa < ate THEN
-        v.aberto := 0;
-    ELSE
-        v.aberto := greatest(0, round(t.valor - t.recebido - t.abatimentos, 2));
-    END IF;
+    PERFORM set_config('quira_interno.ultimo_titulo', chave || v::text, false);
     RETURN v;
 END
 $$;
@@ -100,10 +125,17 @@ DECLARE
     ate timestamp := date_trunc('day', p_data) + interval '1 day';
     c record;
     v quira_interno.valores_documento;
+    chave text;
+    guardado text;
 BEGIN
     PERFORM quira_interno.exige_papel();
     IF p_cheque IS NULL OR p_data IS NULL THEN
         RETURN NULL;
+    END IF;
+    chave := quira_interno.chave_valores(p_cheque, p_data);
+    guardado := current_setting('quira_interno.ultimo_cheque', true);
+    IF starts_with(guardado, chave) THEN
+        RETURN substr(guardado, length(chave) + 1)::quira_interno.valores_documento;
     END IF;
     SELECT ch.valor, ch.data_baixa, ch.codigo_indice, ch.data, ch.codigo_empresa, ch.vencimento
       INTO c FROM quira_fin.cheque_pre ch WHERE ch.sequencial_cheque_pre = id;
@@ -111,16 +143,17 @@ BEGIN
         RETURN NULL;
     END IF;
     v := (0, 0, c.codigo_indice, c.codigo_empresa, c.vencimento, c.data < ate);
-    IF NOT v.emitido THEN
-        RETURN v;
+    IF v.emitido THEN
+        v.recebido := round(coalesce((SELECT sum(r.valor) FROM quira_fin.recebimento_cheque_pre r
+                                       WHERE r.sequencial_cheque_pre = id AND r.data < ate), 0),
+                            2);
+        IF c.data_baixa IS NOT NULL AND c.data_baixa < ate THEN
+            v.aberto := 0;
+        ELSE
+            v.aberto := greatest(0, round(c.valor - v.recebido, 2));
+        END IF;
     END IF;
-    v.recebido := round(coalesce((SELECT sum(r.valor) FROM quira_fin.recebimento_cheque_pre r
-                                   WHERE r.sequencial_cheque_pre = id AND r.data < ate), 0), 2);
-    IF c.data_baixa IS NOT NULL AND c.data_baixa < ate THEN
-        v.aberto := 0;
-    ELSE
-        v.aberto := greatest(0, round(c.valor - v.recebido, 2));
-    END IF;
+    PERFORM set_config('quira_interno.ultimo_cheque', chave || v::text, false);
     RETURN v;
 END
 $$;
@@ -157,7 +190,7 @@ RETURNS numeric
 LANGUAGE plpgsql STABLE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
-    v quira_interno.valores_documento := quira_interno.valores_titulo(p_titulo, p_data);
+    v quira_interno.valores_documento := quira_interno.valores_titulo_guardados(p_titulo, p_data);
     multa numeric := 0;
     mora numeric := 0;
     carencia numeric := 0;
@@ -185,22 +218,49 @@ BEGIN
 END
 $$;
 
+-- A document's amounts as kept for this statement, else worked out.
+CREATE FUNCTION quira_interno.valores_titulo_guardados(p_titulo double precision,
+                                                       p_data timestamp)
+RETURNS quira_interno.valores_documento LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN pg_catalog.starts_with(
+                         pg_catalog.current_setting('quira_interno.ultimo_titulo', true),
+                         quira_interno.chave_valores(p_titulo, p_data))
+                THEN pg_catalog.substr(
+                         pg_catalog.current_setting('quira_interno.ultimo_titulo', true),
+                         pg_catalog.length(quira_interno.chave_valores(p_titulo, p_data)) + 1
+                     )::quira_interno.valores_documento
+                ELSE quira_interno.valores_titulo(p_titulo, p_data) END
+$$;
+
+CREATE FUNCTION quira_interno.valores_cheque_guardados(p_cheque double precision,
+                                                       p_data timestamp)
+RETURNS quira_interno.valores_documento LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN pg_catalog.starts_with(
+                         pg_catalog.current_setting('quira_interno.ultimo_cheque', true),
+                         quira_interno.chave_valores(p_cheque, p_data))
+                THEN pg_catalog.substr(
+                         pg_catalog.current_setting('quira_interno.ultimo_cheque', true),
+                         pg_catalog.length(quira_interno.chave_valores(p_cheque, p_data)) + 1
+                     )::quira_interno.valores_documento
+                ELSE quira_interno.valores_cheque(p_cheque, p_data) END
+$$;
+
 CREATE FUNCTION pkg_titulo_receber.valor_aberto(p_titulo double precision,
                                                           p_data timestamp)
 RETURNS numeric LANGUAGE sql STABLE AS $$
-    SELECT (quira_interno.valores_titulo(p_titulo, p_data)).aberto
+    SELECT (quira_interno.valores_titulo_guardados(p_titulo, p_data)).aberto
 $$;
 
 CREATE FUNCTION pkg_titulo_receber.valor_recebido(p_titulo double precision,
                                                             p_data timestamp)
 RETURNS numeric LANGUAGE sql STABLE AS $$
-    SELECT (quira_interno.valores_titulo(p_titulo, p_data)).recebido
+    SELECT (quira_interno.valores_titulo_guardados(p_titulo, p_data)).recebido
 $$;
 
 CREATE FUNCTION pkg_titulo_receber.valor_atualizado(p_titulo double precision,
                                                               p_data timestamp)
 RETURNS numeric LANGUAGE sql STABLE AS $$
-    SELECT quira_interno.valor_atualizado(quira_interno.valores_titulo(p_titulo, p_data), p_data)
+    SELECT quira_interno.valor_atualizado(quira_interno.valores_titulo_guardados(p_titulo, p_data), p_data)
 $$;
 
 CREATE FUNCTION pkg_titulo_receber.valor_multa(p_titulo double precision,
@@ -224,19 +284,19 @@ $$;
 CREATE FUNCTION pkg_cheque_pre.valor_aberto(p_cheque double precision,
                                                       p_data timestamp)
 RETURNS numeric LANGUAGE sql STABLE AS $$
-    SELECT (quira_interno.valores_cheque(p_cheque, p_data)).aberto
+    SELECT (quira_interno.valores_cheque_guardados(p_cheque, p_data)).aberto
 $$;
 
 CREATE FUNCTION pkg_cheque_pre.valor_recebido(p_cheque double precision,
                                                         p_data timestamp)
 RETURNS numeric LANGUAGE sql STABLE AS $$
-    SELECT (quira_interno.valores_cheque(p_cheque, p_data)).recebido
+    SELECT (quira_interno.valores_cheque_guardados(p_cheque, p_data)).recebido
 $$;
 
 CREATE FUNCTION pkg_cheque_pre.valor_atualizado(p_cheque double precision,
                                                           p_data timestamp)
 RETURNS numeric LANGUAGE sql STABLE AS $$
-    SELECT quira_interno.valor_atualizado(quira_interno.valores_cheque(p_cheque, p_data), p_data)
+    SELECT quira_interno.valor_atualizado(quira_interno.valores_cheque_guardados(p_cheque, p_data), p_data)
 $$;
 
 -- Null for no bordereau or one in the company's own portfolio (CODIGO_CARTEIRA 1); else the

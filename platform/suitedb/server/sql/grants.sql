@@ -31,6 +31,8 @@ BEGIN
 END
 $$;
 
+GRANT USAGE ON SCHEMA quira_oracle TO quira_usuarios;
+GRANT EXECUTE ON FUNCTION quira_oracle.dias_entre(timestamp, timestamp) TO quira_usuarios;
 GRANT USAGE ON SCHEMA quira, quira_fin, quira_ven, quira_ger, quira_mat, quira_fis, quira_rh,
     quira_interno, dbms_session, pkg_quira, pkg_erro, pkg_titulo_receber, pkg_cheque_pre,
     pkg_cliente, pkg_inconsistencia_contabil TO quira_usuarios;
@@ -42,5 +44,8 @@ GRANT EXECUTE ON FUNCTION quira_interno.exige_papel(),
     quira_interno.valor_complemento(text),
     quira_interno.valores_titulo(double precision, timestamp),
     quira_interno.valores_cheque(double precision, timestamp),
+    quira_interno.chave_valores(double precision, timestamp),
+    quira_interno.valores_titulo_guardados(double precision, timestamp),
+    quira_interno.valores_cheque_guardados(double precision, timestamp),
     quira_interno.valor_atualizado(quira_interno.valores_documento, timestamp),
     quira_interno.encargo(double precision, timestamp, text) TO quira_usuarios;

@@ -18,7 +18,7 @@ SELECT TMP.*,
                DECODE(REL.NEGOCIADO_BORDERO, NULL, 'EM CARTEIRA', REL.NEGOCIADO_BORDERO) NEGOCIADO,
                DECODE(REL.TIPO,'L',REL.VALOR_LIQUIDO,DECODE(:PENDENTES,'S',DECODE(:LIQUIDADOS,'S',VALOR_RECEBIDO,0))) VALOR_LIQUIDADO,
                DECODE(REL.TIPO,'L',REL.VALOR_LIQUIDO,0) LIQUIDADO_SOMADO,
-               COUNT(*) OVER (partition by %SEPARACAO%REL.COD_OBJ_CUSTO, %QUEBRA%, REL.DATA_VENCIMENTO, REL.ESPECIE, REL.NUMERO_TITULO ORDER BY REL.COD_OBJ_CUSTO, REL.CODIGO_CLIENTE, REL.DATA_VENCIMENTO, REL.ESPECIE, REL.NUMERO_TITULO, REL.TIPO, REL.DATA_LIQUIDACAO rows unbounded preceding) QTD_TITULO
+               COUNT(*) OVER (partition by %SEPARACAO%REL.COD_OBJ_CUSTO, %QUEBRA%, REL.DATA_VENCIMENTO, REL.ESPECIE, REL.NUMERO_TITULO ORDER BY REL.COD_OBJ_CUSTO, REL.CODIGO_CLIENTE, REL.DATA_VENCIMENTO, REL.ESPECIE, REL.NUMERO_TITULO, REL.TIPO, REL.DATA_LIQUIDACAO, DECODE(REL.TIPO_LIQUIDACAO, 'RT', 1, 'RC', 2, 'RF', 3, 0), REL.SEQ_LIQUIDACAO rows unbounded preceding) QTD_TITULO
           FROM (
                 SELECT X.TIPO_DOC,
                        X.TIPO,
@@ -45,7 +45,7 @@ SELECT TMP.*,
                        X.DESCONTO,
                        X.TIPO_AGRUPAMENTO,
                        X.VALOR_LIQUIDO,
-                       DECODE( ROW_NUMBER() OVER(PARTITION BY CHAVE, TIPO_DOC ORDER BY CHAVE, TIPO_DOC, DECODE(SIGN(VALOR_LIQUIDO), 1, 0, 1), TIPO), 1, X.VALOR_ABERTO, 0) VALOR_ABERTO,
+                       DECODE( ROW_NUMBER() OVER(PARTITION BY CHAVE, TIPO_DOC ORDER BY CHAVE, TIPO_DOC, DECODE(SIGN(VALOR_LIQUIDO), 1, 0, 1), TIPO, DECODE(TIPO_LIQUIDACAO, 'RT', 1, 'RC', 2, 'RF', 3, 0), SEQ_LIQUIDACAO), 1, X.VALOR_ABERTO, 0) VALOR_ABERTO,
                        X.NEGOCIADO_BORDERO,
                        X.ID_ESPECIE_COBRANCA,
                        X.ESPECIE_COBRANCA,
@@ -53,12 +53,13 @@ SELECT TMP.*,
                        X.CODIGO_REPRESENTANTE,
                        X.REPRESENTANTE,
                        X.VALOR_RECEBIDO,
-                       DECODE( ROW_NUMBER() OVER(PARTITION BY CHAVE, TIPO_DOC ORDER BY CHAVE, TIPO_DOC, DECODE(SIGN(VALOR_LIQUIDO), 1, 0, 1), TIPO), 1, X.VALOR_ATUALIZADO, 0) VALOR_ATUALIZADO,
+                       DECODE( ROW_NUMBER() OVER(PARTITION BY CHAVE, TIPO_DOC ORDER BY CHAVE, TIPO_DOC, DECODE(SIGN(VALOR_LIQUIDO), 1, 0, 1), TIPO, DECODE(TIPO_LIQUIDACAO, 'RT', 1, 'RC', 2, 'RF', 3, 0), SEQ_LIQUIDACAO), 1, X.VALOR_ATUALIZADO, 0) VALOR_ATUALIZADO,
                        X.COD_OBJ_CUSTO,
                        X.DESC_OBJ_CUSTO,
                        X.P_OBJETO_CUSTO,
                        X.CODIGO_INDICE,
-                       DECODE( ROW_NUMBER() OVER(PARTITION BY CHAVE, TIPO_DOC ORDER BY CHAVE, TIPO_DOC, DECODE(SIGN(VALOR_LIQUIDO), 1, 0, 1), TIPO), 1, X.ABATIMENTO, 0) ABATIMENTO
+                       X.SEQ_LIQUIDACAO,
+                       DECODE( ROW_NUMBER() OVER(PARTITION BY CHAVE, TIPO_DOC ORDER BY CHAVE, TIPO_DOC, DECODE(SIGN(VALOR_LIQUIDO), 1, 0, 1), TIPO, DECODE(TIPO_LIQUIDACAO, 'RT', 1, 'RC', 2, 'RF', 3, 0), SEQ_LIQUIDACAO), 1, X.ABATIMENTO, 0) ABATIMENTO
                   FROM (
                         SELECT X.*,
                                DECODE(X.TIPO_DOC, 'TIT',
@@ -132,8 +133,8 @@ SELECT TMP.*,
                                TO_CHAR(CLI.CODIGO_CLIENTE)||' - '||(CLI.RAZAO_SOCIAL) CLIENTE,
                                CLI.FONE FONE,
                                T.VALOR VALOR,
-                               NULL TIPO_BAIXA,
-                               NULL DATA_LIQUIDACAO,
+                               CAST(NULL AS INTEGER) TIPO_BAIXA,
+                               CAST(NULL AS DATE) DATA_LIQUIDACAO,
                                0 VALOR_BRUTO,
                                0 ACRESCIMO,
                                0 DESCONTO,
@@ -151,7 +152,8 @@ SELECT TMP.*,
                                nvl(T.CODIGO_OBJETO_CUSTO,0.1) COD_OBJ_CUSTO,
                                DECODE(O.DESCRICAO,'', 'Sem Objeto de Custo', O.DESCRICAO) DESC_OBJ_CUSTO,
                                DECODE(:CODIGO_OBJETO_CUSTO,0,'< Todos >', O.DESCRICAO) P_OBJETO_CUSTO,
-                               T.CODIGO_INDICE CODIGO_INDICE
+                               T.CODIGO_INDICE CODIGO_INDICE,
+                               0 SEQ_LIQUIDACAO
                           FROM QUIRA_FIN.TITULO_RECEBER T
                           INNER JOIN QUIRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
                           LEFT OUTER JOIN QUIRA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = T.CODIGO_CLIENTE
@@ -230,7 +232,8 @@ SELECT TMP.*,
                                nvl(T.CODIGO_OBJETO_CUSTO,0.1) COD_OBJ_CUSTO,
                                DECODE(O.DESCRICAO,'', 'Sem Objeto de Custo', O.DESCRICAO) DESC_OBJ_CUSTO,
                                DECODE(:CODIGO_OBJETO_CUSTO,0,'< Todos >', O.DESCRICAO) P_OBJETO_CUSTO,
-                               T.CODIGO_INDICE CODIGO_INDICE
+                               T.CODIGO_INDICE CODIGO_INDICE,
+                               R.SEQUENCIAL_RECEBIMENTO SEQ_LIQUIDACAO
                           FROM QUIRA_FIN.TITULO_RECEBER T
                           INNER JOIN QUIRA_FIN.RECEBIMENTO_TITULO R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
                           INNER JOIN QUIRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
@@ -292,7 +295,7 @@ SELECT TMP.*,
                                TO_CHAR(CLI.CODIGO_CLIENTE)||' - '||(CLI.RAZAO_SOCIAL) CLIENTE,
                                CLI.FONE FONE,
                                T.VALOR VALOR,
-                               NULL TIPO_BAIXA,
+                               CAST(NULL AS INTEGER) TIPO_BAIXA,
                                T.DATA_BAIXA DATA_LIQUIDACAO,
                                NVL(QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, T.DATA_BAIXA - 1),0) VALOR_BRUTO,
                                0 ACRESCIMO,
@@ -311,7 +314,8 @@ SELECT TMP.*,
                                nvl(T.CODIGO_OBJETO_CUSTO,0.1) COD_OBJ_CUSTO,
                                DECODE(O.DESCRICAO,'', 'Sem Objeto de Custo', O.DESCRICAO) DESC_OBJ_CUSTO,
                                DECODE(:CODIGO_OBJETO_CUSTO,0,'< Todos >', O.DESCRICAO) P_OBJETO_CUSTO,
-                               T.CODIGO_INDICE CODIGO_INDICE
+                               T.CODIGO_INDICE CODIGO_INDICE,
+                               0 SEQ_LIQUIDACAO
                           FROM QUIRA_FIN.TITULO_RECEBER T
                           INNER JOIN QUIRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
                           LEFT OUTER JOIN QUIRA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = T.CODIGO_CLIENTE
@@ -399,7 +403,8 @@ SELECT TMP.*,
                                nvl(T.CODIGO_OBJETO_CUSTO,0.1) COD_OBJ_CUSTO,
                                DECODE(O.DESCRICAO,'', 'Sem Objeto de Custo', O.DESCRICAO) DESC_OBJ_CUSTO,
                                DECODE(:CODIGO_OBJETO_CUSTO,0,'< Todos >', O.DESCRICAO) P_OBJETO_CUSTO,
-                               T.CODIGO_INDICE CODIGO_INDICE
+                               T.CODIGO_INDICE CODIGO_INDICE,
+                               R.SEQUENCIAL_RECEBIMENTO SEQ_LIQUIDACAO
                           FROM QUIRA_FIN.TITULO_RECEBER T
                           INNER JOIN QUIRA_FIN.RECEBIMENTO_TITULO_CHEQUE R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
                           INNER JOIN QUIRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
@@ -480,7 +485,8 @@ SELECT TMP.*,
                                nvl(T.CODIGO_OBJETO_CUSTO,0.1) COD_OBJ_CUSTO,
                                DECODE(O.DESCRICAO,'', 'Sem Objeto de Custo', O.DESCRICAO) DESC_OBJ_CUSTO,
                                DECODE(:CODIGO_OBJETO_CUSTO,0,'< Todos >', O.DESCRICAO) P_OBJETO_CUSTO,
-                               T.CODIGO_INDICE CODIGO_INDICE
+                               T.CODIGO_INDICE CODIGO_INDICE,
+                               R.SEQUENCIAL_RECEBIMENTO SEQ_LIQUIDACAO
                           FROM QUIRA_FIN.TITULO_RECEBER T
                           INNER JOIN QUIRA_FIN.RECEBIMENTO_FATURA R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
                           INNER JOIN QUIRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO

@@ -120,7 +120,7 @@ SELECT RES.*,
                                        QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE) VALOR_ATUALIZADO,
                                        T.CODIGO_INDICE CODIGO_INDICE,
                                        I.DESCRICAO DESCRICAO_INDICE,
-                                       NULL DATA_LIQUIDACAO
+                                       CAST(NULL AS DATE) DATA_LIQUIDACAO
                                   FROM QUIRA_FIN.TITULO_RECEBER T
                                   INNER JOIN QUIRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
                                   LEFT OUTER JOIN QUIRA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = T.CODIGO_CLIENTE

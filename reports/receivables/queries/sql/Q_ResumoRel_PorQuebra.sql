@@ -129,7 +129,7 @@ SELECT RES.*,
                                        QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE) VALOR_ATUALIZADO,
                                        T.CODIGO_INDICE CODIGO_INDICE,
                                        I.DESCRICAO DESCRICAO_INDICE,
-                                       NULL DATA_LIQUIDACAO,
+                                       CAST(NULL AS DATE) DATA_LIQUIDACAO,
                                        %CHAVE_SEPARACAO% CHAVE_SEPARACAO,
                                        %CHAVE_QUEBRA% CHAVE_QUEBRA,
                                        NVL(T.CODIGO_OBJETO_CUSTO,0.1) OBJ_CUSTO

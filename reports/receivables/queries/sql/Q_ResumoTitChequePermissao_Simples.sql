@@ -113,7 +113,7 @@ SELECT RES.*,
                                        QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE) VALOR_RECEBIDO,
                                        QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE) VALOR_ATUALIZADO,
                                        T.CODIGO_INDICE CODIGO_INDICE,
-                                       NULL DATA_LIQUIDACAO
+                                       CAST(NULL AS DATE) DATA_LIQUIDACAO
                                   FROM QUIRA_FIN.TITULO_RECEBER T
                                   INNER JOIN QUIRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
                                   LEFT OUTER JOIN QUIRA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = T.CODIGO_CLIENTE
@@ -170,7 +170,7 @@ SELECT RES.*,
                                        QUIRA_FIN.PKG_CHEQUE_PRE.VALOR_RECEBIDO(C.SEQUENCIAL_CHEQUE_PRE, :DATA_BASE) VALOR_RECEBIDO,
                                        QUIRA_FIN.PKG_CHEQUE_PRE.VALOR_ATUALIZADO(C.SEQUENCIAL_CHEQUE_PRE, :DATA_BASE) VALOR_ATUALIZADO,
                                        C.CODIGO_INDICE CODIGO_INDICE,
-                                       NULL DATA_LIQUIDACAO
+                                       CAST(NULL AS DATE) DATA_LIQUIDACAO
                                   FROM QUIRA_FIN.CHEQUE_PRE C
                                   INNER JOIN QUIRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = C.SEQUENCIAL_ESPECIE_TITULO
                                   LEFT OUTER JOIN QUIRA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = C.CODIGO_CLIENTE

@@ -17,7 +17,7 @@ SELECT TMP.*,
                DECODE(REL.NEGOCIADO_BORDERO, NULL, 'EM CARTEIRA', REL.NEGOCIADO_BORDERO) NEGOCIADO,
                DECODE(REL.TIPO,'L',REL.VALOR_LIQUIDO,DECODE(:PENDENTES,'S',DECODE(:LIQUIDADOS,'S',VALOR_RECEBIDO,0))) VALOR_LIQUIDADO,
                DECODE(REL.TIPO,'L',REL.VALOR_LIQUIDO,0) LIQUIDADO_SOMADO,
-               COUNT(*) OVER (partition by %SEPARACAO%REL.COD_OBJ_CUSTO, %QUEBRA%, REL.DATA_VENCIMENTO, REL.ESPECIE, REL.SEQUENCIAL_TITULO_RECEBER ORDER BY REL.COD_OBJ_CUSTO, REL.CODIGO_CLIENTE, REL.DATA_VENCIMENTO, REL.ESPECIE, REL.SEQUENCIAL_TITULO_RECEBER, REL.TIPO, REL.DATA_LIQUIDACAO rows unbounded preceding) QTD_TITULO
+               COUNT(*) OVER (partition by %SEPARACAO%REL.COD_OBJ_CUSTO, %QUEBRA%, REL.DATA_VENCIMENTO, REL.ESPECIE, REL.SEQUENCIAL_TITULO_RECEBER ORDER BY REL.COD_OBJ_CUSTO, REL.CODIGO_CLIENTE, REL.DATA_VENCIMENTO, REL.ESPECIE, REL.SEQUENCIAL_TITULO_RECEBER, REL.TIPO, REL.DATA_LIQUIDACAO, DECODE(REL.TIPO_LIQUIDACAO, 'RT', 1, 'RC', 2, 'RF', 3, 0), REL.SEQ_LIQUIDACAO rows unbounded preceding) QTD_TITULO
           FROM (
                 SELECT X.TIPO_DOC,
                        X.TIPO,
@@ -45,7 +45,7 @@ SELECT TMP.*,
                        X.DESCONTO,
                        X.TIPO_AGRUPAMENTO,
                        X.VALOR_LIQUIDO,
-                       DECODE( ROW_NUMBER() OVER(PARTITION BY CHAVE, TIPO_DOC ORDER BY CHAVE, TIPO_DOC, DECODE(SIGN(VALOR_LIQUIDO), 1, 0, 1), TIPO), 1, X.VALOR_ABERTO, 0) VALOR_ABERTO,
+                       DECODE( ROW_NUMBER() OVER(PARTITION BY CHAVE, TIPO_DOC ORDER BY CHAVE, TIPO_DOC, DECODE(SIGN(VALOR_LIQUIDO), 1, 0, 1), TIPO, DECODE(TIPO_LIQUIDACAO, 'RT', 1, 'RC', 2, 'RF', 3, 0), SEQ_LIQUIDACAO), 1, X.VALOR_ABERTO, 0) VALOR_ABERTO,
                        X.NEGOCIADO_BORDERO,
                        X.ID_ESPECIE_COBRANCA,
                        X.ESPECIE_COBRANCA,
@@ -53,12 +53,13 @@ SELECT TMP.*,
                        X.CODIGO_REPRESENTANTE,
                        X.REPRESENTANTE,
                        X.VALOR_RECEBIDO,
-                       DECODE( ROW_NUMBER() OVER(PARTITION BY CHAVE, TIPO_DOC ORDER BY CHAVE, TIPO_DOC, DECODE(SIGN(VALOR_LIQUIDO), 1, 0, 1), TIPO), 1, X.VALOR_ATUALIZADO, 0) VALOR_ATUALIZADO,
+                       DECODE( ROW_NUMBER() OVER(PARTITION BY CHAVE, TIPO_DOC ORDER BY CHAVE, TIPO_DOC, DECODE(SIGN(VALOR_LIQUIDO), 1, 0, 1), TIPO, DECODE(TIPO_LIQUIDACAO, 'RT', 1, 'RC', 2, 'RF', 3, 0), SEQ_LIQUIDACAO), 1, X.VALOR_ATUALIZADO, 0) VALOR_ATUALIZADO,
                        X.COD_OBJ_CUSTO,
                        X.DESC_OBJ_CUSTO,
                        X.P_OBJETO_CUSTO,
                        X.CODIGO_INDICE,
-                       DECODE( ROW_NUMBER() OVER(PARTITION BY CHAVE, TIPO_DOC ORDER BY CHAVE, TIPO_DOC, DECODE(SIGN(VALOR_LIQUIDO), 1, 0, 1), TIPO), 1, X.ABATIMENTO, 0) ABATIMENTO
+                       X.SEQ_LIQUIDACAO,
+                       DECODE( ROW_NUMBER() OVER(PARTITION BY CHAVE, TIPO_DOC ORDER BY CHAVE, TIPO_DOC, DECODE(SIGN(VALOR_LIQUIDO), 1, 0, 1), TIPO, DECODE(TIPO_LIQUIDACAO, 'RT', 1, 'RC', 2, 'RF', 3, 0), SEQ_LIQUIDACAO), 1, X.ABATIMENTO, 0) ABATIMENTO
                   FROM (
                         SELECT X.*,
                                DECODE(X.TIPO_DOC, 'TIT',
@@ -134,8 +135,8 @@ SELECT TMP.*,
                                QUIRA_FIN.PKG_CLIENTE.LIMITE_CREDITO(CLI.CODIGO_CLIENTE) LIMITE_CREDITO,
                                CLI.FONE FONE,
                                T.VALOR VALOR,
-                               NULL TIPO_BAIXA,
-                               NULL DATA_LIQUIDACAO,
+                               CAST(NULL AS INTEGER) TIPO_BAIXA,
+                               CAST(NULL AS DATE) DATA_LIQUIDACAO,
                                0 VALOR_BRUTO,
                                0 ACRESCIMO,
                                0 DESCONTO,
@@ -153,7 +154,8 @@ SELECT TMP.*,
                                nvl(T.CODIGO_OBJETO_CUSTO,0.1) COD_OBJ_CUSTO,
                                DECODE(O.DESCRICAO,'', 'Sem Objeto de Custo', O.DESCRICAO) DESC_OBJ_CUSTO,
                                DECODE(:CODIGO_OBJETO_CUSTO,0,'< Todos >', O.DESCRICAO) P_OBJETO_CUSTO,
-                               T.CODIGO_INDICE CODIGO_INDICE
+                               T.CODIGO_INDICE CODIGO_INDICE,
+                               0 SEQ_LIQUIDACAO
                           FROM QUIRA_FIN.TITULO_RECEBER T
                           INNER JOIN QUIRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
                           LEFT OUTER JOIN QUIRA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = T.CODIGO_CLIENTE
@@ -212,8 +214,8 @@ SELECT TMP.*,
                                QUIRA_FIN.PKG_CLIENTE.LIMITE_CREDITO(CLI.CODIGO_CLIENTE) LIMITE_CREDITO,
                                CLI.FONE FONE,
                                C.VALOR VALOR,
-                               NULL TIPO_BAIXA,
-                               NULL DATA_LIQUIDACAO,
+                               CAST(NULL AS INTEGER) TIPO_BAIXA,
+                               CAST(NULL AS DATE) DATA_LIQUIDACAO,
                                0 VALOR_BRUTO,
                                0 ACRESCIMO,
                                0 DESCONTO,
@@ -231,7 +233,8 @@ SELECT TMP.*,
                                0.1 COD_OBJ_CUSTO,
                                'Sem Objeto de Custo' DESC_OBJ_CUSTO,
                                '< Todos >' P_OBJETO_CUSTO,
-                               1 CODIGO_INDICE
+                               1 CODIGO_INDICE,
+                               0 SEQ_LIQUIDACAO
                           FROM QUIRA_FIN.CHEQUE_PRE C
                           INNER JOIN QUIRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = C.SEQUENCIAL_ESPECIE_TITULO
                           LEFT OUTER JOIN QUIRA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = C.CODIGO_CLIENTE
@@ -299,7 +302,8 @@ SELECT TMP.*,
                                nvl(T.CODIGO_OBJETO_CUSTO,0.1) COD_OBJ_CUSTO,
                                DECODE(O.DESCRICAO,'', 'Sem Objeto de Custo', O.DESCRICAO) DESC_OBJ_CUSTO,
                                DECODE(:CODIGO_OBJETO_CUSTO,0,'< Todos >', O.DESCRICAO) P_OBJETO_CUSTO,
-                               T.CODIGO_INDICE CODIGO_INDICE
+                               T.CODIGO_INDICE CODIGO_INDICE,
+                               R.SEQUENCIAL_RECEBIMENTO SEQ_LIQUIDACAO
                           FROM QUIRA_FIN.TITULO_RECEBER T
                           INNER JOIN QUIRA_FIN.RECEBIMENTO_TITULO R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
                           INNER JOIN QUIRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
@@ -362,7 +366,7 @@ SELECT TMP.*,
                                QUIRA_FIN.PKG_CLIENTE.LIMITE_CREDITO(CLI.CODIGO_CLIENTE) LIMITE_CREDITO,
                                CLI.FONE FONE,
                                T.VALOR VALOR,
-                               NULL TIPO_BAIXA,
+                               CAST(NULL AS INTEGER) TIPO_BAIXA,
                                T.DATA_BAIXA DATA_LIQUIDACAO,
                                NVL(QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, T.DATA_BAIXA - 1),0) VALOR_BRUTO,
                                0 ACRESCIMO,
@@ -381,7 +385,8 @@ SELECT TMP.*,
                                nvl(T.CODIGO_OBJETO_CUSTO,0.1) COD_OBJ_CUSTO,
                                DECODE(O.DESCRICAO,'', 'Sem Objeto de Custo', O.DESCRICAO) DESC_OBJ_CUSTO,
                                DECODE(:CODIGO_OBJETO_CUSTO,0,'< Todos >', O.DESCRICAO) P_OBJETO_CUSTO,
-                               T.CODIGO_INDICE CODIGO_INDICE
+                               T.CODIGO_INDICE CODIGO_INDICE,
+                               0 SEQ_LIQUIDACAO
                           FROM QUIRA_FIN.TITULO_RECEBER T
                           INNER JOIN QUIRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
                           LEFT OUTER JOIN QUIRA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = T.CODIGO_CLIENTE
@@ -470,7 +475,8 @@ SELECT TMP.*,
                                nvl(T.CODIGO_OBJETO_CUSTO,0.1) COD_OBJ_CUSTO,
                                DECODE(O.DESCRICAO,'', 'Sem Objeto de Custo', O.DESCRICAO) DESC_OBJ_CUSTO,
                                DECODE(:CODIGO_OBJETO_CUSTO,0,'< Todos >', O.DESCRICAO) P_OBJETO_CUSTO,
-                               T.CODIGO_INDICE CODIGO_INDICE
+                               T.CODIGO_INDICE CODIGO_INDICE,
+                               R.SEQUENCIAL_RECEBIMENTO SEQ_LIQUIDACAO
                           FROM QUIRA_FIN.TITULO_RECEBER T
                           INNER JOIN QUIRA_FIN.RECEBIMENTO_TITULO_CHEQUE R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
                           INNER JOIN QUIRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO
@@ -552,7 +558,8 @@ SELECT TMP.*,
                                nvl(T.CODIGO_OBJETO_CUSTO,0.1) COD_OBJ_CUSTO,
                                DECODE(O.DESCRICAO,'', 'Sem Objeto de Custo', O.DESCRICAO) DESC_OBJ_CUSTO,
                                DECODE(:CODIGO_OBJETO_CUSTO,0,'< Todos >', O.DESCRICAO) P_OBJETO_CUSTO,
-                               T.CODIGO_INDICE CODIGO_INDICE
+                               T.CODIGO_INDICE CODIGO_INDICE,
+                               R.SEQUENCIAL_RECEBIMENTO SEQ_LIQUIDACAO
                           FROM QUIRA_FIN.TITULO_RECEBER T
                           INNER JOIN QUIRA_FIN.RECEBIMENTO_FATURA R ON R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER
                           INNER JOIN QUIRA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = T.SEQUENCIAL_ESPECIE_TITULO

@@ -98,7 +98,15 @@ COLUNAS = [
     "NEGOCIADO_BORDERO", "ID_ESPECIE_COBRANCA", "ESPECIE_COBRANCA", "DESC_ESPECIE_COBRANCA",
     "CODIGO_REPRESENTANTE", "REPRESENTANTE", "VALOR_RECEBIDO", "VALOR_ATUALIZADO",
     "COD_OBJ_CUSTO", "DESC_OBJ_CUSTO", "P_OBJETO_CUSTO", "CODIGO_INDICE", "DESCRICAO_INDICE",
+    "SEQ_LIQUIDACAO",
 ]
+
+# A title's rows in a fixed order, whatever order a database reads them in: after the row kind
+# and the settlement date, the member the row comes from (receipts of titles, by cheque, by
+# invoice) and the receipt's own number. Rows tied before these would otherwise come in the
+# order each database happens to read them, and with them the row that carries a title's open
+# value and abatement, and the running count of the title's rows.
+ORDEM_NO_TITULO = "DECODE(%sTIPO_LIQUIDACAO, 'RT', 1, 'RC', 2, 'RF', 3, 0), %sSEQ_LIQUIDACAO"
 
 # Columns the summaries read from their members.
 COLUNAS_RESUMO = [
@@ -138,6 +146,7 @@ def colunas_titulo():
         "P_OBJETO_CUSTO": "DECODE(:CODIGO_OBJETO_CUSTO,0,'< Todos >', O.DESCRICAO)",
         "CODIGO_INDICE": "T.CODIGO_INDICE",
         "DESCRICAO_INDICE": "I.DESCRICAO",
+        "SEQ_LIQUIDACAO": "0",
     }
 
 
@@ -258,11 +267,18 @@ def periodo_vencimento(base_emissao="T.DATA_EMISSAO", extra=""):
     return bloco("VENCIMENTO", "AND T.DATA_VENCIMENTO BETWEEN :DATA_INICIAL AND :DATA_FINAL AND %s <= :DATA_BASE%s" % (base_emissao, extra))
 
 
+# Columns a member leaves empty are NULLs of the column's type: a bare NULL has no type of its
+# own, and a database server types it as text when the first UNION branches all leave it empty,
+# which the later branches' numbers and dates then do not match.
+SEM_TIPO_BAIXA = "CAST(NULL AS INTEGER)"
+SEM_LIQUIDACAO = "CAST(NULL AS DATE)"
+
+
 def membro_titulos_abertos(tx):
     v = colunas_titulo()
     v.update({
         "TIPO_DOC": "'TIT'", "TIPO": "'A'", "TIPO_LIQUIDACAO": "'PE'",
-        "TIPO_BAIXA": "NULL", "DATA_LIQUIDACAO": "NULL", "VALOR_BRUTO": "0",
+        "TIPO_BAIXA": SEM_TIPO_BAIXA, "DATA_LIQUIDACAO": SEM_LIQUIDACAO, "VALOR_BRUTO": "0",
         "ACRESCIMO": "0", "DESCONTO": "0",
         "VALOR_LIQUIDO": "NVL(%s.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0)" % PKG,
         "VALOR_ABERTO": "NVL(%s.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0)" % PKG,
@@ -321,7 +337,7 @@ def membro_cheques_abertos(tx):
         "LIMITE_CREDITO": "QUIRA_FIN.PKG_CLIENTE.LIMITE_CREDITO(CLI.CODIGO_CLIENTE)",
         "FONE": "CLI.FONE",
         "VALOR": "C.VALOR",
-        "TIPO_BAIXA": "NULL", "DATA_LIQUIDACAO": "NULL", "VALOR_BRUTO": "0",
+        "TIPO_BAIXA": SEM_TIPO_BAIXA, "DATA_LIQUIDACAO": SEM_LIQUIDACAO, "VALOR_BRUTO": "0",
         "ACRESCIMO": "0", "DESCONTO": "0",
         "TIPO_AGRUPAMENTO": "decode(A.tipo_agrupamento,0,'Atacado',1,'Varejo','')",
         "VALOR_LIQUIDO": "NVL(%s.VALOR_ABERTO(C.SEQUENCIAL_CHEQUE_PRE, :DATA_BASE),0)" % CHQ,
@@ -339,6 +355,7 @@ def membro_cheques_abertos(tx):
         "P_OBJETO_CUSTO": "'< Todos >'",
         "CODIGO_INDICE": "C.CODIGO_INDICE" if tx.resumo else "1",
         "DESCRICAO_INDICE": "I.DESCRICAO",
+        "SEQ_LIQUIDACAO": "0",
     }
     origem = [
         "QUIRA_FIN.CHEQUE_PRE C",
@@ -384,6 +401,7 @@ def membro_recebimento(tx, tabela, tipo_liquidacao, comentario):
         "VALOR_ABERTO": "NVL(%s.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0)" % PKG,
         "VALOR_RECEBIDO": "0",
         "VALOR_ATUALIZADO": atualizado,
+        "SEQ_LIQUIDACAO": "R.SEQUENCIAL_RECEBIMENTO",
     })
     juncao_baixa = ("INNER JOIN" if fatura else "LEFT OUTER JOIN") + \
         " QUIRA_FIN.TIPO_BAIXA B ON B.CODIGO_TIPO_BAIXA = R.CODIGO_TIPO_BAIXA"
@@ -422,7 +440,7 @@ def membro_baixa_instrucao(tx):
     aberto = "NVL(%s.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, T.DATA_BAIXA - 1),0)" % PKG
     v.update({
         "TIPO_DOC": "'TIT'", "TIPO": "'L'", "TIPO_LIQUIDACAO": "'RT'",
-        "TIPO_BAIXA": "NULL", "DATA_LIQUIDACAO": "T.DATA_BAIXA",
+        "TIPO_BAIXA": SEM_TIPO_BAIXA, "DATA_LIQUIDACAO": "T.DATA_BAIXA",
         "VALOR_BRUTO": aberto, "ACRESCIMO": "0", "DESCONTO": "0",
         "VALOR_LIQUIDO": aberto,
         "VALOR_ABERTO": "NVL(%s.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE),0)" % PKG,
@@ -582,6 +600,7 @@ def uma_linha(coluna, particao="CHAVE, TIPO_DOC", guardadas_primeiro=False, cede
         ordem = "DECODE(SIGN(VALOR_LIQUIDO), 1, 0, 1), " + ordem
     if cede:
         ordem = ABERTA_QUE_CEDE + ", " + ordem
+    ordem += ", " + ORDEM_NO_TITULO % ("", "")
     return ("DECODE( ROW_NUMBER() OVER(PARTITION BY %s ORDER BY %s, %s), 1, %s, 0)"
             % (particao, particao, ordem, coluna))
 
@@ -629,8 +648,8 @@ def texto_detalhe(tx):
     # %SEPARACAO% (the split's client or agent column and a comma, empty outside a split) makes
     # every window of a split read the rows of one client or agent, as a run of its own would.
     qtd = ("COUNT(*) OVER (partition by %%SEPARACAO%%REL.COD_OBJ_CUSTO, %%QUEBRA%%, REL.DATA_VENCIMENTO, REL.ESPECIE, REL.%s "
-           "ORDER BY REL.COD_OBJ_CUSTO, REL.CODIGO_CLIENTE, REL.DATA_VENCIMENTO, REL.ESPECIE, REL.%s, REL.TIPO, REL.DATA_LIQUIDACAO "
-           "rows unbounded preceding)" % (tx.qtd_por, tx.qtd_por))
+           "ORDER BY REL.COD_OBJ_CUSTO, REL.CODIGO_CLIENTE, REL.DATA_VENCIMENTO, REL.ESPECIE, REL.%s, REL.TIPO, REL.DATA_LIQUIDACAO, %s "
+           "rows unbounded preceding)" % (tx.qtd_por, tx.qtd_por, ORDEM_NO_TITULO % ("REL.", "REL.")))
     c3 = ["REL.*", "ENT.CONTATO_FINANCEIRO"]
     if not base:
         c3.append("REL.VALOR_ABERTO VALOR_PENDENTE")

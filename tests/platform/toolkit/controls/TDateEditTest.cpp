@@ -8,6 +8,7 @@
 #include "platform/toolkit/TLocalizer.h"
 #include "platform/toolkit/TMessageService.h"
 #include "platform/toolkit/controls/ExitHandling.h"
+#include "tests/support/Espera.h"
 #include "tests/support/TempDir.h"
 
 #include <QFile>
@@ -132,7 +133,7 @@ TEST_F(DateEditTest, TheCalendarSetsTodayOrClearsWithoutAnExit) {
     EXPECT_EQ(clear->text(), "Limpar");
     QTest::mouseClick(today, Qt::LeftButton);
     EXPECT_EQ(edit->Date(), QDate::currentDate());
-    QTRY_VERIFY(edit->Popup() == nullptr);
+    QUIRA_TRY_ASSERT(edit->Popup() == nullptr);
     QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
     ASSERT_NE(edit->Popup(), nullptr);
     QTest::mouseClick(edit->Popup()->findChild<QPushButton*>("Clear"), Qt::LeftButton);

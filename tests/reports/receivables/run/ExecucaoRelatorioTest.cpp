@@ -6,6 +6,7 @@
 #include "platform/db/Formatting.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
+#include "platform/report/Outline.h"
 #include "platform/report/PdfDevice.h"
 #include "platform/report/Report.h"
 #include "reports/receivables/queries/EValidacaoRelatorio.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSet>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -749,6 +751,111 @@ TEST_F(PaginasNaBaseGrande, QuebrasDePaginaLimpasEmCadaLayout) {
             testsupport::FalhasDePaginacao(texto, regrasDoRelatorio()).join('\n').toStdString(),
             "");
         EXPECT_EQ(testsupport::TextosCortados(*paginas).join('\n').toStdString(), "");
+    }
+}
+
+// The outline a reader finds in a report's text: the first printing of every group header (a
+// header reprinted at the top of a page repeats the value of its open group), then the headings
+// of the summary, each with its 0-based page.
+std::vector<testsupport::MarcadorPdf> gruposDoTexto(const std::vector<QStringList>& paginas) {
+    static const QRegularExpression cabecalho(QStringLiteral(
+        "^(Objeto de Custo:|Cliente:|Data Vencimento:|Agente:|Espécie de Cobrança:)\\s*(.*?)"
+        "(\\s{2,}.*)?$"));
+    static const QRegularExpression sumario(
+        QStringLiteral("^(Resumo Geral|Conciliação)$|^(Total Geral)\\s"));
+    const testsupport::RegrasPaginas regras = regrasDoRelatorio();
+    std::vector<testsupport::MarcadorPdf> grupos;
+    QString aberto[2];
+    QSet<QString> titulos;
+    for (int p = 0; p < int(paginas.size()); ++p) {
+        bool corpo = false;
+        for (const QString& linha : paginas[std::size_t(p)]) {
+            if (regras.inicioCorpo.match(linha).hasMatch() ||
+                regras.fimCorpo.match(linha).hasMatch()) {
+                corpo = regras.inicioCorpo.match(linha).hasMatch();
+                continue;
+            }
+            if (!corpo) {
+                continue;
+            }
+            if (const auto m = cabecalho.match(linha); m.hasMatch()) {
+                const int nivel = m.captured(1) == QLatin1String("Objeto de Custo:") ? 0 : 1;
+                if (aberto[nivel] == m.captured(2)) {
+                    continue; // reprinted over the rows of its group on this page
+                }
+                aberto[nivel] = m.captured(2);
+                if (nivel == 0) {
+                    aberto[1].clear();
+                }
+                grupos.push_back({nivel, m.captured(2), p, -1});
+            } else if (const auto s = sumario.match(linha); s.hasMatch()) {
+                const QString titulo = s.captured(1) + s.captured(2);
+                if (!titulos.contains(titulo)) { // a heading repeated over its rows
+                    titulos.insert(titulo);
+                    grupos.push_back({0, titulo, p, -1});
+                }
+            }
+        }
+    }
+    return grupos;
+}
+
+// Every layout's PDF carries the report's outline as bookmarks: cost objects, the break values
+// under them, the general summary (or total) and the reconciliation, each on the page where the
+// text shows it; and its title names the report, the period and the base date.
+TEST_F(PaginasNaBaseGrande, MarcadoresDoPdfSaoOsGruposDeCadaLayout) {
+    testsupport::BaseSuite base(arquivo_, QStringLiteral("DEMO"));
+    TExecucaoRelatorio execucao;
+    execucao.GuardaTextos(true);
+    for (const CasoLayout& caso : casosLayout) {
+        SCOPED_TRACE(caso.layout);
+        TFiltrosRelatorio f;
+        f.DataInicial = dia(2026, 1, 1);
+        f.DataFinal = dia(2026, 1, 31);
+        f.DataBase = dia(2026, 12, 15);
+        f.Periodo = caso.quebra == 2 ? 2 : 0;
+        f.Situacao = 2;
+        f.VisualizaRegioes = true;
+        f.Conciliacao = true;
+        f.Quebra = caso.quebra;
+        f.Indice = caso.indice;
+        report::Report& r = execucao.Prepara(f);
+        ASSERT_EQ(r.layout().name, QString::fromLatin1(caso.layout));
+        const auto paginas = r.produce();
+        const QString arquivo = dir_.file(QStringLiteral("%1.pdf").arg(caso.layout));
+        report::PdfDevice::write(*paginas, arquivo);
+        const testsupport::MarcadoresPdf pdf = testsupport::LeMarcadoresPdf(arquivo);
+
+        EXPECT_EQ(
+            pdf.titulo.toStdString(),
+            QStringLiteral("Títulos Receber - Período %1: 01/01/2026 a 31/01/2026 - Data "
+                           "Base: 15/12/2026")
+                .arg(f.Periodo == 2 ? QStringLiteral("Emissão") : QStringLiteral("Vencimento"))
+                .toStdString());
+        const std::vector<report::OutlineEntry> sumario = paginas->outline().entries();
+        EXPECT_EQ(testsupport::TextoMarcadores(pdf.marcadores).toStdString(),
+                  testsupport::TextoMarcadores(sumario).toStdString());
+        const auto texto = testsupport::PaginasDoTexto(testsupport::TextoPdf(arquivo));
+        EXPECT_EQ(testsupport::TextoMarcadores(gruposDoTexto(texto)).toStdString(),
+                  testsupport::TextoMarcadores(pdf.marcadores).toStdString());
+
+        // Several breaks under their cost objects, then the summary's headings.
+        int quebras = 0;
+        for (const report::OutlineEntry& e : sumario) {
+            quebras += e.level == 1 ? 1 : 0;
+            if (e.level == 1) {
+                ASSERT_GE(e.parent, 0);
+                EXPECT_EQ(sumario[std::size_t(e.parent)].level, 0);
+                EXPECT_GE(e.page, sumario[std::size_t(e.parent)].page);
+            }
+        }
+        EXPECT_GE(quebras, 2);
+        ASSERT_GE(sumario.size(), 2u);
+        EXPECT_EQ(sumario[sumario.size() - 2].title, caso.indice == 1
+                                                         ? QStringLiteral("Total Geral")
+                                                         : QStringLiteral("Resumo Geral"));
+        EXPECT_EQ(sumario.back().title, QStringLiteral("Conciliação"));
+        EXPECT_EQ(sumario.back().level, 0);
     }
 }
 
