@@ -5,14 +5,20 @@
 
 namespace report {
 
-PdfQueue::PdfQueue(files::ReplacementBatch& batch, Draw draw, std::size_t waiting)
+PdfQueue::PdfQueue(files::ReplacementBatch& batch, Draw draw, std::size_t waiting,
+                   std::size_t drawers)
     : batch_(batch), draw_(std::move(draw)), waiting_(std::max<std::size_t>(1, waiting)) {
     if (!draw_) {
         draw_ = [](const PageList& pages, const CairoPdfDevice::Fonts& fonts,
                    files::ReplacementFile& file,
                    const QString& title) { CairoPdfDevice::write(pages, fonts, file, title); };
     }
-    thread_ = std::thread([this] { run(); });
+    if (drawers == 0) {
+        drawers = std::max(1u, std::thread::hardware_concurrency());
+    }
+    for (std::size_t i = 0; i < drawers; ++i) {
+        threads_.emplace_back([this] { run(); });
+    }
 }
 
 PdfQueue::~PdfQueue() {
@@ -22,7 +28,9 @@ PdfQueue::~PdfQueue() {
         stopping_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    for (std::thread& thread : threads_) {
+        thread.join();
+    }
 }
 
 void PdfQueue::add(std::shared_ptr<const PageList> pages,
@@ -38,9 +46,10 @@ void PdfQueue::add(std::shared_ptr<const PageList> pages,
 void PdfQueue::finish() {
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+        changed_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
     }
-    // The second thread is idle: the files it drew and queued are committed here.
+    // The drawing threads are idle: the files they drew and queued are committed here.
+    const std::lock_guard<std::mutex> commit(commitMutex_);
     batch_.CommitWaiting();
 }
 
@@ -53,12 +62,12 @@ void PdfQueue::run() {
         }
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
-        busy_ = true;
+        ++busy_;
         changed_.notify_all();
         lock.unlock();
         draw(job);
         lock.lock();
-        busy_ = false;
+        --busy_;
         changed_.notify_all();
     }
 }
@@ -81,6 +90,7 @@ void PdfQueue::draw(Job& job) {
         return;
     }
     job.pages.reset(); // the pages (and their spool) go before the file waits for its group
+    const std::lock_guard<std::mutex> commit(commitMutex_);
     batch_.Commit(std::move(job.file), std::move(job.done));
 }
 

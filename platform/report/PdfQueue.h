@@ -1,10 +1,12 @@
 #pragma once
-// PDF files drawn on a second thread while the calling thread produces the next report's pages:
-// a split writes thousands of files, and drawing one takes about as long as producing it. Each
-// file's fonts are prepared on the calling thread (CairoPdfDevice::Fonts: Qt's metrics and
-// fontconfig stay on it); the second thread draws with cairo and commits the file through a
-// files::ReplacementBatch. At most `waiting` files wait to be drawn: add() blocks beyond that, so
-// finished pages do not pile up in memory.
+// PDF files drawn on threads of their own while the calling thread produces the next report's
+// pages: a split writes thousands of files, and drawing one (compressing its font subsets) takes
+// longer than producing it, so by default there are as many drawing threads as the machine has
+// cores. Each file's fonts are prepared on the calling thread (CairoPdfDevice::Fonts: Qt's
+// metrics and fontconfig stay on it); a drawing thread draws with cairo and commits the file
+// through a files::ReplacementBatch, one commit at a time. At most `waiting` files wait to be
+// drawn: add() blocks beyond that, so finished pages do not pile up in memory. Files are drawn
+// in the order added but may be finished in another.
 //
 //   files::ReplacementBatch batch(folder);
 //   report::PdfQueue queue(batch);
@@ -20,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace report {
 
@@ -28,10 +31,13 @@ public:
     // Draws the pages into the opened file (by default CairoPdfDevice with the prepared fonts).
     using Draw = std::function<void(const PageList&, const CairoPdfDevice::Fonts&,
                                     files::ReplacementFile&, const QString& title)>;
-    // Runs on the second thread once the file is in place (empty) or failed (why).
+    // Draw may run on several threads at once, each with its own file.
+    // Runs on a drawing thread once the file is in place (empty) or failed (why).
     using Done = std::function<void(const QString& failure)>;
 
-    explicit PdfQueue(files::ReplacementBatch& batch, Draw draw = {}, std::size_t waiting = 2);
+    // `drawers`: the drawing threads; 0 is one per core (std::thread::hardware_concurrency).
+    explicit PdfQueue(files::ReplacementBatch& batch, Draw draw = {}, std::size_t waiting = 2,
+                      std::size_t drawers = 0);
     // Waits for the files queued and commits them.
     ~PdfQueue();
     PdfQueue(const PdfQueue&) = delete;
@@ -60,9 +66,10 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Job> jobs_;
-    bool busy_ = false;
+    std::size_t busy_ = 0; // files being drawn
     bool stopping_ = false;
-    std::thread thread_;
+    std::mutex commitMutex_; // the batch commits one file at a time
+    std::vector<std::thread> threads_;
 };
 
 } // namespace report

@@ -1,7 +1,7 @@
-// PDF files drawn on the queue's second thread are the files the PDF device draws on the calling
-// thread, byte for byte but for the creation time, also from pages read back from the spool; a
-// file that cannot be drawn is reported and left out while the others go in place, and nothing is
-// in place before its group is committed.
+// PDF files drawn on the queue's threads, one or several at once, are the files the PDF device
+// draws on the calling thread, byte for byte but for the creation time, also from pages read back
+// from the spool; a file that cannot be drawn is reported and left out while the others go in
+// place, and nothing is in place before its group is committed.
 #include "platform/report/PdfQueue.h"
 
 #include "ReportFixture.h"
@@ -59,37 +59,45 @@ TEST_F(PdfQueueTest, DrawsTheFilesTheDeviceDrawsOnTheCallingThread) {
         int rows;
         std::size_t spoolLimit;
     };
-    const Case cases[] = {
-        {"curto", 40, std::size_t(-1)}, {"longo", 2500, std::size_t(-1)}, {"do_disco", 2500, 0}};
-    files::ReplacementBatch batch(dir.path(), 2);
-    {
-        PdfQueue queue(batch);
-        for (const Case& c : cases) {
-            const QString name = QString::fromLatin1(c.name);
-            PdfDevice::write(*produce(c.rows, std::size_t(-1)), dir.file(name + "-direto.pdf"),
-                             name);
-            const std::shared_ptr<PageList> pages = produce(c.rows, c.spoolLimit);
-            ASSERT_EQ(pages->spooledPages() > 0, c.spoolLimit == 0) << c.name;
-            queue.add(pages, batch.Open(dir.file(name + "-fila.pdf")), name, remember(name));
+    const Case cases[] = {{"curto", 40, std::size_t(-1)},
+                          {"longo", 2500, std::size_t(-1)},
+                          {"do_disco", 2500, 0},
+                          {"outro_curto", 60, std::size_t(-1)},
+                          {"outro_do_disco", 1800, 0}};
+    for (const std::size_t drawers : {std::size_t(1), std::size_t(3)}) {
+        SCOPED_TRACE(drawers);
+        const QString suffix = QStringLiteral("-%1.pdf").arg(drawers);
+        files::ReplacementBatch batch(dir.path(), 2);
+        {
+            PdfQueue queue(batch, {}, 2, drawers);
+            for (const Case& c : cases) {
+                const QString name = QString::fromLatin1(c.name);
+                PdfDevice::write(*produce(c.rows, std::size_t(-1)),
+                                 dir.file(name + "-direto" + suffix), name);
+                const std::shared_ptr<PageList> pages = produce(c.rows, c.spoolLimit);
+                ASSERT_EQ(pages->spooledPages() > 0, c.spoolLimit == 0) << c.name;
+                queue.add(pages, batch.Open(dir.file(name + "-fila" + suffix)), name,
+                          remember(name + suffix));
+            }
+            queue.finish();
         }
-        queue.finish();
-    }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString name = QString::fromLatin1(c.name);
-        EXPECT_EQ(failures[name], QString());
-        const QByteArray direct = testsupport::bytesOf(dir.file(name + "-direto.pdf"));
-        ASSERT_GT(direct.size(), 1000);
-        EXPECT_TRUE(semData(testsupport::bytesOf(dir.file(name + "-fila.pdf"))) == semData(direct));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QString name = QString::fromLatin1(c.name);
+            EXPECT_EQ(failures[name + suffix], QString());
+            const QByteArray direct = testsupport::bytesOf(dir.file(name + "-direto" + suffix));
+            ASSERT_GT(direct.size(), 1000);
+            EXPECT_TRUE(semData(testsupport::bytesOf(dir.file(name + "-fila" + suffix))) ==
+                        semData(direct));
+        }
     }
 }
 
 TEST_F(PdfQueueTest, AFileThatCannotBeDrawnIsReportedAndTheOthersGoInPlace) {
     files::ReplacementBatch batch(dir.path(), 100);
-    int drawn = 0;
-    PdfQueue queue(batch, [&drawn](const PageList& pages, const CairoPdfDevice::Fonts& fonts,
-                                   files::ReplacementFile& file, const QString& title) {
-        if (++drawn == 2) {
+    PdfQueue queue(batch, [](const PageList& pages, const CairoPdfDevice::Fonts& fonts,
+                             files::ReplacementFile& file, const QString& title) {
+        if (title == QStringLiteral("b")) {
             throw std::runtime_error("disco cheio");
         }
         CairoPdfDevice::write(pages, fonts, file, title);

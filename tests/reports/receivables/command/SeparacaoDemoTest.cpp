@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -333,7 +334,8 @@ TEST_F(SeparacaoDemo, ArquivoQueNaoPodeSerGravadoENomeadoEOIndiceFica) {
     validacaoFiltros::ValidaCodigos(filtros);
     TExecucaoRelatorio execucao;
     execucao.GuardaTextos(filtros.VisualizaRegioes);
-    int chamada = 0;
+    // Files are drawn on several threads at once: the second call is the one refused.
+    std::atomic<int> chamada = 0;
     QString recusado;
     try {
         separacaoRelatorio::Separa(
