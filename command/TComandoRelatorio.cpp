@@ -42,10 +42,10 @@ bool terminal() {
     return isatty(fileno(stderr)) == 1;
 }
 
-// Produces the pages (showing their count on a terminal) and writes them into the opened target.
-void gravaPdf(report::Report& relatorio, files::ReplacementFile& destino) {
+// Produces the pages, showing their count on a terminal.
+std::shared_ptr<report::PageList> produz(report::Report& relatorio) {
     const bool mostra = terminal();
-    const auto paginas = relatorio.produce([mostra](const report::PageList& lista) {
+    auto paginas = relatorio.produce([mostra](const report::PageList& lista) {
         if (mostra) {
             std::fprintf(stderr, "\r%s: %d página(s)", programa, lista.pageCount());
             std::fflush(stderr);
@@ -55,12 +55,12 @@ void gravaPdf(report::Report& relatorio, files::ReplacementFile& destino) {
     if (mostra) {
         std::fprintf(stderr, "\n");
     }
-    report::PdfDevice::writeInto(*paginas, destino);
+    return paginas;
 }
 
-void gravaPdf(report::Report& relatorio, const QString& arquivo) {
-    files::ReplacementFile destino = report::PdfDevice::open(arquivo);
-    gravaPdf(relatorio, destino);
+// Produces the pages and writes them into the opened target.
+void gravaPdf(report::Report& relatorio, files::ReplacementFile& destino) {
+    report::PdfDevice::writeInto(*produz(relatorio), destino);
 }
 
 struct Opcoes {
@@ -203,8 +203,7 @@ int escreve(const Opcoes& o) {
                                                               : separacaoRelatorio::TPor::Agente;
         separacaoRelatorio::Separa(
             execucao, filtros, por, o.pasta,
-            [](report::Report& relatorio, const QString& arquivo) { gravaPdf(relatorio, arquivo); },
-            mensagem);
+            [](report::Report& relatorio) { return produz(relatorio); }, mensagem);
     }
     return TComandoRelatorio::Escrito;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -168,6 +169,29 @@ NumberSection parseSection(const QString& text) {
     return s;
 }
 
+// A number format's sections, parsed once: a report formats the same few formats on every row.
+struct FormatSections {
+    std::vector<NumberSection> parsed; // one per section
+    std::vector<bool> empty;           // whether the section's text is empty
+};
+
+const FormatSections& sectionsOf(const QString& format) {
+    thread_local std::unordered_map<QString, FormatSections> cache;
+    const auto found = cache.find(format);
+    if (found != cache.end()) {
+        return found->second;
+    }
+    if (cache.size() >= 256) {
+        cache.clear(); // formats built on the fly: keep the cache small
+    }
+    FormatSections f;
+    for (const QString& text : splitSections(format)) {
+        f.parsed.push_back(parseSection(text));
+        f.empty.push_back(text.isEmpty());
+    }
+    return cache.emplace(format, std::move(f)).first->second;
+}
+
 class NumberWriter {
 public:
     NumberWriter(const NumberSection& section, const Decimal& value, const FormatSettings& settings)
@@ -247,16 +271,16 @@ struct DateParts {
 };
 
 DateParts decode(double value) {
-    const QDateTime dt = fromDays(value);
+    const auto [date, time] = daysToDateAndTime(value);
     DateParts p;
-    p.year = dt.date().year();
-    p.month = dt.date().month();
-    p.day = dt.date().day();
-    p.hour = dt.time().hour();
-    p.minute = dt.time().minute();
-    p.second = dt.time().second();
-    p.msec = dt.time().msec();
-    p.dayOfWeek = dt.date().dayOfWeek() % 7;
+    p.year = date.year();
+    p.month = date.month();
+    p.day = date.day();
+    p.hour = time.hour();
+    p.minute = time.minute();
+    p.second = time.second();
+    p.msec = time.msec();
+    p.dayOfWeek = date.dayOfWeek() % 7;
     return p;
 }
 
@@ -642,20 +666,19 @@ QString FormatFloat(const QString& format, double value, const FormatSettings& s
     if (format.isEmpty() || !std::isfinite(value)) {
         return FloatToStr(value, settings);
     }
-    const QStringList sections = splitSections(format);
-    auto sectionText = [&](int index) {
-        return index < sections.size() && !sections.at(index).isEmpty() ? sections.at(index)
-                                                                        : sections.at(0);
+    const FormatSections& f = sectionsOf(format);
+    const std::size_t count = f.parsed.size();
+    const auto sectionAt = [&f, count](std::size_t index) -> const NumberSection& {
+        return index < count && !f.empty[index] ? f.parsed[index] : f.parsed[0];
     };
-    const bool hasZeroSection = sections.size() >= 3 && !sections.at(2).isEmpty();
-    const bool negativeSection = value < 0 && sections.size() >= 2 && !sections.at(1).isEmpty();
-    NumberSection section = parseSection(sectionText(value < 0 ? 1 : 0));
+    const bool hasZeroSection = count >= 3 && !f.empty[2];
+    const bool negativeSection = value < 0 && count >= 2 && !f.empty[1];
+    const NumberSection& section = sectionAt(value < 0 ? 1 : 0);
     Decimal digits = toDecimal(value);
     roundDecimal(digits, section.maxDecimals);
     // A value that rounds to zero is written by the zero section, without a sign.
     if (digits.isZero()) {
-        section = parseSection(hasZeroSection ? sections.at(2) : sections.at(0));
-        return NumberWriter(section, digits, settings).write();
+        return NumberWriter(hasZeroSection ? f.parsed[2] : f.parsed[0], digits, settings).write();
     }
     const QString text = NumberWriter(section, digits, settings).write();
     return value < 0 && !negativeSection ? QLatin1Char('-') + text : text;

@@ -311,7 +311,7 @@ double toDays(const QDateTime& value) {
     return day < 0 ? day - fraction : day + fraction;
 }
 
-QDateTime fromDays(double days) {
+std::pair<QDate, QTime> daysToDateAndTime(double days) {
     const double whole = std::trunc(days);
     qint64 ms = std::llround(std::fabs(days - whole) * msPerDay);
     qint64 day = static_cast<qint64>(whole);
@@ -319,7 +319,12 @@ QDateTime fromDays(double days) {
         ms -= msPerDay;
         day += days < 0 ? -1 : 1;
     }
-    return QDateTime(dayZero().addDays(day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    return {dayZero().addDays(day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms))};
+}
+
+QDateTime fromDays(double days) {
+    const auto [date, time] = daysToDateAndTime(days);
+    return QDateTime(date, time);
 }
 
 } // namespace db

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <utility>
 #include <variant>
 
 namespace db {
@@ -57,5 +58,8 @@ private:
 double toDays(const QDateTime& value);
 double toDays(const QDate& value);
 QDateTime fromDays(double days);
+// The calendar day and the time of day of fromDays, without building a QDateTime (which looks up
+// the local time zone on every call).
+std::pair<QDate, QTime> daysToDateAndTime(double days);
 
 } // namespace db

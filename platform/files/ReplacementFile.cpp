@@ -151,32 +151,56 @@ bool isTemporaryOf(const char* entry, const QByteArray& prefix) {
            std::strlen(entry) == std::size_t(prefix.size() + kSuffixLength);
 }
 
-// Removes the temporaries of the same file that no live writer holds.
-void removeStaleTemporaries(const QByteArray& folder, const QByteArray& prefix) {
+// Removes `name` in the folder when it is a temporary that no live writer holds.
+void removeIfStale(int folderFd, const char* name, time_t now) {
+    const int fd =
+        ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return;
+    }
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
+        now - opened.st_mtime >= kStaleSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+        ::unlinkat(folderFd, name, 0);
+    }
+    ::close(fd);
+}
+
+// Removes the temporaries of the same file that no live writer holds: those of the folder's
+// listing, or of `listed` (names taken from one listing of the folder) when given.
+void removeStaleTemporaries(const QByteArray& folder, const QByteArray& prefix,
+                            const std::vector<QByteArray>* listed) {
+    const time_t now = ::time(nullptr);
+    if (listed != nullptr) {
+        int folderFd = -1;
+        for (const QByteArray& name : *listed) {
+            if (!isTemporaryOf(name.constData(), prefix)) {
+                continue;
+            }
+            if (folderFd < 0) {
+                folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                if (folderFd < 0) {
+                    return;
+                }
+            }
+            removeIfStale(folderFd, name.constData(), now);
+        }
+        if (folderFd >= 0) {
+            ::close(folderFd);
+        }
+        return;
+    }
     DIR* listing = ::opendir(folder.constData());
     if (listing == nullptr) {
         return; // creating the new temporary reports what is wrong with the folder
     }
-    const int folderFd = ::dirfd(listing);
-    const time_t now = ::time(nullptr);
     while (const dirent* entry = ::readdir(listing)) {
-        if (!isTemporaryOf(entry->d_name, prefix)) {
-            continue;
+        if (isTemporaryOf(entry->d_name, prefix)) {
+            removeIfStale(::dirfd(listing), entry->d_name, now);
         }
-        const int fd = ::openat(folderFd, entry->d_name,
-                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0) {
-            continue;
-        }
-        struct stat opened {};
-        struct stat named {};
-        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
-            now - opened.st_mtime >= kStaleSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
-            ::unlinkat(folderFd, entry->d_name, 0);
-        }
-        ::close(fd);
     }
     ::closedir(listing);
 }
@@ -192,6 +216,10 @@ void syncFolder(const QByteArray& folder) {
 } // namespace
 
 ReplacementFile::ReplacementFile(const QString& target, int newFileMode)
+    : ReplacementFile(target, newFileMode, nullptr) {}
+
+ReplacementFile::ReplacementFile(const QString& target, int newFileMode,
+                                 const std::vector<QByteArray>* temporaries)
     : target_(target), newFileMode_(newFileMode) {
     if (target.isEmpty() || QFileInfo(target).fileName().isEmpty()) {
         throw FileError(target, QStringLiteral("o caminho não nomeia um arquivo"));
@@ -202,7 +230,7 @@ ReplacementFile::ReplacementFile(const QString& target, int newFileMode)
     folder_ = replaced.absolutePath();
     const QByteArray folder = QFile::encodeName(folder_);
     const QByteArray prefix = '.' + QFile::encodeName(replaced.fileName()) + '.';
-    removeStaleTemporaries(folder, prefix);
+    removeStaleTemporaries(folder, prefix, temporaries);
     QByteArray pattern = folder + '/' + prefix + QByteArray(kSuffixLength, 'X');
     descriptor_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (descriptor_ < 0) {
@@ -254,6 +282,12 @@ void ReplacementFile::Write(const char* data, qint64 size) {
 }
 
 void ReplacementFile::Commit() {
+    Sync();
+    Rename();
+    syncFolder(QFile::encodeName(folder_));
+}
+
+void ReplacementFile::Sync() {
     if (descriptor_ < 0 || temporary_.isEmpty()) {
         throw FileError(target_, QStringLiteral("a gravação já falhou"));
     }
@@ -270,13 +304,40 @@ void ReplacementFile::Commit() {
     if (::fchmod(descriptor_, mode) != 0 || ::fsync(descriptor_) != 0) {
         discardAndFail(systemCause(errno, folder_));
     }
+}
+
+void ReplacementFile::Rename() {
+    if (descriptor_ < 0 || temporary_.isEmpty()) {
+        throw FileError(target_, QStringLiteral("a gravação já falhou"));
+    }
     if (::rename(QFile::encodeName(temporary_).constData(), replaced_.constData()) != 0) {
         discardAndFail(systemCause(errno, folder_));
     }
     committed_ = true;
     ::close(descriptor_);
     descriptor_ = -1;
-    syncFolder(QFile::encodeName(folder_));
+}
+
+// Names in `folder` shaped like a temporary of some file (".<name>.XXXXXX").
+std::vector<QByteArray> ReplacementFile::ListTemporaries(const QString& folder) {
+    std::vector<QByteArray> names;
+    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
+    if (listing == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::size_t length = std::strlen(entry->d_name);
+        if (entry->d_name[0] == '.' && length > std::size_t(kSuffixLength) + 2 &&
+            entry->d_name[length - kSuffixLength - 1] == '.') {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    ::closedir(listing);
+    return names;
+}
+
+void ReplacementFile::SyncFolder(const QString& folder) {
+    syncFolder(QFile::encodeName(folder));
 }
 
 } // namespace files

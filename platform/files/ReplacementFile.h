@@ -25,8 +25,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <vector>
 
 namespace files {
+
+class ReplacementBatch;
 
 class ReplacementFile {
 public:
@@ -53,6 +56,18 @@ public:
     void Discard();
 
 private:
+    friend class ReplacementBatch;
+    // `temporaries`: the names in the target's folder that look like temporaries, listed once
+    // by a batch for all its files; null lists the folder now.
+    ReplacementFile(const QString& target, int newFileMode,
+                    const std::vector<QByteArray>* temporaries);
+    // The two halves of Commit, for a batch: the file flushed to disk with the target's
+    // permissions, then renamed over the target (the folder is not synced).
+    void Sync();
+    void Rename();
+    // Names in `folder` shaped like a temporary of some file (".<name>.XXXXXX").
+    static std::vector<QByteArray> ListTemporaries(const QString& folder);
+    static void SyncFolder(const QString& folder);
     [[noreturn]] void discardAndFail(const QString& cause);
 
     QString target_;

@@ -130,11 +130,10 @@ FontFile matchFile(const ReportFont& font) {
 // The face Qt draws the layout font with: fontconfig's best match for the mapped family, weight
 // and slant. Only the file and face index are handed to cairo, so no hinting preference of the
 // match changes the advances.
-FontFacePtr matchFace(const ReportFont& font) {
-    const FontFile match = matchFile(font);
+FontFacePtr faceOf(const std::string& file, int index) {
     PatternPtr plain(FcPatternCreate());
-    FcPatternAddString(plain.get(), FC_FILE, reinterpret_cast<const FcChar8*>(match.file.c_str()));
-    FcPatternAddInteger(plain.get(), FC_INDEX, match.index);
+    FcPatternAddString(plain.get(), FC_FILE, reinterpret_cast<const FcChar8*>(file.c_str()));
+    FcPatternAddInteger(plain.get(), FC_INDEX, index);
     return FontFacePtr(cairo_ft_font_face_create_for_pattern(plain.get()));
 }
 
@@ -148,8 +147,8 @@ struct Glyph {
 // engine measures them.
 class FontEntry {
 public:
-    FontEntry(const ReportFont& font, TextMetrics& metrics) {
-        face_ = matchFace(font);
+    explicit FontEntry(const CairoPdfDevice::Fonts::Face& font) {
+        face_ = faceOf(font.file, font.index);
         cairo_matrix_t size;
         const double millimetres = font.pointSize * kMillimetresPerPoint;
         cairo_matrix_init_scale(&size, millimetres, millimetres);
@@ -160,11 +159,12 @@ public:
         cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
         font_.reset(cairo_scaled_font_create(face_.get(), &size, &ctm, options.get()));
         if (cairo_scaled_font_status(font_.get()) != CAIRO_STATUS_SUCCESS) {
-            throw EReportError(
-                QStringLiteral("Cannot load the font %1").arg(font.family).toStdString());
+            throw EReportError(QStringLiteral("Cannot load the font %1")
+                                   .arg(QString::fromStdString(font.file))
+                                   .toStdString());
         }
-        ascent_ = metrics.ascent(font);
-        lineHeight_ = metrics.lineHeight(font);
+        ascent_ = font.ascent;
+        lineHeight_ = font.lineHeight;
     }
 
     cairo_scaled_font_t* font() const { return font_.get(); }
@@ -217,8 +217,9 @@ struct Picture {
 
 class Writer {
 public:
-    Writer(const PageList& pages, cairo_t* cr, std::vector<Picture>& pictures)
-        : pages_(pages), cr_(cr), pictures_(pictures) {}
+    Writer(const PageList& pages, const CairoPdfDevice::Fonts& fonts, cairo_t* cr,
+           std::vector<Picture>& pictures)
+        : pages_(pages), prepared_(fonts), cr_(cr), pictures_(pictures) {}
 
     void drawPage(int index) {
         const Page& page = pages_.page(index);
@@ -271,7 +272,7 @@ private:
             fonts_.resize(style + 1);
         }
         if (!fonts_[style]) {
-            fonts_[style] = std::make_unique<FontEntry>(pages_.style(style).font, metrics_);
+            fonts_[style] = std::make_unique<FontEntry>(prepared_.face(style));
         }
         return *fonts_[style];
     }
@@ -431,8 +432,8 @@ private:
     }
 
     const PageList& pages_;
+    const CairoPdfDevice::Fonts& prepared_;
     cairo_t* cr_;
-    TextMetrics metrics_;
     std::vector<std::unique_ptr<FontEntry>> fonts_;
     FontEntry* current_ = nullptr;
     QColor color_;
@@ -490,7 +491,26 @@ void addBookmarks(cairo_surface_t* surface, const PageList& pages,
 
 } // namespace
 
+CairoPdfDevice::Fonts::Fonts(const PageList& pages) {
+    TextMetrics metrics;
+    for (quint32 i = 0; i < pages.styleCount(); ++i) {
+        const ReportFont& font = pages.style(i).font;
+        const FontFile match = matchFile(font);
+        faces_.push_back(Face{match.file, match.index, font.pointSize, metrics.ascent(font),
+                              metrics.lineHeight(font)});
+    }
+}
+
+const CairoPdfDevice::Fonts::Face& CairoPdfDevice::Fonts::face(quint32 style) const {
+    return faces_.at(style);
+}
+
 void CairoPdfDevice::write(const PageList& pages, files::ReplacementFile& file,
+                           const QString& title, const std::vector<int>& sequence) {
+    write(pages, Fonts(pages), file, title, sequence);
+}
+
+void CairoPdfDevice::write(const PageList& pages, const Fonts& fonts, files::ReplacementFile& file,
                            const QString& title, const std::vector<int>& sequence) {
     const QString& fileName = file.Target();
     Destination destination{file, {}, {}};
@@ -514,7 +534,7 @@ void CairoPdfDevice::write(const PageList& pages, files::ReplacementFile& file,
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Quira report");
     {
         ContextPtr cr(cairo_create(surface.get()));
-        Writer writer(pages, cr.get(), pictures);
+        Writer writer(pages, fonts, cr.get(), pictures);
         const int count = sequence.empty() ? pages.pageCount() : int(sequence.size());
         for (int n = 0; n < count; ++n) {
             const int i = sequence.empty() ? n : sequence[static_cast<std::size_t>(n)];

@@ -132,6 +132,7 @@ public:
 
     quint32 styleIndex(const Style& style);
     const Style& style(quint32 index) const { return styles_.at(index); }
+    quint32 styleCount() const { return static_cast<quint32>(styles_.size()); }
     quint32 imageIndex(const QImage& image);
     const QImage& image(quint32 index) const { return images_.at(index); }
 

@@ -4,7 +4,10 @@
 #include "platform/db/Formatting.h"
 #include "platform/db/TQuery.h"
 #include "platform/files/CsvText.h"
+#include "platform/files/ReplacementBatch.h"
 #include "platform/files/ReplacementFile.h"
+#include "platform/report/PageList.h"
+#include "platform/report/Report.h"
 #include "reports/receivables/PesquisasFiltro.h"
 #include "reports/receivables/run/TExecucaoRelatorio.h"
 
@@ -242,9 +245,9 @@ TFiltrosRelatorio FiltrosDaParte(const TFiltrosRelatorio& filtros, TPor por, dou
 }
 
 TResultado Separa(TExecucaoRelatorio& execucao, const TFiltrosRelatorio& filtros, TPor por,
-                  const QString& pasta,
-                  const std::function<void(report::Report&, const QString& arquivo)>& gravaPdf,
-                  const std::function<void(const QString&)>& aviso) {
+                  const QString& pasta, const TProducao& produz,
+                  const std::function<void(const QString&)>& aviso,
+                  const report::PdfQueue::Draw& desenha) {
     if (!QDir().mkpath(pasta)) {
         throw std::runtime_error(
             QStringLiteral("%1: não foi possível criar a pasta").arg(pasta).toStdString());
@@ -305,10 +308,22 @@ TResultado Separa(TExecucaoRelatorio& execucao, const TFiltrosRelatorio& filtros
     soma(resultado.abertoForaPorIndice, semCodigo.abertoPorIndice);
     soma(resultado.abertoForaPorIndice, semCnpj.abertoPorIndice);
 
-    QStringList falhas;
+    // The files' rows in the order they are produced: the abatement lists are read ahead in it.
+    std::vector<int> ordem;
+    for (const Item& item : itens) {
+        ordem.insert(ordem.end(), item.entidade->linhas.begin(), item.entidade->linhas.end());
+    }
+    execucao.Consultas().DefineOrdemDeLeitura(std::move(ordem));
+    // Each file's failure, written by the drawing thread; read once the queue is finished.
+    std::vector<QString> falhaDoArquivo(itens.size());
+    std::vector<TExtrato> extratos;
+    extratos.reserve(itens.size());
+    files::ReplacementBatch lote(pasta);
+    report::PdfQueue fila(lote, desenha);
     QSet<QString> usados;
     for (const Item& item : itens) {
-        TExtrato extrato;
+        const std::size_t numero = extratos.size();
+        TExtrato& extrato = extratos.emplace_back();
         extrato.documento = item.documento;
         extrato.nome = item.nome;
         extrato.codigo = item.entidade->codigo;
@@ -327,16 +342,34 @@ TResultado Separa(TExecucaoRelatorio& execucao, const TFiltrosRelatorio& filtros
         }
 
         try {
+            // The target is opened first: one that cannot be written costs no production.
+            std::unique_ptr<files::ReplacementFile> destino =
+                lote.Open(QDir(pasta).filePath(extrato.arquivo));
             const TFiltrosRelatorio f =
                 FiltrosDaParte(filtros, por, item.entidade->codigo, item.documento, item.nome);
             report::Report& relatorio =
                 execucao.PreparaParte(f, item.entidade->codigo, item.entidade->linhas);
-            gravaPdf(relatorio, QDir(pasta).filePath(extrato.arquivo));
+            std::shared_ptr<const report::PageList> paginas = produz(relatorio);
+            if (!paginas->isComplete()) {
+                throw std::runtime_error("o relatório do arquivo não foi concluído");
+            }
+            fila.add(std::move(paginas), std::move(destino), QString(),
+                     [&falhaDoArquivo, numero](const QString& falha) {
+                         falhaDoArquivo[numero] = falha;
+                     });
         } catch (const std::exception& e) {
-            falhas << QStringLiteral("%1: %2").arg(extrato.arquivo, QString::fromUtf8(e.what()));
-            continue;
+            falhaDoArquivo[numero] = QString::fromUtf8(e.what());
         }
-        resultado.extratos.push_back(std::move(extrato));
+    }
+    // Every file drawn and on disk before the index that lists them.
+    fila.finish();
+    QStringList falhas;
+    for (std::size_t i = 0; i < extratos.size(); ++i) {
+        if (falhaDoArquivo[i].isEmpty()) {
+            resultado.extratos.push_back(std::move(extratos[i]));
+        } else {
+            falhas << QStringLiteral("%1: %2").arg(extratos[i].arquivo, falhaDoArquivo[i]);
+        }
     }
     GravaIndice(indice, por, resultado.extratos);
     if (falhas.isEmpty()) {

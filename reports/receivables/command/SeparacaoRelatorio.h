@@ -24,17 +24,20 @@
 // `aviso`, with their open amounts, so that the files' totals plus the titles left out are the
 // report's totals. A file that cannot be written does not stop the others: the index lists the
 // files written, and the split then throws naming every file it could not write and why.
+#include "platform/report/PdfQueue.h"
 #include "reports/receivables/queries/TFiltrosRelatorio.h"
 
 #include <QString>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class TExecucaoRelatorio;
 namespace report {
+class PageList;
 class Report;
-}
+} // namespace report
 
 namespace separacaoRelatorio {
 
@@ -69,14 +72,21 @@ void GravaIndice(const QString& arquivo, TPor por, const std::vector<TExtrato>& 
 TFiltrosRelatorio FiltrosDaParte(const TFiltrosRelatorio& filtros, TPor por, double codigo,
                                  const QString& documento, const QString& nome);
 
+// Produces one file's pages on the calling thread (the run's queries are read there).
+using TProducao = std::function<std::shared_ptr<const report::PageList>(report::Report&)>;
+
 // Writes one PDF per client or agent of the report of `filtros` into `pasta` (created when
-// missing) with `gravaPdf`, and the index file. `filtros` must have passed the code checks. The
-// index's target is checked before the report runs. Throws EValidacaoRelatorio when the whole
-// report has no row, std::runtime_error naming the files not written (after writing the
-// others and the index); other failures propagate.
+// missing), and the index file. Each file's pages come from `produz`; they are drawn (by
+// `desenha`, the cairo PDF by default) on a second thread while the next file's pages are
+// produced. Files are put in place in groups (files::ReplacementBatch): flushed to disk, then
+// renamed, then the folder synced, and the index is written last, once every file it lists is on
+// disk. `filtros` must have passed the code checks. The index's target is checked before the
+// report runs. Throws EValidacaoRelatorio when the whole report has no row, std::runtime_error
+// naming the files not written (after writing the others and the index); other failures
+// propagate.
 TResultado Separa(TExecucaoRelatorio& execucao, const TFiltrosRelatorio& filtros, TPor por,
-                  const QString& pasta,
-                  const std::function<void(report::Report&, const QString& arquivo)>& gravaPdf,
-                  const std::function<void(const QString&)>& aviso);
+                  const QString& pasta, const TProducao& produz,
+                  const std::function<void(const QString&)>& aviso,
+                  const report::PdfQueue::Draw& desenha = {});
 
 } // namespace separacaoRelatorio

@@ -125,8 +125,8 @@ double tempoDeProcessador() {
 TConsultasRelatorio::TConsultasRelatorio(QObject* parent)
     : QObject(parent), relatorio_(NomeBanco()), resumoRel_(NomeBanco()), resmGRel_(NomeBanco()),
       resumoRelSimples_(NomeBanco()), resmGRelSimples_(NomeBanco()), abatimento_(NomeBanco()),
-      subRelatorio_(NomeBanco()), resumosPorQuebra_(NomeBanco(), 3),
-      resumosGerais_(NomeBanco(), 1) {
+      subRelatorio_(NomeBanco()), resumosPorQuebra_(NomeBanco(), 3), resumosGerais_(NomeBanco(), 1),
+      abatimentos_(NomeBanco(), 1) {
     relatorio_.SetName(QStringLiteral("Q_Relatorio"));
     resumoRel_.SetName(QStringLiteral("Q_ResumoRel"));
     resmGRel_.SetName(QStringLiteral("Q_ResmGRel"));
@@ -154,6 +154,15 @@ TConsultasRelatorio::TConsultasRelatorio(QObject* parent)
         bool pronta = false;
         preparaResumo(q, pronta);
     };
+    QStringList titulosLote;
+    for (int i = 1; i <= TitulosPorLote; ++i) {
+        titulosLote << QStringLiteral(":TITULO_%1").arg(i);
+    }
+    abatimentos_.Q_ResumoQuebras.SetName(QStringLiteral("Q_Abatimento_PorLote"));
+    abatimentos_.Q_ResumoQuebras.SQL().SetText(
+        SubstituiTexto(TextoRelatorio(QStringLiteral("Q_Abatimento_PorLote")),
+                       QStringLiteral("%TITULOS_LOTE%"), titulosLote.join(QStringLiteral(", "))));
+    abatimentos_.Q_ResumoQuebras.BeforeOpen = [this](db::TQuery& q) { ligaAbatimento(q); };
 
     GuardaTextos(false);
 }
@@ -166,6 +175,10 @@ report::DataSource& TConsultasRelatorio::FonteResumoQuebra() {
 
 report::DataSource& TConsultasRelatorio::FonteResumoGeral() {
     return resumosGerais_;
+}
+
+report::DataSource& TConsultasRelatorio::FonteAbatimento() {
+    return abatimentos_;
 }
 
 void TConsultasRelatorio::GuardaTextos(bool visualizaRegioes) {
@@ -199,6 +212,11 @@ void TConsultasRelatorio::atribuiTextos(const TFiltrosRelatorio& filtros) {
     resumosPorQuebra_.Esquece();
     resumosGerais_.Esquece();
     resumosGerais_.Q_ResumoQuebras.SQL().Clear();
+    abatimentos_.Esquece();
+    loteAbatimentos_.clear();
+    lotesAbatimento_ = 0;
+    ordemDeLeitura_.clear();
+    posicaoNaOrdem_.clear();
     parte_ = 0;
     quebraNoTexto_ = false;
     gruposAntesDaPassagem_ = 0;
@@ -594,6 +612,12 @@ void TConsultasRelatorio::abreResumoDoGrupo() {
 }
 
 void TConsultasRelatorio::Q_AbatimentoBeforeOpen(db::TQuery& query) {
+    ligaAbatimento(query);
+    query.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))
+        .SetAsFloat(relatorio_.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat());
+}
+
+void TConsultasRelatorio::ligaAbatimento(db::TQuery& query) const {
     AtivaBlocosSQL(query, {QStringLiteral("BAIXA_PERDA")}, false);
     if (!filtros_.TituloBaixaPerda) {
         AtivaBlocosSQL(query, {QStringLiteral("BAIXA_PERDA")}, true);
@@ -604,11 +628,83 @@ void TConsultasRelatorio::Q_AbatimentoBeforeOpen(db::TQuery& query) {
     // The base date field as it stands; an empty field gives the run's base date.
     query.ParamByName(QStringLiteral("DATA_BASE"))
         .SetAsDateTime(filtros_.DataBase.value_or(dataBase_));
-    query.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"))
-        .SetAsFloat(relatorio_.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat());
     for (const char* nome : {"TIPO_BAIXA", "COD_TIPO_BAIXA"}) {
         db::TParam& p = query.ParamByName(QString::fromLatin1(nome));
         p.SetDataType(db::FieldType::Float);
         p.Clear();
     }
+}
+
+void TConsultasRelatorio::AbrirAbatimento() {
+    const double titulo =
+        relatorio_.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
+    if (loteAbatimentos_.count(titulo) == 0) {
+        carregaLoteAbatimentos(titulo);
+    }
+    abatimentos_.Seleciona({titulo});
+}
+
+void TConsultasRelatorio::DefineOrdemDeLeitura(std::vector<int> linhas) {
+    ordemDeLeitura_ = std::move(linhas);
+    posicaoNaOrdem_.clear();
+    for (std::size_t i = 0; i < ordemDeLeitura_.size(); ++i) {
+        const auto linha = std::size_t(ordemDeLeitura_[i]);
+        if (linha >= posicaoNaOrdem_.size()) {
+            posicaoNaOrdem_.resize(linha + 1, -1);
+        }
+        posicaoNaOrdem_[linha] = int(i);
+    }
+}
+
+// The batch: the title asked for, then the titles of the rows read next that carry an abatement,
+// fetching rows as needed. The look-ahead stops at a batch's worth of titles or of rows, so a
+// batch costs about the same whatever the report.
+void TConsultasRelatorio::carregaLoteAbatimentos(double titulo) {
+    const int porLote = ajustes_.titulosPorLote;
+    const int linhasAdiante = 50 * porLote;
+    std::vector<double> titulos{titulo};
+    loteAbatimentos_ = {titulo};
+    const int campoTitulo =
+        relatorio_.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).Index();
+    const int campoAbatimento = relatorio_.FieldByName(QStringLiteral("ABATIMENTO")).Index();
+    const int atual = relatorio_.RecNo() - 1;
+    const bool emOrdem = !ordemDeLeitura_.empty();
+    // Where the current row is in the reading order; a row outside it looks ahead at nothing.
+    int posicao = atual;
+    if (emOrdem) {
+        posicao =
+            std::size_t(atual) < posicaoNaOrdem_.size() ? posicaoNaOrdem_[std::size_t(atual)] : -1;
+        if (posicao < 0) {
+            posicao = int(ordemDeLeitura_.size());
+        }
+    }
+    for (int k = posicao + 1; k <= posicao + linhasAdiante && int(titulos.size()) < porLote; ++k) {
+        if (emOrdem && k >= int(ordemDeLeitura_.size())) {
+            break;
+        }
+        const int r = emOrdem ? ordemDeLeitura_[std::size_t(k)] : k;
+        if (r >= relatorio_.FetchedCount() &&
+            (relatorio_.AllFetched() || relatorio_.FetchMore(TitulosPorLote) == 0)) {
+            break;
+        }
+        if (relatorio_.Value(r, campoAbatimento).toDouble() <= 0) {
+            continue;
+        }
+        const double outro = relatorio_.Value(r, campoTitulo).toDouble();
+        if (loteAbatimentos_.insert(outro).second) {
+            titulos.push_back(outro);
+        }
+    }
+    db::TQuery& lote = abatimentos_.Q_ResumoQuebras;
+    for (int i = 0; i < TitulosPorLote; ++i) {
+        db::TParam& p = lote.ParamByName(QStringLiteral("TITULO_%1").arg(i + 1));
+        p.SetDataType(db::FieldType::Float);
+        if (i < int(titulos.size())) {
+            p.SetAsFloat(titulos[std::size_t(i)]);
+        } else {
+            p.Clear();
+        }
+    }
+    abatimentos_.Carrega();
+    ++lotesAbatimento_;
 }

@@ -14,7 +14,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 // A run of the whole report, or of every client or agent at once (the split into one report
 // per client or agent).
@@ -115,6 +118,25 @@ public:
     // The grouped pass of the run (its query and the groups it found).
     TResumosPorQuebra& ResumosPorQuebra() { return resumosPorQuebra_; }
 
+    // The abatement list of the title on the current row of Q_Relatorio (the rows Q_Abatimento
+    // gives for it, in its order), readable through FonteAbatimento. Lists are read in batches
+    // of up to TitulosPorLote titles in one statement (Q_Abatimento_PorLote): a title that is
+    // not in the last batch loads the next one, that title and the next titles with an
+    // abatement among the following rows of the detail.
+    void AbrirAbatimento();
+    report::DataSource& FonteAbatimento();
+    static constexpr int TitulosPorLote = 100;
+    // Fewer titles per batch (1 to TitulosPorLote): tests read many batches from a small demo.
+    void DefineTitulosPorLote(int titulos) {
+        ajustes_.titulosPorLote = std::clamp(titulos, 1, TitulosPorLote);
+    }
+    // How many batches the run has read so far.
+    int LotesAbatimento() const { return lotesAbatimento_; }
+    // The order in which the report reads the detail's rows, where it is not the detail's own (a
+    // split reads each client's or agent's rows in turn): the batches look ahead in that order.
+    // Empty: the detail's order. A new preparation forgets it.
+    void DefineOrdemDeLeitura(std::vector<int> linhas);
+
     // Which summaries got their blocks and bordereau at their first open since the last
     // preparation (later opens of a run keep them).
     struct TResumosProntos {
@@ -133,6 +155,9 @@ private:
     void Q_ResumoRel_SimplesBeforeOpen(db::TQuery& query);
     void Q_ResmGRel_SimplesBeforeOpen(db::TQuery& query);
     void Q_AbatimentoBeforeOpen(db::TQuery& query);
+    // The parameters and blocks that Q_Abatimento and its batch form share.
+    void ligaAbatimento(db::TQuery& query) const;
+    void carregaLoteAbatimentos(double titulo);
 
     void atribuiTextos(const TFiltrosRelatorio& filtros);
     void atribuiParametros(const TFiltrosRelatorio& filtros);
@@ -155,11 +180,17 @@ private:
     db::TQuery abatimento_;
     db::TQuery subRelatorio_;
     TResumosPorQuebra resumosPorQuebra_;
-    TResumosPorQuebra resumosGerais_; // by client or agent, in a split
+    TResumosPorQuebra resumosGerais_;            // by client or agent, in a split
+    TResumosPorQuebra abatimentos_;              // by title, one batch at a time
+    std::unordered_set<double> loteAbatimentos_; // the titles of the batch read last
+    int lotesAbatimento_ = 0;
+    std::vector<int> ordemDeLeitura_; // rows in the order they are read; empty: the detail's
+    std::vector<int> posicaoNaOrdem_; // each row's place in ordemDeLeitura_, -1 when absent
     struct {
         bool numaPassagem = true;
         int linhasPassagemImediata = 10000;
         int gruposAntesDaPassagem = 64;
+        int titulosPorLote = TitulosPorLote;
     } ajustes_;
     TResumosProntos prontos_;
     TSeparacao separacao_ = TSeparacao::Nenhuma;

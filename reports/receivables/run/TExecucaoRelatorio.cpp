@@ -61,13 +61,17 @@ struct TExecucaoRelatorio::LayoutCarregado {
     const DescricaoLayout* descricao;
     std::unique_ptr<report::Report> relatorio;
     std::unique_ptr<TManipuladoresBandas> manipuladores;
+    // The header's components, in the order of itensCabecalho, and the bordereau's tick box:
+    // looked up once, since a split writes the header of every file.
+    std::vector<report::Component*> cabecalho;
+    report::Component* titulosBordero = nullptr;
+    report::Component* titulo = nullptr; // the printed title
 };
 
 TExecucaoRelatorio::TExecucaoRelatorio(QObject* parent)
     : QObject(parent),
       fonteRelatorio_(std::make_unique<report::QueryDataSource>(consultas_.Q_Relatorio())),
       fonteResumoGeral_(std::make_unique<report::QueryDataSource>(consultas_.Q_ResmGRel())),
-      fonteAbatimento_(std::make_unique<report::QueryDataSource>(consultas_.Q_Abatimento())),
       fonteCotacoes_(std::make_unique<report::QueryDataSource>(consultas_.Q_SubRelatorio())),
       fonteConciliacao_(
           std::make_unique<report::MemoryDataSource>(TConciliacaoRelatorio::Colunas())) {
@@ -82,7 +86,7 @@ TExecucaoRelatorio::TExecucaoRelatorio(QObject* parent)
             report::LayoutReader::take(lidos, QString::fromLatin1(descricao.nome)));
         report::Report& r = *carregado->relatorio;
         r.setPipeline(QStringLiteral("RESUMO"), &consultas_.FonteResumoQuebra(), true);
-        r.setPipeline(QStringLiteral("Abatimento"), fonteAbatimento_.get(), false);
+        r.setPipeline(QStringLiteral("Abatimento"), &consultas_.FonteAbatimento(), false);
         r.setPipeline(QStringLiteral("BDESubRelatorio"), fonteCotacoes_.get(), false);
         r.setPipeline(QStringLiteral("CONCILIACAO"), fonteConciliacao_.get(), false);
         r.bindHandler(QStringLiteral("ppConciliacaoBeforePrint"), [this, &r] { conciliacao(r); });
@@ -91,6 +95,11 @@ TExecucaoRelatorio::TExecucaoRelatorio(QObject* parent)
         r.setAllowPrintToFile(true);
         carregado->manipuladores =
             std::make_unique<TManipuladoresBandas>(r, numero, descricao.detalhado, consultas_);
+        for (const ItemCabecalho& item : itensCabecalho) {
+            carregado->cabecalho.push_back(&r.componentWithRole(QString::fromLatin1(item.papel)));
+        }
+        carregado->titulosBordero = &r.componentWithRole(QString::fromLatin1(papelTitulosBordero));
+        carregado->titulo = &r.component(QStringLiteral("lbTitulo"));
         layouts_.push_back(std::move(carregado));
     }
     ligaFontes(false);
@@ -148,15 +157,13 @@ TManipuladoresBandas& TExecucaoRelatorio::Manipuladores(const QString& nome) {
 void TExecucaoRelatorio::escreveCabecalhos(const TFiltrosRelatorio& filtros) {
     const TCabecalhoRelatorio cabecalho = TCabecalhoRelatorio::De(filtros, consultas_.DataBase());
     for (const auto& l : layouts_) {
-        report::Report& r = *l->relatorio;
-        for (const ItemCabecalho& item : itensCabecalho) {
-            r.componentWithRole(QString::fromLatin1(item.papel)).text = cabecalho.*item.texto;
+        for (std::size_t i = 0; i < l->cabecalho.size(); ++i) {
+            l->cabecalho[i]->text = cabecalho.*itensCabecalho[i].texto;
         }
-        r.componentWithRole(QString::fromLatin1(papelTitulosBordero)).checked =
-            cabecalho.TitulosBordero;
+        l->titulosBordero->checked = cabecalho.TitulosBordero;
         // The PDF's title: the report's printed title, the period and the base date.
-        r.setDocumentTitle(r.component(QStringLiteral("lbTitulo")).text + QStringLiteral(" - ") +
-                           cabecalho.PeriodoDataBase);
+        l->relatorio->setDocumentTitle(l->titulo->text + QStringLiteral(" - ") +
+                                       cabecalho.PeriodoDataBase);
     }
 }
 
@@ -206,6 +213,7 @@ void TExecucaoRelatorio::TerminaSeparacao() {
         return;
     }
     fonteRelatorio_->setRows(nullptr);
+    consultas_.DefineOrdemDeLeitura({});
     linhasParte_ = nullptr;
     resumoPorDocumento_.reset();
     linhasResumoPorParte_.clear();

@@ -87,7 +87,6 @@ private:
     TConsultasRelatorio consultas_;
     std::unique_ptr<report::QueryDataSource> fonteRelatorio_;
     std::unique_ptr<report::QueryDataSource> fonteResumoGeral_;
-    std::unique_ptr<report::QueryDataSource> fonteAbatimento_;
     std::unique_ptr<report::QueryDataSource> fonteCotacoes_;
     std::unique_ptr<report::MemoryDataSource> fonteConciliacao_;
     // The split's reconciliation side: the general summary document by document, opened once,

@@ -34,6 +34,15 @@ void exigeRelatorioAberto(const db::TQuery& relatorio) {
     }
 }
 
+// Whether the detail has two rows or more, fetching no more rows than that takes: the first page
+// does not wait for the whole detail.
+bool temDuasLinhas(db::TQuery& q) {
+    if (q.FetchedCount() < 2 && !q.AllFetched()) {
+        q.FetchMore(2 - q.FetchedCount());
+    }
+    return q.FetchedCount() >= 2;
+}
+
 void juntaComponentes(report::Layout& layout, const QString& nome,
                       std::vector<report::Component*>& encontrados) {
     for (report::Band* band : layout.bands()) {
@@ -188,7 +197,7 @@ void TManipuladoresBandas::DetailBandBeforePrint() {
     db::TQuery& q = consultas_.Q_Relatorio();
     exigeRelatorioAberto(q);
     const double titulo = q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
-    const bool mostra = titulo != ultimoTitulo_ || q.RecordCount() < 2;
+    const bool mostra = titulo != ultimoTitulo_ || !temDuasLinhas(q);
     for (report::Component* c : identificacao_) {
         c->visible = mostra;
     }
@@ -197,6 +206,7 @@ void TManipuladoresBandas::DetailBandBeforePrint() {
 void TManipuladoresBandas::DetailBandAfterPrint() {
     db::TQuery& q = consultas_.Q_Relatorio();
     if (detalhado_) {
+        // Each index once: the quotations read which indexes were printed, not how often.
         const double indice = q.FieldByName(QStringLiteral("Codigo_Indice")).AsFloat();
         if (indicesEstagiados_.insert(indice).second) {
             InsereClausulaIn(chaveEstagio::Indices, db::Variant::number(indice));
@@ -242,15 +252,14 @@ void TManipuladoresBandas::GroupFooterTituloBeforePrint() {
     }
     bool mostra = consultas_.Filtros().ImprimirAbatimento && temAbatimento;
     if (mostra) {
-        consultas_.Q_Abatimento().Close();
-        consultas_.Q_Abatimento().Open();
-        mostra = !consultas_.Q_Abatimento().IsEmpty();
+        consultas_.AbrirAbatimento();
+        mostra = !consultas_.FonteAbatimento().eof();
     }
     rodapeTitulo_->visible = mostra;
 }
 
 void TManipuladoresBandas::GroupFooterTituloAfterPrint() {
-    consultas_.Q_Abatimento().Close();
+    consultas_.FonteAbatimento().close();
 }
 
 void TManipuladoresBandas::SummaryCotacoesBeforePrint() {

@@ -469,7 +469,7 @@ def membro_baixa_instrucao(tx):
 
 # -------------------------------------------------------------------------- abatements
 
-def abatimento_condicoes(complemento_n, um_titulo=False):
+def abatimento_condicoes(complemento_n, um_titulo=False, lote=False):
     """Conditions of the two kinds of abatement instructions: whole and partial."""
     comuns = [
         "I.DATA <= :DATA_BASE",
@@ -478,7 +478,9 @@ def abatimento_condicoes(complemento_n, um_titulo=False):
         "T.ORIGEM IN (SELECT CARACTER FROM QUIRA.CLAUSULA_IN WHERE CHAVE = 5)",
         "T.CODIGO_TIPO_BAIXA = DECODE(:TIPO_BAIXA, 1, :COD_TIPO_BAIXA, T.CODIGO_TIPO_BAIXA)",
     ]
-    if um_titulo:
+    if lote:
+        comuns.append("I.SEQUENCIAL_TITULO_RECEBER IN (%TITULOS_LOTE%)")
+    elif um_titulo:
         comuns.append("I.SEQUENCIAL_TITULO_RECEBER        = :SEQUENCIAL_TITULO_RECEBER")
     else:
         comuns.append("I.SEQUENCIAL_TITULO_RECEBER = X.SEQUENCIAL_TITULO_RECEBER")
@@ -521,6 +523,30 @@ def lista_abatimentos():
             nome, colunas, ORIGEM_ABATIMENTO, "\n   AND ".join(conds),
             bloco("BAIXA_PERDA", "AND T.DATA_BAIXA_PERDA IS NULL")))
     return "\nUNION ALL\n".join(partes)
+
+
+def lista_abatimentos_por_lote():
+    """Q_Abatimento_PorLote: the lists of Q_Abatimento of a batch of titles in one statement.
+    The title leads as the key column; each title's rows come in the order the one-title text
+    gives them: whole abatements before partial ones, each by the index the one-title text reads
+    (title, date, instruction, complement) and then by instruction. %TITULOS_LOTE% is replaced
+    by the batch's parameters."""
+    colunas = ("%d MEMBRO,\n       'INST' TIPO_DOC,\n       'L' TIPO,\n       'INST' TIPO_LIQUIDACAO,\n"
+               "       I.SEQUENCIAL_TITULO_RECEBER,\n       %s ABATIMENTO,\n"
+               "       SUBSTR(I.OBSERVACAO,1,250) OBSERVACAO,\n"
+               "       I.DATA ORDEM_DATA,\n       I.CODIGO_INSTRUCAO ORDEM_INSTRUCAO,\n"
+               "       I.COMPLEMENTO ORDEM_COMPLEMENTO,\n       I.SEQUENCIAL_INSTRUCAO ORDEM_SEQUENCIAL")
+    partes = []
+    for membro, (nome, conds) in enumerate(abatimento_condicoes(False, lote=True), 1):
+        partes.append("/* %s */\nSELECT %s\n  FROM %s\n WHERE %s\n   %s" % (
+            nome, colunas % (membro, VALOR_ABATIMENTO), ORIGEM_ABATIMENTO,
+            "\n   AND ".join(conds), bloco("BAIXA_PERDA", "AND T.DATA_BAIXA_PERDA IS NULL")))
+    return ("SELECT L.SEQUENCIAL_TITULO_RECEBER CHAVE_TITULO,\n"
+            "       L.TIPO_DOC,\n       L.TIPO,\n       L.TIPO_LIQUIDACAO,\n"
+            "       L.SEQUENCIAL_TITULO_RECEBER,\n       L.ABATIMENTO,\n       L.OBSERVACAO\n"
+            "  FROM (\n" + indent("\nUNION ALL\n".join(partes), 6) + ") L\n"
+            " ORDER BY L.SEQUENCIAL_TITULO_RECEBER, L.MEMBRO, L.ORDEM_DATA, L.ORDEM_INSTRUCAO,\n"
+            "          L.ORDEM_COMPLEMENTO, L.ORDEM_SEQUENCIAL\n")
 
 
 def soma_abatimentos(tx):
@@ -830,6 +856,7 @@ def textos():
                            por_indice=True, grupo=True, por_quebra=True)
                 d[tx.nome] = texto_resumo(tx)
     d["Q_Abatimento"] = Q_ABATIMENTO
+    d["Q_Abatimento_PorLote"] = lista_abatimentos_por_lote()
     d["Q_SubRelatorio"] = Q_SUBRELATORIO
     d["Q_Empresa"] = Q_EMPRESA
     d["Q_EmpresaLocal"] = Q_EMPRESA

@@ -4,6 +4,8 @@
 // named without losing the index, and the index's texts never open as spreadsheet formulas.
 #include "platform/db/Formatting.h"
 #include "platform/db/TQuery.h"
+#include "platform/report/PageList.h"
+#include "platform/report/Report.h"
 #include "reports/receivables/command/SeparacaoRelatorio.h"
 #include "reports/receivables/command/ValidacaoFiltros.h"
 #include "reports/receivables/run/TExecucaoRelatorio.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -78,8 +81,19 @@ protected:
 
 testsupport::TempDir* SeparacaoDemo::demo_ = nullptr;
 
-// Writes nothing: the figures come from the runs, not from the PDF files.
-void semPdf(report::Report&, const QString&) {}
+// Produces and draws nothing: the figures come from the runs, not from the PDF files.
+std::shared_ptr<const report::PageList> semPaginas(report::Report&) {
+    auto paginas = std::make_shared<report::PageList>();
+    paginas->setState(report::PageList::State::Finished);
+    return paginas;
+}
+
+void semDesenho(const report::PageList&, const report::CairoPdfDevice::Fonts&,
+                files::ReplacementFile&, const QString&) {}
+
+std::shared_ptr<const report::PageList> produz(report::Report& relatorio) {
+    return relatorio.produce();
+}
 
 TEST_F(SeparacaoDemo, ArquivosMaisTitulosForaSomamORelatorio) {
     struct Caso {
@@ -109,8 +123,9 @@ TEST_F(SeparacaoDemo, ArquivosMaisTitulosForaSomamORelatorio) {
 
         QStringList avisos;
         separacaoRelatorio::TResultado r;
-        ASSERT_NO_THROW(r = separacaoRelatorio::Separa(execucao, filtros, caso.por, pasta_, semPdf,
-                                                       [&](const QString& a) { avisos << a; }))
+        ASSERT_NO_THROW(r = separacaoRelatorio::Separa(
+                            execucao, filtros, caso.por, pasta_, semPaginas,
+                            [&](const QString& a) { avisos << a; }, semDesenho))
             << avisos.join('\n').toStdString();
 
         // The index lists every file; its totals plus the titles left out are the report's.
@@ -182,9 +197,7 @@ TEST_F(SeparacaoDemo, ClientesComOMesmoCnpjTemCadaUmSeuArquivo) {
     const Totais relatorio = totaisDe(execucao.Consultas().Q_Relatorio());
 
     const separacaoRelatorio::TResultado r = separacaoRelatorio::Separa(
-        execucao, filtros, TPor::Cliente, pasta_,
-        [&](report::Report& rel, const QString& arquivo) { execucao.GeraPdf(rel, arquivo); },
-        [](const QString&) {});
+        execucao, filtros, TPor::Cliente, pasta_, produz, [](const QString&) {});
     const QStringList linhas = linhasDe(QDir(pasta_).filePath(QStringLiteral("indice.csv")));
     for (qint64 c : clientes) {
         SCOPED_TRACE(c);
@@ -285,9 +298,7 @@ TEST_F(SeparacaoDemo, CadaArquivoEARodadaDoSeuClienteOuAgente) {
         TExecucaoRelatorio execucao;
         execucao.GuardaTextos(filtros.VisualizaRegioes);
         const separacaoRelatorio::TResultado r = separacaoRelatorio::Separa(
-            execucao, filtros, caso.por, pasta_,
-            [&](report::Report& rel, const QString& arquivo) { execucao.GeraPdf(rel, arquivo); },
-            [](const QString&) {});
+            execucao, filtros, caso.por, pasta_, produz, [](const QString&) {});
         ASSERT_GT(r.extratos.size(), 4u);
 
         std::vector<const separacaoRelatorio::TExtrato*> amostra;
@@ -323,18 +334,19 @@ TEST_F(SeparacaoDemo, ArquivoQueNaoPodeSerGravadoENomeadoEOIndiceFica) {
     validacaoFiltros::ValidaCodigos(filtros);
     TExecucaoRelatorio execucao;
     execucao.GuardaTextos(filtros.VisualizaRegioes);
-    int chamada = 0;
+    // Files are drawn on several threads at once: the second call is the one refused.
+    std::atomic<int> chamada = 0;
     QString recusado;
     try {
         separacaoRelatorio::Separa(
-            execucao, filtros, TPor::Agente, pasta_,
-            [&](report::Report&, const QString& arquivo) {
+            execucao, filtros, TPor::Agente, pasta_, semPaginas, [](const QString&) {},
+            [&](const report::PageList&, const report::CairoPdfDevice::Fonts&,
+                files::ReplacementFile& arquivo, const QString&) {
                 if (++chamada == 2) {
-                    recusado = QFileInfo(arquivo).fileName();
+                    recusado = QFileInfo(arquivo.Target()).fileName();
                     throw std::runtime_error("disco cheio");
                 }
-            },
-            [](const QString&) {});
+            });
         FAIL() << "a file that was not written must not end as success";
     } catch (const std::runtime_error& e) {
         const QString mensagem = QString::fromUtf8(e.what());

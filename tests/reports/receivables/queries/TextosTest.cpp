@@ -48,6 +48,7 @@ QStringList resumos() {
 TEST(Textos, TodosOsTextosExistem) {
     QStringList esperados = detalhes + resumos();
     esperados << "Q_Abatimento"
+              << "Q_Abatimento_PorLote"
               << "Q_SubRelatorio"
               << "Q_Empresa"
               << "Q_EmpresaLocal"
