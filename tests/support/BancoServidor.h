@@ -23,6 +23,10 @@ public:
     static QString nomeDe(const QString& banco);
     static QString usuario() { return QStringLiteral("postgres"); }
     static QString senha();
+    // The login password of the suite's users (DEMO, REGIONAL, ...). Their server roles are
+    // shared by every database of the server, so every test that installs them gives them this
+    // one password: another would lock out the tests running beside it.
+    static QString senhaUsuarios() { return QStringLiteral("usuario-dos-testes"); }
     // The socket folder of the server.
     static QString pastaServidor();
 

@@ -21,7 +21,7 @@ suitedb::DemoOptions opcoesDemo(qint64 titulos, quint64 semente) {
 } // namespace
 
 QString SuiteServidor::SenhaUsuarios() {
-    return QStringLiteral("usuario-dos-testes");
+    return BancoServidor::senhaUsuarios();
 }
 
 SuiteServidor::SuiteServidor(qint64 titulos, quint64 semente)

@@ -24,7 +24,7 @@ namespace {
 using pgsql::PgConnection;
 
 const QString kRolePassword = QStringLiteral("papel-Ts 9\"x");
-const QString kUserPassword = QStringLiteral("usuario-Ts 7");
+const QString kUserPassword = testsupport::BancoServidor::senhaUsuarios();
 
 suitedb::DemoOptions demoOptions() {
     suitedb::DemoOptions options;
