@@ -5,7 +5,7 @@
 --
 -- A report's statement asks the amounts of tens of thousands of titles, several of them per row
 -- (open, received and updated value, fine, interest, discount, the open-value filter). Worked
--- out one call at a time, a title costs a statement of four sub-queries; worked out for every
+-- out one call at a time, a title costs a statement of its own; worked out for every
 -- title at once, a fraction of that. So:
 --  * quira_interno.valores_dos_titulos(date) holds the rules once, as one query over every
 --    title; a single title is that query restricted to its id (the server pushes the id down).
@@ -233,8 +233,7 @@ $$;
 CREATE FUNCTION quira_interno.valores_titulo(p_titulo double precision, p_data timestamp)
 RETURNS quira_interno.valores_documento
 LANGUAGE plpgsql STABLE SECURITY DEFINER
-    SET search_path = pg_catalog, pg_temp
-    SET plan_cache_mode = force_generic_plan AS $$
+    SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
     titulo bigint := trunc(p_titulo)::bigint;
     v quira_interno.valores_documento;
@@ -328,8 +327,9 @@ BEGIN
             v.aberto := greatest(0, round(c.valor - v.recebido, 2));
         END IF;
     END IF;
-    v.atualizado := quira_interno.atualizado(v.indice, v.emitido, v.aberto,
-                                             (SELECT q.valor FROM quira_interno.cotacao(v.indice, ate) q(valor)));
+    v.atualizado := quira_interno.atualizado(
+        v.indice, v.emitido, v.aberto,
+        (SELECT q.valor FROM quira_interno.cotacao(v.indice, ate) q(valor)));
     PERFORM set_config('quira_interno.ultimo_cheque', chave || v::text, false);
     RETURN v;
 END
