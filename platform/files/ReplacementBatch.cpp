@@ -28,11 +28,29 @@ void ReplacementBatch::CommitWaiting() {
     waiting_.clear();
     std::vector<QString> failures(group.size());
     // Every file on disk before any is renamed: a rename never puts a part of a file in place.
+    // The group's files are flushed by one sync of their file system, which waits for (and
+    // reports a failure of) every write made before it: one wait for the disk per group instead
+    // of one per file, which cost a split of thousands of statements most of its time.
+    ReplacementFile* anyFile = nullptr;
     for (std::size_t i = 0; i < group.size(); ++i) {
         try {
-            group[i].file->Sync();
+            group[i].file->Sync(false);
+            anyFile = group[i].file.get();
         } catch (const FileError& e) {
             failures[i] = QString::fromUtf8(e.what());
+        }
+    }
+    if (anyFile) {
+        try {
+            anyFile->SyncFileSystem();
+        } catch (const FileError& e) {
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                if (failures[i].isEmpty()) {
+                    group[i].file->Discard();
+                    failures[i] =
+                        QString::fromUtf8(FileError(group[i].file->Target(), e.Cause()).what());
+                }
+            }
         }
     }
     bool renamed = false;

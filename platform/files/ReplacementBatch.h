@@ -2,8 +2,8 @@
 // Many files written into one folder (a split's thousands of statements), each beside its target
 // and put in place only when complete, as ReplacementFile does, at a lower cost per file: the
 // folder is listed once for temporaries a killed run left, instead of once per file, and files
-// are committed in groups: every file of a group is flushed to disk, then each is renamed over its
-// target, then the folder is synced once. Until its group is committed a written file is not in
+// are committed in groups: the files of a group are flushed to disk by one sync of their file
+// system, then each is renamed over its target, then the folder is synced once. Until its group is committed a written file is not in
 // place; a crash leaves at each name the old file or the new one, complete, never a part.
 //
 //   files::ReplacementBatch batch(folder);

@@ -287,7 +287,7 @@ void ReplacementFile::Commit() {
     syncFolder(QFile::encodeName(folder_));
 }
 
-void ReplacementFile::Sync() {
+void ReplacementFile::Sync(bool flush) {
     if (descriptor_ < 0 || temporary_.isEmpty()) {
         throw FileError(target_, QStringLiteral("a gravação já falhou"));
     }
@@ -301,8 +301,15 @@ void ReplacementFile::Sync() {
     const mode_t mode = ::stat(replaced_.constData(), &existing) == 0 ? (existing.st_mode & 07777)
                         : newFileMode_ >= 0                           ? mode_t(newFileMode_)
                                             : mode_t(0666 & ~currentUmask());
-    if (::fchmod(descriptor_, mode) != 0 || ::fsync(descriptor_) != 0) {
+    if (::fchmod(descriptor_, mode) != 0 || (flush && ::fsync(descriptor_) != 0)) {
         discardAndFail(systemCause(errno, folder_));
+    }
+}
+
+void ReplacementFile::SyncFileSystem() {
+    if (descriptor_ < 0 || ::syncfs(descriptor_) != 0) {
+        throw FileError(target_, descriptor_ < 0 ? QStringLiteral("a gravação já falhou")
+                                                 : systemCause(errno, folder_));
     }
 }
 

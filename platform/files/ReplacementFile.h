@@ -61,9 +61,13 @@ private:
     // by a batch for all its files; null lists the folder now.
     ReplacementFile(const QString& target, int newFileMode,
                     const std::vector<QByteArray>* temporaries);
-    // The two halves of Commit, for a batch: the file flushed to disk with the target's
-    // permissions, then renamed over the target (the folder is not synced).
-    void Sync();
+    // The two halves of Commit, for a batch: the file given the target's permissions and flushed
+    // to disk (`flush` false: the batch flushes its group at once), then renamed over the target
+    // (the folder is not synced).
+    void Sync(bool flush = true);
+    // Flushes every file of the temporary's file system to disk; throws FileError on a failed
+    // write there since the temporary was opened.
+    void SyncFileSystem();
     void Rename();
     // Names in `folder` shaped like a temporary of some file (".<name>.XXXXXX").
     static std::vector<QByteArray> ListTemporaries(const QString& folder);

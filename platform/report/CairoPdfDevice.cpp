@@ -3,13 +3,17 @@
 #include "platform/files/ReplacementFile.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/TextMetrics.h"
+#include "platform/report/TrueTypeHinting.h"
 
+#include <QFile>
 #include <algorithm>
 #include <array>
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <map>
 #include <memory>
 #include <mutex>
@@ -127,10 +131,64 @@ FontFile matchFile(const ReportFont& font) {
     return matched[key] = FontFile{reinterpret_cast<const char*>(file), index};
 }
 
+// A font file without its hinting, loaded once per process and shared by every file drawn, on
+// any thread (cairo locks the FreeType face while it uses it). Null when the file is not a
+// TrueType font that can be read: the file is then handed to cairo as it is.
+cairo_font_face_t* unhintedFace(const std::string& file, int index) {
+    if (index != 0) {
+        return nullptr;
+    }
+    struct Loaded {
+        QByteArray data; // FreeType reads the face from it while the face lives
+        FontFacePtr face;
+    };
+    struct Faces {
+        FT_Library library = nullptr;
+        std::map<std::string, Loaded> byFile;
+        Faces() {
+            if (FT_Init_FreeType(&library) != 0) {
+                library = nullptr;
+            }
+        }
+        // Lives as long as the process: cairo's caches may hold the faces until it ends.
+    };
+    static std::mutex mutex;
+    static Faces& faces = *new Faces;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto found = faces.byFile.find(file);
+    if (found != faces.byFile.end()) {
+        return found->second.face.get();
+    }
+    Loaded& loaded = faces.byFile[file];
+    QFile source(QString::fromStdString(file));
+    if (!faces.library || !source.open(QIODevice::ReadOnly)) {
+        return nullptr;
+    }
+    loaded.data = truetype::withoutHinting(source.readAll());
+    FT_Face ftFace = nullptr;
+    if (loaded.data.isEmpty() ||
+        FT_New_Memory_Face(faces.library, reinterpret_cast<const FT_Byte*>(loaded.data.constData()),
+                           FT_Long(loaded.data.size()), 0, &ftFace) != 0) {
+        loaded.data.clear();
+        return nullptr;
+    }
+    loaded.face.reset(cairo_ft_font_face_create_for_ft_face(ftFace, 0));
+    if (cairo_font_face_status(loaded.face.get()) != CAIRO_STATUS_SUCCESS) {
+        loaded.face.reset();
+        FT_Done_Face(ftFace);
+        loaded.data.clear();
+        return nullptr;
+    }
+    return loaded.face.get();
+}
+
 // The face Qt draws the layout font with: fontconfig's best match for the mapped family, weight
-// and slant. Only the file and face index are handed to cairo, so no hinting preference of the
-// match changes the advances.
+// and slant, embedded without its hinting where it is a TrueType font. Only the file and face
+// index are handed to cairo, so no hinting preference of the match changes the advances.
 FontFacePtr faceOf(const std::string& file, int index) {
+    if (cairo_font_face_t* unhinted = unhintedFace(file, index)) {
+        return FontFacePtr(cairo_font_face_reference(unhinted));
+    }
     PatternPtr plain(FcPatternCreate());
     FcPatternAddString(plain.get(), FC_FILE, reinterpret_cast<const FcChar8*>(file.c_str()));
     FcPatternAddInteger(plain.get(), FC_INDEX, index);
