@@ -134,10 +134,13 @@ QString nomesDe(const Fora& fora) {
     return texto;
 }
 
+// Open amounts per index for a message to the user: written as the report prints amounts.
 QString abertoDe(const std::map<qint64, double>& porIndice) {
     QStringList partes;
     for (const auto& [indice, aberto] : porIndice) {
-        partes << QStringLiteral("índice %1: %2").arg(indice).arg(aberto, 0, 'f', 2);
+        partes << QStringLiteral("índice %1: %2")
+                      .arg(indice)
+                      .arg(db::FormatFloat(QStringLiteral(",0.00"), aberto));
     }
     return partes.join(QStringLiteral("; "));
 }

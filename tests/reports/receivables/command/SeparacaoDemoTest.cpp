@@ -96,6 +96,8 @@ std::shared_ptr<const report::PageList> produz(report::Report& relatorio) {
 }
 
 TEST_F(SeparacaoDemo, ArquivosMaisTitulosForaSomamORelatorio) {
+    // The user's number format: the messages' amounts follow it, indice.csv does not.
+    const db::FormatSettingsGuard portugues(db::FormatSettings::brazilian());
     struct Caso {
         const char* usuario;
         TPor por;
@@ -150,6 +152,10 @@ TEST_F(SeparacaoDemo, ArquivosMaisTitulosForaSomamORelatorio) {
             ASSERT_EQ(fora.size(), 1) << avisos.join('\n').toStdString();
             EXPECT_TRUE(fora[0].startsWith(QString::number(r.titulosFora) + " título(s)"))
                 << fora[0].toStdString();
+            // Amounts as the report prints them under the user's settings (Portuguese here).
+            static const QRegularExpression amount(
+                QStringLiteral("em aberto: índice \\d+: -?\\d{1,3}(\\.\\d{3})*,\\d\\d[;)]"));
+            EXPECT_TRUE(amount.match(fora[0]).hasMatch()) << fora[0].toStdString();
         }
         EXPECT_TRUE(avisos.filter(QStringLiteral("não somam")).isEmpty())
             << avisos.join('\n').toStdString();
