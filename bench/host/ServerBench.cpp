@@ -12,9 +12,9 @@
 // The server: QUIRA_BENCH_PG names one (a database the account may connect to, such as
 // postgresql://db1/postgres; the account, from PGUSER and PGPASSWORD or ~/.pgpass, needs CREATEDB
 // and CREATEROLE); else a throwaway server is started in a temporary folder
-// (scripts/pg-test-server.sh) and stopped at the end (a socket folder /tmp/quira-bench-pg-<pid>). A suite database per size
-// (quira_bench_<titles>) is installed on first use and kept on a server of one's own; the file
-// is BaseSuite::DemoDeBenchmark's. Run one size at a time, for example
+// (scripts/pg-test-server.sh) and stopped at the end (a socket folder /tmp/quira-bench-pg-<pid>). A
+// suite database per size (quira_bench_<titles>) is installed on first use and kept on a server of
+// one's own; the file is BaseSuite::DemoDeBenchmark's. Run one size at a time, for example
 // --benchmark_filter='/100000/'.
 #include "platform/db/Formatting.h"
 #include "platform/db/TDatabase.h"
@@ -171,15 +171,7 @@ private:
 Servidor* servidor = nullptr;
 
 TFiltrosRelatorio filtros() {
-    TFiltrosRelatorio f;
-    f.DataInicial = db::EncodeDate(2026, 1, 1);
-    f.DataFinal = db::EncodeDate(2026, 12, 31);
-    f.DataBase = db::EncodeDate(2026, 12, 15);
-    f.Situacao = 2;
-    f.Quebra = 0;
-    f.ChequePre = true;
-    f.VisualizaRegioes = true;
-    return f;
+    return testsupport::BaseSuite::FiltrosDeBenchmark();
 }
 
 double cpuDoProcesso() {

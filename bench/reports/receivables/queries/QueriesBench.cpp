@@ -19,13 +19,8 @@
 namespace {
 
 TFiltrosRelatorio filtros(int situacao) {
-    TFiltrosRelatorio f;
-    f.DataInicial = db::EncodeDate(2026, 1, 1);
-    f.DataFinal = db::EncodeDate(2026, 12, 31);
-    f.DataBase = db::EncodeDate(2026, 12, 15);
+    TFiltrosRelatorio f = testsupport::BaseSuite::FiltrosDeBenchmark();
     f.Situacao = situacao;
-    f.ChequePre = true;
-    f.VisualizaRegioes = true;
     return f;
 }
 

@@ -48,14 +48,7 @@ double cpuMs() {
 }
 
 TFiltrosRelatorio filtros() {
-    TFiltrosRelatorio f;
-    f.DataInicial = db::EncodeDate(2026, 1, 1);
-    f.DataFinal = db::EncodeDate(2026, 12, 31);
-    f.DataBase = db::EncodeDate(2026, 12, 15);
-    f.Situacao = 2;
-    f.Quebra = 0;
-    f.ChequePre = true;
-    f.VisualizaRegioes = true;
+    TFiltrosRelatorio f = testsupport::BaseSuite::FiltrosDeBenchmark();
     f.ResumoIndices = true;
     return f;
 }

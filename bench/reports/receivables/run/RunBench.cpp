@@ -37,14 +37,7 @@ double cpu() {
 }
 
 TFiltrosRelatorio filtros(bool detalhado) {
-    TFiltrosRelatorio f;
-    f.DataInicial = db::EncodeDate(2026, 1, 1);
-    f.DataFinal = db::EncodeDate(2026, 12, 31);
-    f.DataBase = db::EncodeDate(2026, 12, 15);
-    f.Situacao = 2;
-    f.Quebra = 0;
-    f.ChequePre = true;
-    f.VisualizaRegioes = true;
+    TFiltrosRelatorio f = testsupport::BaseSuite::FiltrosDeBenchmark();
     f.ResumoIndices = true;
     f.Indice = detalhado ? 0 : 1; // index 1 alone gives the simple layout
     return f;

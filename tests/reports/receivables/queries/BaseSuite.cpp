@@ -1,5 +1,6 @@
 #include "BaseSuite.h"
 
+#include "platform/db/Formatting.h"
 #include "platform/suitedb/suite/DemoDatabase.h"
 #include "platform/suitedb/suite/SuiteRoutines.h"
 
@@ -39,6 +40,18 @@ QString BaseSuite::DemoCompartilhada(qint64 titulos) {
                                  .arg(programa.lastModified().toMSecsSinceEpoch()));
     CriaDemo(arquivo, titulos);
     return arquivo;
+}
+
+TFiltrosRelatorio BaseSuite::FiltrosDeBenchmark() {
+    TFiltrosRelatorio f;
+    f.DataInicial = db::EncodeDate(2026, 1, 1);
+    f.DataFinal = db::EncodeDate(2026, 12, 31);
+    f.DataBase = db::EncodeDate(2026, 12, 15);
+    f.Situacao = 2;
+    f.Quebra = 0;
+    f.ChequePre = true;
+    f.VisualizaRegioes = true;
+    return f;
 }
 
 QString BaseSuite::DemoDeBenchmark(qint64 titulos) {

@@ -1,6 +1,7 @@
 #pragma once
 // A suite database for the report tests: a demo database of a given size opened as a user
 // with the suite role enabled, adopted by the named database "Data_Base".
+#include "reports/receivables/queries/TFiltrosRelatorio.h"
 #include "tests/support/SessaoSuite.h"
 
 #include <QString>
@@ -18,6 +19,9 @@ public:
     // The demo database of `titulos` titles the benchmarks share, in QUIRA_BENCH_DIR or the
     // temporary folder; created on first use and kept for later runs.
     static QString DemoDeBenchmark(qint64 titulos);
+    // The benchmarks' report: due dates of 2026, base date 15/12/2026, open and settled titles
+    // ("Todos"), by client, with pre-dated cheques, every region.
+    static TFiltrosRelatorio FiltrosDeBenchmark();
     // Creates `arquivo` with the named cases of CasosRelatorio.sql in place of the demo titles.
     static void CriaCasos(const QString& arquivo);
     // Opens `arquivo` as `usuario`, enables the role and adopts the connection as "Data_Base".
