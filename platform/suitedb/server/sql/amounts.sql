@@ -430,18 +430,105 @@ LANGUAGE sql STABLE STRICT SECURITY DEFINER
        AND b.sequencial_bordero = trunc(p_bordero)::bigint AND b.codigo_carteira <> 1
 $$;
 
--- The client's credit limit; a client without one takes its head office's; 0 when neither
--- has one; null for an unknown client (or none).
-CREATE FUNCTION pkg_cliente.limite_credito(p_cliente double precision)
-RETURNS numeric
-LANGUAGE sql STABLE STRICT SECURITY DEFINER
-    SET search_path = pg_catalog, pg_temp AS $$
-    SELECT coalesce(c.limite_credito,
+-- Credit limits. The report asks a client's limit on every row: 55,000 calls for 100,000
+-- titles, each a statement of its own with the role check. As with the titles' amounts, a
+-- statement's first calls work their client out alone; once a statement has asked for more than
+-- quira_interno.limiar_clientes (unset: 200) limits, every client's limit is worked out in one
+-- pass under the statement's snapshot and kept in the session's table
+-- pg_temp.quira_limite_cliente for that statement; its later calls read from it.
+
+-- Every client's credit limit: its own; a client without one takes its head office's (the first
+-- by code that has one); 0 when neither has one. Run by the owner's routines only (the caller
+-- filters by id or takes every client).
+CREATE FUNCTION quira_interno.limites_dos_clientes()
+RETURNS TABLE (id bigint, limite numeric)
+LANGUAGE sql STABLE AS $$
+    SELECT c.codigo_cliente,
+           coalesce(c.limite_credito,
                     (SELECT m.limite_credito FROM quira_fin.cliente m
                       WHERE m.cgc = c.cgc_matriz AND m.cgc_matriz = m.cgc
                         AND m.limite_credito IS NOT NULL
                       ORDER BY m.codigo_cliente LIMIT 1),
                     0)
       FROM quira_fin.cliente c
-     WHERE quira_interno.exige_papel() AND c.codigo_cliente = trunc(p_cliente)::bigint
+$$;
+
+-- Keeps the limits `p_limites` of the clients `p_ids` for the statement `p_lote` in the
+-- session's table, readable by the session's user, and answers client `p_id`'s.
+CREATE FUNCTION quira_interno.guarda_limites(p_lote text, p_ids bigint[], p_limites numeric[],
+                                             p_id bigint)
+RETURNS numeric
+LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    limite numeric;
+BEGIN
+    PERFORM quira_interno.exige_papel();
+    IF to_regclass('pg_temp.quira_limite_cliente') IS NULL THEN
+        PERFORM quira_interno.tabela_da_sessao('quira_limite_cliente',
+                                               'id bigint PRIMARY KEY, limite numeric');
+        GRANT SELECT ON pg_temp.quira_limite_cliente TO quira_usuarios;
+    ELSE
+        PERFORM quira_interno.tabela_da_sessao('quira_limite_cliente');
+        TRUNCATE pg_temp.quira_limite_cliente;
+    END IF;
+    INSERT INTO pg_temp.quira_limite_cliente (id, limite)
+    SELECT u.id, u.limite FROM unnest(p_ids, p_limites) AS u(id, limite);
+    PERFORM set_config('quira_interno.limites_guardados', p_lote, false);
+    SELECT c.limite INTO limite FROM pg_temp.quira_limite_cliente c WHERE c.id = p_id;
+    RETURN limite;
+END
+$$;
+
+-- A client's limit from the statement's table (null for an unknown client).
+CREATE FUNCTION quira_interno.limite_lido(p_cliente double precision)
+RETURNS numeric LANGUAGE plpgsql VOLATILE STRICT AS $$
+DECLARE
+    limite numeric;
+BEGIN
+    SELECT c.limite INTO limite FROM pg_temp.quira_limite_cliente c
+     WHERE c.id = pg_catalog.trunc(p_cliente)::bigint;
+    RETURN limite;
+END
+$$;
+
+-- A client's limit worked out, after the role check; the pass over every client once the
+-- statement has asked for enough of them.
+CREATE FUNCTION quira_interno.limite_cliente(p_cliente double precision)
+RETURNS numeric
+LANGUAGE plpgsql STABLE STRICT SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+    cliente bigint := trunc(p_cliente)::bigint;
+    lote text := statement_timestamp()::text;
+    pedidos text := current_setting('quira_interno.limites_pedidos', true);
+    vezes integer := 1;
+    limiar double precision :=
+        nullif(current_setting('quira_interno.limiar_clientes', true), '')::double precision;
+    ids bigint[];
+    limites numeric[];
+BEGIN
+    PERFORM quira_interno.exige_papel();
+    IF starts_with(pedidos, lote || '#') THEN
+        vezes := substr(pedidos, length(lote) + 2)::integer + 1;
+    END IF;
+    PERFORM set_config('quira_interno.limites_pedidos', lote || '#' || vezes, false);
+    IF vezes > coalesce(limiar, 200) THEN
+        SELECT array_agg(x.id), array_agg(x.limite) INTO ids, limites
+          FROM quira_interno.limites_dos_clientes() x;
+        RETURN quira_interno.guarda_limites(lote, ids, limites, cliente);
+    END IF;
+    RETURN (SELECT x.limite FROM quira_interno.limites_dos_clientes() x WHERE x.id = cliente);
+END
+$$;
+
+-- The client's credit limit (see above); null for an unknown client or none. Inlined into the
+-- caller's statement; VOLATILE because the limits a statement keeps must be visible to its later
+-- calls.
+CREATE FUNCTION pkg_cliente.limite_credito(p_cliente double precision)
+RETURNS numeric LANGUAGE sql VOLATILE AS $$
+    SELECT CASE WHEN pg_catalog.current_setting('quira_interno.limites_guardados', true)
+                     = pg_catalog.statement_timestamp()::text
+                THEN quira_interno.limite_lido(p_cliente)
+                ELSE quira_interno.limite_cliente(p_cliente) END
 $$;

@@ -47,5 +47,6 @@ GRANT EXECUTE ON FUNCTION quira_interno.exige_papel(),
     quira_interno.chave_valores(double precision, timestamp),
     quira_interno.chave_lote(timestamp),
     quira_interno.valores_titulo_lido(double precision),
+    quira_interno.limite_lido(double precision), quira_interno.limite_cliente(double precision),
     quira_interno.valores_titulo_guardados(double precision, timestamp),
     quira_interno.valores_cheque_guardados(double precision, timestamp) TO quira_usuarios;

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -155,7 +156,8 @@ TEST_F(ServerSuiteTest, SameSeedGivesTheSameRowsOnBothBackends) {
 
 // Every amount routine gives the embedded routine's amount, to the cent, for every document:
 // worked out title by title (a statement that asks for few titles) and read from the pass over
-// every title (a statement that asks for many; threshold 0 makes its first call run the pass).
+// every title (a statement that asks for many; threshold 0 makes its first call run the pass);
+// credit limits the same way, client by client and from the pass over every client.
 TEST_F(ServerSuiteTest, RoutinesGiveTheEmbeddedAmounts) {
     const auto file = embedded(QStringLiteral("DEMO"));
     const QString titles = QStringLiteral(
@@ -191,9 +193,10 @@ TEST_F(ServerSuiteTest, RoutinesGiveTheEmbeddedAmounts) {
         SCOPED_TRACE(threshold);
         const auto server = session(QStringLiteral("DEMO"));
         rows(*server,
-             QStringLiteral("SELECT set_config('quira_interno.limiar_titulos', ?, false) "
-                            "FROM DUAL"),
-             {db::Variant::text(QString::fromLatin1(threshold))});
+             QStringLiteral("SELECT set_config('quira_interno.limiar_titulos', ?, false), "
+                            "set_config('quira_interno.limiar_clientes', ?, false) FROM DUAL"),
+             {db::Variant::text(QString::fromLatin1(threshold)),
+              db::Variant::text(QString::fromLatin1(threshold))});
         int nonZero = 0;
         for (const QDate date : {QDate(2026, 3, 31), QDate(2026, 12, 15)}) {
             const std::vector<db::Variant> six(6, db::Variant::date(date));
@@ -272,6 +275,48 @@ TEST_F(ServerSuiteTest, ReceiptEnteredBetweenStatementsCounts) {
                        QStringLiteral("SELECT QUIRA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(?, ?) "
                                       "FROM DUAL"),
                        {db::Variant::integer(999999999), date})
+                    .isNull());
+}
+
+// Credit limits kept by a statement are that statement's too: a limit changed before the next
+// statement counts in it.
+TEST_F(ServerSuiteTest, CreditLimitChangedBetweenStatementsCounts) {
+    const auto server = session(QStringLiteral("DEMO"));
+    rows(*server, QStringLiteral("SELECT set_config('quira_interno.limiar_clientes', '0', false) "
+                                 "FROM DUAL"));
+    const QString limits =
+        QStringLiteral("SELECT C.CODIGO_CLIENTE, QUIRA_FIN.PKG_CLIENTE.LIMITE_CREDITO("
+                       "C.CODIGO_CLIENTE) FROM QUIRA_FIN.CLIENTE C ORDER BY 1");
+    const auto read = [&] {
+        std::map<qint64, qint64> cents;
+        for (const auto& r : rows(*server, limits)) {
+            cents[r[0].toInteger()] = std::llround(r[1].toDouble() * 100);
+        }
+        return cents;
+    };
+    const auto before = read();
+    ASSERT_FALSE(before.empty());
+    const qint64 client = before.begin()->first;
+    const auto admin = server_->conecta();
+    const auto setLimit = [&](const db::Variant& value) {
+        admin
+            ->prepare(QStringLiteral("UPDATE quira_fin.cliente SET limite_credito = ? "
+                                     "WHERE codigo_cliente = ?"))
+            ->execute({value, db::Variant::integer(client)});
+    };
+    const db::Variant original = scalar(
+        *admin,
+        QStringLiteral("SELECT limite_credito FROM quira_fin.cliente WHERE codigo_cliente = ?"),
+        {db::Variant::integer(client)});
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[&] { setLimit(original); }};
+    setLimit(db::Variant::currency(123456.78));
+    EXPECT_EQ(read().at(client), 12345678);
+    EXPECT_TRUE(scalar(*server,
+                       QStringLiteral("SELECT QUIRA_FIN.PKG_CLIENTE.LIMITE_CREDITO(?) FROM DUAL"),
+                       {db::Variant::integer(999999999)})
                     .isNull());
 }
 
