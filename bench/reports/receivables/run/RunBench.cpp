@@ -2,12 +2,14 @@
 // databases of 20,000 and 100,000 titles: "Todos", break by client, the detailed layout (every
 // index) and the simple one (index 1 only). Reported per phase, in processor time of the thread:
 // staging (checks, lists, texts, parameters, headers), the detail query (opened and every row
-// fetched), the group summaries (inside the break footers), pagination (the rest of producing the
-// pages), drawing (the PDF file); the first page's time after the detail query; the peak resident
-// memory of the process (getrusage), which only grows: run one case per process to read it alone.
+// fetched), the group summaries (inside the break footers), the general summary's query (opened
+// by the summary band), pagination (the rest of producing the pages), drawing (the PDF file); the
+// first page's time after the detail query; the peak resident memory of the process (getrusage),
+// which only grows: run one case per process to read it alone.
 //
 // Arguments: number of titles, detailed (1) or simple (0).
 #include "platform/db/Formatting.h"
+#include "platform/db/TQuery.h"
 #include "platform/report/PageList.h"
 #include "platform/report/PdfDevice.h"
 #include "platform/report/Report.h"
@@ -46,7 +48,7 @@ TFiltrosRelatorio filtros(bool detalhado) {
 void BM_RelatorioAteOPdf(benchmark::State& state) {
     const bool detalhado = state.range(1) == 1;
     QTemporaryDir pasta;
-    double fases[5] = {};
+    double fases[6] = {};
     double primeiraPagina = 0;
     double paginas = 0;
     double linhas = 0;
@@ -66,6 +68,24 @@ void BM_RelatorioAteOPdf(benchmark::State& state) {
         consultas.Q_Relatorio().BeforeOpen = [&abre, antes](db::TQuery& q) {
             abre = cpu();
             antes(q);
+        };
+        // The general summary opens inside pagination: its query is reported apart.
+        double resumoGeral = 0;
+        double abreResumoGeral = 0;
+        db::TQuery& geral = consultas.Q_ResmGRel();
+        const auto antesGeral = geral.BeforeOpen;
+        const auto depoisGeral = geral.AfterOpen;
+        geral.BeforeOpen = [&abreResumoGeral, antesGeral](db::TQuery& q) {
+            abreResumoGeral = cpu();
+            if (antesGeral) {
+                antesGeral(q);
+            }
+        };
+        geral.AfterOpen = [&resumoGeral, &abreResumoGeral, depoisGeral](db::TQuery& q) {
+            if (depoisGeral) {
+                depoisGeral(q);
+            }
+            resumoGeral += cpu() - abreResumoGeral;
         };
         const QString arquivo = pasta.filePath(QStringLiteral("relatorio.pdf"));
         state.ResumeTiming();
@@ -91,8 +111,9 @@ void BM_RelatorioAteOPdf(benchmark::State& state) {
         fases[0] = abre - inicio;
         fases[1] = detalhe - abre;
         fases[2] = resumos;
-        fases[3] = paginado - detalhe - resumos;
-        fases[4] = desenhado - paginado;
+        fases[3] = resumoGeral;
+        fases[4] = paginado - detalhe - resumos - resumoGeral;
+        fases[5] = desenhado - paginado;
         primeiraPagina = primeira - detalhe;
         paginas = double(lista->pageCount());
         bytes = double(QFileInfo(arquivo).size());
@@ -100,8 +121,9 @@ void BM_RelatorioAteOPdf(benchmark::State& state) {
     }
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
-    const char* nomes[] = {"preparo_ms", "detalhe_ms", "resumos_ms", "paginacao_ms", "desenho_ms"};
-    for (int i = 0; i < 5; ++i) {
+    const char* nomes[] = {"preparo_ms",      "detalhe_ms",   "resumos_ms",
+                           "resumo_geral_ms", "paginacao_ms", "desenho_ms"};
+    for (int i = 0; i < 6; ++i) {
         state.counters[nomes[i]] = fases[i] * 1000;
     }
     state.counters["primeira_pagina_ms"] = primeiraPagina * 1000;
