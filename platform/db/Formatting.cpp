@@ -5,7 +5,10 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
@@ -26,9 +29,12 @@ constexpr double msPerDay = 86400000.0;
 // (what a double holds reliably), so 2.675 rounds to 2.68 as it reads.
 
 struct Decimal {
-    QString digits; // no trailing zeros; empty for zero
+    // Up to 15 digits, no trailing zeros; none for zero. A carry while rounding adds one.
+    std::array<char, 17> digits{};
+    int size = 0;
     int exponent = 0;
-    bool isZero() const { return digits.isEmpty(); }
+    bool isZero() const { return size == 0; }
+    QString text() const { return QString::fromLatin1(digits.data(), size); }
 };
 
 Decimal toDecimal(double value) {
@@ -36,14 +42,21 @@ Decimal toDecimal(double value) {
     if (value == 0.0 || !std::isfinite(value)) {
         return d;
     }
+    // "d.dddddddddddddde[+-]xx": the value correctly rounded to 15 significant digits.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
-    const QString text = QString::fromLatin1(buffer);
-    const int e = text.indexOf(QLatin1Char('e'));
-    d.digits = text.left(1) + text.mid(2, e - 2);
-    d.exponent = text.mid(e + 1).toInt() + 1;
-    while (d.digits.endsWith(QLatin1Char('0'))) {
-        d.digits.chop(1);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                       std::chars_format::scientific, 14);
+    const char* e = std::find(buffer, written.ptr, 'e');
+    d.digits[0] = buffer[0];
+    d.size = 1;
+    for (const char* c = buffer + 2; c < e; ++c) {
+        d.digits[d.size++] = *c;
+    }
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), written.ptr, exponent);
+    d.exponent = exponent + 1;
+    while (d.size > 0 && d.digits[d.size - 1] == '0') {
+        --d.size;
     }
     return d;
 }
@@ -51,43 +64,61 @@ Decimal toDecimal(double value) {
 // Rounds half away from zero to `decimals` digits after the point.
 void roundDecimal(Decimal& d, int decimals) {
     const int keep = d.exponent + decimals;
-    if (d.isZero() || keep >= d.digits.size()) {
+    if (d.isZero() || keep >= d.size) {
         return;
     }
     if (keep < 0) {
-        d.digits.clear();
+        d.size = 0;
         return;
     }
-    const bool up = d.digits.at(keep) >= QLatin1Char('5');
-    d.digits.truncate(keep);
+    const bool up = d.digits[keep] >= '5';
+    d.size = keep;
     if (up) {
-        while (!d.digits.isEmpty() && d.digits.back() == QLatin1Char('9')) {
-            d.digits.chop(1);
+        while (d.size > 0 && d.digits[d.size - 1] == '9') {
+            --d.size;
         }
-        if (d.digits.isEmpty()) {
-            d.digits = QStringLiteral("1");
+        if (d.size == 0) {
+            d.digits[0] = '1';
+            d.size = 1;
             ++d.exponent;
         } else {
-            d.digits.back() = QChar(d.digits.back().unicode() + 1);
+            ++d.digits[d.size - 1];
         }
     }
-    while (d.digits.endsWith(QLatin1Char('0'))) {
-        d.digits.chop(1);
+    while (d.size > 0 && d.digits[d.size - 1] == '0') {
+        --d.size;
+    }
+}
+
+using DigitBuffer = QVarLengthArray<char, 64>;
+
+// The digits before the point, zeros filling up to the exponent.
+void appendIntegerDigits(const Decimal& d, DigitBuffer& out) {
+    for (int i = 0; i < d.exponent; ++i) {
+        out.append(i < d.size ? d.digits[i] : '0');
+    }
+}
+
+// The digits after the point, leading zeros first for a value below 0.1.
+void appendFractionDigits(const Decimal& d, DigitBuffer& out) {
+    for (int i = d.exponent; i < 0; ++i) {
+        out.append('0');
+    }
+    for (int i = std::max(d.exponent, 0); i < d.size; ++i) {
+        out.append(d.digits[i]);
     }
 }
 
 QString integerDigits(const Decimal& d) {
-    if (d.exponent <= 0) {
-        return QString();
-    }
-    return d.digits.left(d.exponent).leftJustified(d.exponent, QLatin1Char('0'));
+    DigitBuffer digits;
+    appendIntegerDigits(d, digits);
+    return QString::fromLatin1(digits.data(), digits.size());
 }
 
 QString fractionDigits(const Decimal& d) {
-    if (d.exponent >= 0) {
-        return d.digits.mid(d.exponent);
-    }
-    return QString(-d.exponent, QLatin1Char('0')) + d.digits;
+    DigitBuffer digits;
+    appendFractionDigits(d, digits);
+    return QString::fromLatin1(digits.data(), digits.size());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -127,6 +158,7 @@ struct NumberSection {
     int minInteger = 0;    // places from the first '0' before the point
     int maxDecimals = 0;
     int minDecimals = 0;
+    int literalSize = 0; // characters of the literal texts
 };
 
 NumberSection parseSection(const QString& text) {
@@ -139,6 +171,7 @@ NumberSection parseSection(const QString& text) {
             const int end = text.indexOf(c, i + 1);
             const int stop = end < 0 ? text.size() : end;
             s.elements.push_back({NumberElement::Literal, text.mid(i + 1, stop - i - 1)});
+            s.literalSize += stop - i - 1;
             i = stop;
         } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
             const bool zero = c == QLatin1Char('0');
@@ -164,6 +197,7 @@ NumberSection parseSection(const QString& text) {
             s.grouping = s.grouping || !afterPoint;
         } else {
             s.elements.push_back({NumberElement::Literal, QString(c)});
+            ++s.literalSize;
         }
     }
     return s;
@@ -192,21 +226,33 @@ const FormatSections& sectionsOf(const QString& format) {
     return cache.emplace(format, std::move(f)).first->second;
 }
 
+// Writes a rounded value in one section's form straight into one text, with no intermediate
+// strings: a report writes a number this way for every amount on every row.
 class NumberWriter {
 public:
     NumberWriter(const NumberSection& section, const Decimal& value, const FormatSettings& settings)
         : section_(section), settings_(settings) {
-        integer_ = integerDigits(value);
-        if (integer_.size() < section.minInteger) {
-            integer_ = integer_.rightJustified(section.minInteger, QLatin1Char('0'));
+        appendIntegerDigits(value, digits_);
+        if (digits_.size() < section.minInteger) {
+            digits_.insert(digits_.begin(), section.minInteger - digits_.size(), '0');
         }
-        fraction_ = fractionDigits(value).leftJustified(section.maxDecimals, QLatin1Char('0'));
-        while (fraction_.size() > section.minDecimals && fraction_.endsWith(QLatin1Char('0'))) {
-            fraction_.chop(1);
+        integerSize_ = int(digits_.size());
+        appendFractionDigits(value, digits_);
+        while (digits_.size() - integerSize_ < section.maxDecimals) {
+            digits_.append('0');
         }
+        while (digits_.size() - integerSize_ > section.minDecimals && digits_.back() == '0') {
+            digits_.removeLast();
+        }
+        fractionSize_ = int(digits_.size()) - integerSize_;
     }
 
-    QString write() {
+    QString write(bool minus) {
+        out_.reserve(int(minus) + integerSize_ + integerSize_ / 3 + fractionSize_ + 1 +
+                     section_.literalSize);
+        if (minus) {
+            out_ += QLatin1Char('-');
+        }
         int place = 0;
         int decimal = 0;
         for (const NumberElement& e : section_.elements) {
@@ -218,15 +264,15 @@ public:
             case NumberElement::Hash:
                 if (place < section_.integerPlaces) {
                     writeIntegerPlace(place++);
-                } else if (decimal < fraction_.size()) {
-                    out_ += fraction_.at(decimal++);
+                } else if (decimal < fractionSize_) {
+                    out_ += QLatin1Char(digits_[integerSize_ + decimal++]);
                 }
                 break;
             case NumberElement::Point:
                 if (section_.integerPlaces == 0) {
-                    writeIntegerDigits(0, integer_.size() - 1);
+                    writeIntegerDigits(0, integerSize_ - 1);
                 }
-                if (!fraction_.isEmpty()) {
+                if (fractionSize_ > 0) {
                     out_ += settings_.DecimalSeparator;
                 }
                 break;
@@ -238,7 +284,7 @@ public:
 private:
     // The leftmost place takes every digit that has no place of its own.
     void writeIntegerPlace(int place) {
-        const int index = integer_.size() - section_.integerPlaces + place;
+        const int index = integerSize_ - section_.integerPlaces + place;
         if (index < 0) {
             return;
         }
@@ -247,8 +293,8 @@ private:
 
     void writeIntegerDigits(int from, int to) {
         for (int j = from; j <= to; ++j) {
-            out_ += integer_.at(j);
-            const int left = integer_.size() - 1 - j;
+            out_ += QLatin1Char(digits_[j]);
+            const int left = integerSize_ - 1 - j;
             if (section_.grouping && left > 0 && left % 3 == 0) {
                 out_ += settings_.ThousandSeparator;
             }
@@ -257,8 +303,9 @@ private:
 
     const NumberSection& section_;
     const FormatSettings& settings_;
-    QString integer_;
-    QString fraction_;
+    DigitBuffer digits_; // the integer digits, then the fraction's
+    int integerSize_ = 0;
+    int fractionSize_ = 0;
     QString out_;
 };
 
@@ -678,10 +725,10 @@ QString FormatFloat(const QString& format, double value, const FormatSettings& s
     roundDecimal(digits, section.maxDecimals);
     // A value that rounds to zero is written by the zero section, without a sign.
     if (digits.isZero()) {
-        return NumberWriter(hasZeroSection ? f.parsed[2] : f.parsed[0], digits, settings).write();
+        return NumberWriter(hasZeroSection ? f.parsed[2] : f.parsed[0], digits, settings)
+            .write(false);
     }
-    const QString text = NumberWriter(section, digits, settings).write();
-    return value < 0 && !negativeSection ? QLatin1Char('-') + text : text;
+    return NumberWriter(section, digits, settings).write(value < 0 && !negativeSection);
 }
 
 QString FloatToStr(double value, const FormatSettings& settings) {
@@ -697,9 +744,10 @@ QString FloatToStr(double value, const FormatSettings& settings) {
     }
     const QString sign = value < 0 ? QStringLiteral("-") : QString();
     if (d.exponent > 15 || std::fabs(value) < 0.00001) {
-        QString mantissa = d.digits.left(1);
-        if (d.digits.size() > 1) {
-            mantissa += settings.DecimalSeparator + d.digits.mid(1);
+        const QString digits = d.text();
+        QString mantissa = digits.left(1);
+        if (digits.size() > 1) {
+            mantissa += settings.DecimalSeparator + digits.mid(1);
         }
         return sign + mantissa + QLatin1Char('E') + QString::number(d.exponent - 1);
     }
