@@ -307,6 +307,7 @@ Paginator::Placement Paginator::printBand(Frame& frame, Band& band, Role role, i
         bool first = true;
         auto segment = [&](double to, double designed) {
             std::vector<Pending> items;
+            items.reserve(band.components.size());
             double height = prepare(frame, band, from, to, designed, items);
             // A band taller than a whole page starts where it is and is split below.
             const double room = limit() - bodyTop_;
@@ -423,6 +424,7 @@ double Paginator::printFixedBand(Frame& frame, Band& band, double top) {
     double height = 0;
     if (band.visible && !band.isEmpty()) {
         std::vector<Pending> items;
+        items.reserve(band.components.size());
         height = prepare(frame, band, 0, std::numeric_limits<double>::max(), band.height, items);
         commit(items, frame.left, top);
     }

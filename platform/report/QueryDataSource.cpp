@@ -89,15 +89,23 @@ int QueryDataSource::recordCount() const {
 }
 
 int QueryDataSource::fieldIndex(const QString& name) const {
+    // Layouts ask the same few names on every row: a name found once is looked up as written,
+    // without building its upper-case form again.
+    const auto asWritten = fields_.constFind(name);
+    if (asWritten != fields_.constEnd()) {
+        return asWritten.value();
+    }
     const QString key = name.toUpper();
     const auto it = fields_.constFind(key);
     if (it != fields_.constEnd()) {
+        fields_.insert(name, it.value());
         return it.value();
     }
     const db::TField* field = query_.FindField(name);
     const int index = field ? field->Index() : -1;
     if (index >= 0) {
         fields_.insert(key, index);
+        fields_.insert(name, index);
     }
     return index;
 }
