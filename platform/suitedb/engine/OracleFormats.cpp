@@ -89,6 +89,18 @@ double decimalForm(double value) {
     return QByteArray::number(value, 'g', 15).toDouble();
 }
 
+double truncDecimal(double value) {
+    // Rounding to 15 significant digits moves a value by at most half a unit of its last kept
+    // digit: below 1e8 at least 7 decimals are kept, below 1e14 at least one. A fraction clear
+    // of the next whole number by more than that keeps its whole part, so only values just
+    // under a whole number need the decimal text.
+    const double magnitude = std::fabs(value);
+    const double fraction = magnitude - std::trunc(magnitude);
+    const bool clear =
+        (magnitude < 1e8 && fraction < 1 - 1e-6) || (magnitude < 1e14 && fraction < 0.9);
+    return clear ? std::trunc(value) : std::trunc(decimalForm(value));
+}
+
 QString oracleNumberText(double value, NumericChars chars) {
     if (std::isnan(value)) {
         return QStringLiteral("NaN");

@@ -31,6 +31,8 @@ struct NumericChars {
 // The value as its 15 significant decimal digits: 0.29 * 100 is 28.999999999999996 in binary,
 // but Oracle computes in decimal and gets 29; rounding and truncation work on this form.
 double decimalForm(double value);
+// trunc(decimalForm(value)), without the decimal text where the whole part cannot change.
+double truncDecimal(double value);
 
 // A number as Oracle writes it without a format: no trailing zeros, no leading zero before
 // the decimal character (0.5 -> ".5"), up to 15 significant digits.

@@ -202,7 +202,7 @@ void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             return;
         }
         const double scale = std::pow(10.0, argc == 2 ? numberOf(ctx, argv[1]) : 0.0);
-        const double result = std::trunc(decimalForm(value * scale)) / scale;
+        const double result = truncDecimal(value * scale) / scale;
         if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT && argc == 1) {
             sqlite3_result_double(ctx, result);
         } else {

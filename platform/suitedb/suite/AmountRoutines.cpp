@@ -132,13 +132,14 @@ double abatements(Session& session, qint64 titleId, double until, int company) {
     return sum;
 }
 
-// Title amounts already worked out on this connection, by title and date, and the companies'
-// rates. A report asks for the same title at the same date many times (open value, received,
-// updated value, fine, interest, discount, in the detail and again in the summaries). The entries
-// hold while the database file stays the same: the pager's data version changes with every commit,
-// of this connection or of another one (seen once a read transaction starts, so one is started
-// first when none is open). Writes to session tables (the IN-list staging) leave it, so they keep
-// the memo. Inside an open transaction this connection's writes are not committed yet: no memo.
+// Title amounts already worked out on this connection, by title and date, the companies' rates
+// and the clients' credit limits. A report asks for the same title at the same date many times
+// (open value, received, updated value, fine, interest, discount, in the detail and again in the
+// summaries). The entries hold while the database file stays the same: the pager's data version
+// changes with every commit, of this connection or of another one (seen once a read transaction
+// starts, so one is started first when none is open). Writes to session tables (the IN-list
+// staging) leave it, so they keep the memo. Inside an open transaction this connection's writes are
+// not committed yet: no memo.
 class AmountMemo {
 public:
     using Entries =
@@ -164,6 +165,7 @@ public:
         if (version != memo.version_ || memo.entries.size() >= kMaxEntries) {
             memo.entries.clear();
             memo.rates.clear();
+            memo.creditLimits.clear();
             memo.version_ = version;
         }
         return &memo;
@@ -171,6 +173,9 @@ public:
 
     Entries entries;
     std::unordered_map<int, Rates> rates;
+    // Clients' credit limits (null for an unknown client): a report asks each client's on
+    // every one of its titles.
+    std::unordered_map<qint64, std::optional<double>> creditLimits;
 
 private:
     static constexpr std::size_t kMaxEntries = 1 << 18;
@@ -289,6 +294,27 @@ template <class Body> void withCheque(sqlite3_context* ctx, sqlite3_value** argv
 }
 
 std::optional<TitleAmounts> computeTitleAmounts(Session& session, qint64 titleId, double date);
+
+// Nullopt for an unknown client.
+std::optional<double> creditLimit(Session& session, qint64 client) {
+    AmountMemo* memo = AmountMemo::of(session);
+    if (memo != nullptr) {
+        const auto known = memo->creditLimits.find(client);
+        if (known != memo->creditLimits.end()) {
+            return known->second;
+        }
+    }
+    CachedQuery q(session, kCreditLimitSql);
+    q.bind(1, client);
+    std::optional<double> limit;
+    if (q.next()) {
+        limit = q.optionalNumber(0).value_or(q.optionalNumber(1).value_or(0.0));
+    }
+    if (memo != nullptr) {
+        memo->creditLimits.emplace(client, limit);
+    }
+    return limit;
+}
 
 } // namespace
 
@@ -438,13 +464,7 @@ void clienteLimiteCredito(sqlite3_context* ctx, int, sqlite3_value** argv) {
             sqlite3_result_null(ctx);
             return;
         }
-        CachedQuery q(sessionOf(ctx), kCreditLimitSql);
-        q.bind(1, qint64(*client));
-        if (!q.next()) {
-            sqlite3_result_null(ctx);
-            return;
-        }
-        resultNumber(ctx, q.optionalNumber(0).value_or(q.optionalNumber(1).value_or(0.0)));
+        resultNumber(ctx, creditLimit(sessionOf(ctx), qint64(*client)));
     });
 }
 

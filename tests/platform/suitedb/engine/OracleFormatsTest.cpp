@@ -1,7 +1,10 @@
 // Oracle's number and date format models, case by case against Oracle's stated results.
 #include "platform/suitedb/engine/OracleFormats.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <iomanip>
+#include <vector>
 
 namespace {
 
@@ -51,6 +54,44 @@ TEST(OracleFormats, NumbersWithoutAFormat) {
         EXPECT_EQ(suitedb::oracleNumberText(value, NumericChars{}), QString::fromLatin1(expected));
     }
     EXPECT_EQ(suitedb::oracleNumberText(2.5, NumericChars::fromNls(",.")), QStringLiteral("2,5"));
+}
+
+// Truncation skips the decimal text where the whole part cannot change: it must agree with the
+// text everywhere, above all just under whole numbers and around the magnitudes where fewer
+// decimals are kept.
+TEST(OracleFormats, TruncationAgreesWithTheDecimalForm) {
+    std::vector<double> values = {0.29 * 100,
+                                  1.1 * 3 * 10,
+                                  46000.999999,
+                                  46000.9999999,
+                                  99999999.9999995,
+                                  99999999.999999,
+                                  1e8 - 1e-7,
+                                  1e8 + 0.95,
+                                  12345678901234.9,
+                                  12345678901234.95,
+                                  1e14 - 0.01,
+                                  1e14 + 0.5,
+                                  4503599627370495.5,
+                                  1e300,
+                                  5e-324,
+                                  0.0,
+                                  -0.0};
+    for (const double scale : {1.0, 100.0, 1e4}) {
+        for (int cents = 0; cents < 20000; ++cents) {
+            values.push_back(cents / 100.0 * scale);
+            values.push_back(cents * 0.01 * scale + 46000 * scale);
+        }
+    }
+    for (int step = 0; step < 20000; ++step) {
+        values.push_back(46000 + step / 20000.0 + 0.99999999999);
+    }
+    for (const double value : values) {
+        for (const double v : {value, -value}) {
+            EXPECT_EQ(suitedb::truncDecimal(v), std::trunc(suitedb::decimalForm(v)))
+                << std::setprecision(17) << v;
+        }
+    }
 }
 
 TEST(OracleFormats, ParsingNumbers) {

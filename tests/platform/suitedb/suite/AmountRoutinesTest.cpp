@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -260,6 +261,32 @@ TEST_F(AmountRoutinesTest, AmountsFollowChangesMadeBetweenCalls) {
     suitetest::run(*connection, "DELETE FROM QUIRA_FIN.RECEBIMENTO_TITULO "
                                 "WHERE SEQUENCIAL_RECEBIMENTO = 90");
     EXPECT_DOUBLE_EQ(open(), 600) << "a receipt removed by this connection";
+}
+
+TEST_F(AmountRoutinesTest, CreditLimitsFollowChangesMadeBetweenStatements) {
+    // One statement asks a client's limit on every title; the next statement sees a limit
+    // changed in between, by another connection or by this one.
+    const auto limits = [this] {
+        auto statement =
+            connection->prepare("SELECT QUIRA_FIN.PKG_CLIENTE.LIMITE_CREDITO(C.CODIGO_CLIENTE) "
+                                "FROM QUIRA_FIN.CLIENTE C, QUIRA_FIN.CLIENTE D "
+                                "WHERE C.CODIGO_CLIENTE IN (1, 2) ORDER BY C.CODIGO_CLIENTE");
+        auto cursor = statement->execute({});
+        std::vector<double> values;
+        std::vector<db::Variant> row;
+        while (cursor->fetch(row)) {
+            values.push_back(row[0].toDouble());
+        }
+        return values;
+    };
+    EXPECT_EQ(limits(), (std::vector<double>{5000, 5000, 5000, 5000, 5000, 5000, 5000, 5000}));
+    database.exec("UPDATE QUIRA_FIN__CLIENTE SET LIMITE_CREDITO = 6000 WHERE CODIGO_CLIENTE = 1");
+    EXPECT_EQ(limits(), (std::vector<double>{6000, 6000, 6000, 6000, 6000, 6000, 6000, 6000}))
+        << "the head office's limit changed by another connection";
+    suitetest::run(*connection, "UPDATE QUIRA_FIN.CLIENTE SET LIMITE_CREDITO = 800 "
+                                "WHERE CODIGO_CLIENTE = 2");
+    EXPECT_EQ(limits(), (std::vector<double>{6000, 6000, 6000, 6000, 800, 800, 800, 800}))
+        << "the branch's own limit set by this connection";
 }
 
 } // namespace
