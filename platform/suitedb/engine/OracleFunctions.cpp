@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -114,6 +116,29 @@ int compareValues(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b) {
     return QString::compare(rawText(a), rawText(b));
 }
 
+// compareValues(...) == 0, with texts compared as their bytes: a query compares a code with its
+// cases on every row. Only bytes that differ outside ASCII (text that is not valid UTF-8 may read
+// the same) go through the text form.
+bool equalValues(sqlite3_context* ctx, sqlite3_value* a, sqlite3_value* b) {
+    if (isNumeric(a) || isNumeric(b)) {
+        return compareValues(ctx, a, b) == 0;
+    }
+    const auto* x = sqlite3_value_text(a);
+    const int xSize = sqlite3_value_bytes(a);
+    const auto* y = sqlite3_value_text(b);
+    const int ySize = sqlite3_value_bytes(b);
+    if (xSize == ySize && (xSize == 0 || std::memcmp(x, y, std::size_t(xSize)) == 0)) {
+        return true;
+    }
+    const auto ascii = [](const unsigned char* text, int size) {
+        return std::all_of(text, text + size, [](unsigned char c) { return c < 0x80; });
+    };
+    if (ascii(x, xSize) && ascii(y, ySize)) {
+        return false;
+    }
+    return compareValues(ctx, a, b) == 0;
+}
+
 // --- functions -------------------------------------------------------------------------------
 
 void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -141,7 +166,7 @@ void fnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         for (int i = 1; i + 1 < argc; i += 2) {
             const bool bothNull = isNull(argv[0]) && isNull(argv[i]);
             const bool equal =
-                !isNull(argv[0]) && !isNull(argv[i]) && compareValues(ctx, argv[0], argv[i]) == 0;
+                !isNull(argv[0]) && !isNull(argv[i]) && equalValues(ctx, argv[0], argv[i]);
             if (bothNull || equal) {
                 sqlite3_result_value(ctx, argv[i + 1]);
                 return;
