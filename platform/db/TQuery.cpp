@@ -458,8 +458,9 @@ TField& TQuery::Fields(int index) {
 }
 
 TField* TQuery::FindField(const QString& name) {
+    const QString wanted = name.trimmed();
     for (auto& field : fields_) {
-        if (field->FieldName().compare(name.trimmed(), Qt::CaseInsensitive) == 0) {
+        if (field->FieldName().compare(wanted, Qt::CaseInsensitive) == 0) {
             return field.get();
         }
     }
