@@ -164,6 +164,7 @@ public:
         sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
         if (version != memo.version_ || memo.entries.size() >= kMaxEntries) {
             memo.entries.clear();
+            memo.last = nullptr;
             memo.rates.clear();
             memo.creditLimits.clear();
             memo.version_ = version;
@@ -172,6 +173,9 @@ public:
     }
 
     Entries entries;
+    // The entry asked last: a row asks the same title's open value, fine, interest, discount
+    // and updated value one after the other. Entries stay where they are as others are added.
+    const Entries::value_type* last = nullptr;
     std::unordered_map<int, Rates> rates;
     // Clients' credit limits (null for an unknown client): a report asks each client's on
     // every one of its titles.
@@ -325,12 +329,16 @@ std::optional<TitleAmounts> titleAmounts(Session& session, qint64 titleId, doubl
     }
     AmountMemo::Entries* entries = &memo->entries;
     const std::pair<qint64, double> key{titleId, date};
+    if (memo->last != nullptr && memo->last->first == key) {
+        return memo->last->second;
+    }
     const auto known = entries->find(key);
     if (known != entries->end()) {
+        memo->last = &*known;
         return known->second;
     }
     std::optional<TitleAmounts> amounts = computeTitleAmounts(session, titleId, date);
-    entries->emplace(key, amounts);
+    memo->last = &*entries->emplace(key, amounts).first;
     return amounts;
 }
 
