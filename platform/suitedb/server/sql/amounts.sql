@@ -179,6 +179,23 @@ LANGUAGE sql STABLE AS $$
                         ON a.titulo = tr.sequencial_titulo_receber) b) t
 $$;
 
+-- The owner's session table `nome` that keeps one statement's values, empty and readable by the
+-- session's user: made with the columns `colunas` (a constant of the routines) the first time,
+-- emptied after. Called by the owner's routines only, after the role check.
+CREATE FUNCTION quira_interno.tabela_de_valores_vazia(nome text, colunas text) RETURNS void
+LANGUAGE plpgsql VOLATILE
+    SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+    IF to_regclass('pg_temp.' || quote_ident(nome)) IS NULL THEN
+        PERFORM quira_interno.tabela_da_sessao(nome, colunas);
+        EXECUTE format('GRANT SELECT ON pg_temp.%I TO quira_usuarios', nome);
+    ELSE
+        PERFORM quira_interno.tabela_da_sessao(nome);
+        EXECUTE format('TRUNCATE pg_temp.%I', nome);
+    END IF;
+END
+$$;
+
 -- Keeps `p_valores` (the amounts of the titles `p_ids`, worked out for the statement and date
 -- `p_lote`) in the session's table, readable by the session's user, and answers the amounts of
 -- title `p_id` from them. Volatile: what it writes is seen by the later calls of the statement.
@@ -192,15 +209,8 @@ DECLARE
     v quira_interno.valores_documento;
 BEGIN
     PERFORM quira_interno.exige_papel();
-    IF to_regclass('pg_temp.quira_valores_titulo') IS NULL THEN
-        PERFORM quira_interno.tabela_da_sessao('quira_valores_titulo',
-                                               'id bigint PRIMARY KEY, '
-                                               'valores quira_interno.valores_documento');
-        GRANT SELECT ON pg_temp.quira_valores_titulo TO quira_usuarios;
-    ELSE
-        PERFORM quira_interno.tabela_da_sessao('quira_valores_titulo');
-        TRUNCATE pg_temp.quira_valores_titulo;
-    END IF;
+    PERFORM quira_interno.tabela_de_valores_vazia(
+        'quira_valores_titulo', 'id bigint PRIMARY KEY, valores quira_interno.valores_documento');
     INSERT INTO pg_temp.quira_valores_titulo (id, valores)
     SELECT u.id, ROW(u.recebido, u.aberto, u.indice, u.empresa, u.vencimento, u.emitido,
                      u.atualizado, u.multa, u.mora, u.desconto)::quira_interno.valores_documento
@@ -464,14 +474,8 @@ DECLARE
     limite numeric;
 BEGIN
     PERFORM quira_interno.exige_papel();
-    IF to_regclass('pg_temp.quira_limite_cliente') IS NULL THEN
-        PERFORM quira_interno.tabela_da_sessao('quira_limite_cliente',
-                                               'id bigint PRIMARY KEY, limite numeric');
-        GRANT SELECT ON pg_temp.quira_limite_cliente TO quira_usuarios;
-    ELSE
-        PERFORM quira_interno.tabela_da_sessao('quira_limite_cliente');
-        TRUNCATE pg_temp.quira_limite_cliente;
-    END IF;
+    PERFORM quira_interno.tabela_de_valores_vazia('quira_limite_cliente',
+                                                  'id bigint PRIMARY KEY, limite numeric');
     INSERT INTO pg_temp.quira_limite_cliente (id, limite)
     SELECT u.id, u.limite FROM unnest(p_ids, p_limites) AS u(id, limite);
     PERFORM set_config('quira_interno.limites_guardados', p_lote, false);
