@@ -36,6 +36,7 @@
 
 #include "platform/suitedb/suite/CachedQuery.h"
 #include "platform/suitedb/suite/RoutineSupport.h"
+#include "platform/suitedb/suite/TitleAmountTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,13 +45,6 @@
 namespace suitedb {
 
 namespace {
-
-// Hash of a (title, date) key.
-struct Hash {
-    std::size_t operator()(const std::pair<qint64, double>& key) const {
-        return std::hash<qint64>()(key.first) * 31 + std::hash<double>()(key.second);
-    }
-};
 
 const char* const kTitleSql =
     "SELECT VALOR, DATA_BAIXA, CODIGO_INDICE, DATA_VENCIMENTO, CODIGO_EMPRESA, DATA_EMISSAO "
@@ -141,8 +135,7 @@ double abatements(Session& session, qint64 titleId, double until, int company) {
 // the memo. Inside an open transaction this connection's writes are not committed yet: no memo.
 class AmountMemo {
 public:
-    using Entries =
-        std::unordered_map<std::pair<qint64, double>, std::optional<TitleAmounts>, Hash>;
+    using Entries = TitleAmountTable;
 
     // The memo of the connection for the data as it is now; null inside a transaction.
     static AmountMemo* of(Session& session) {
@@ -173,7 +166,9 @@ public:
     std::unordered_map<int, Rates> rates;
 
 private:
-    static constexpr std::size_t kMaxEntries = 1 << 18;
+    // A run of a million titles asks for some 400,000 (about 35 MB); past the bound it starts
+    // over rather than grow.
+    static constexpr std::size_t kMaxEntries = std::size_t(1) << 20;
     std::optional<unsigned int> version_;
 };
 
@@ -298,13 +293,11 @@ std::optional<TitleAmounts> titleAmounts(Session& session, qint64 titleId, doubl
         return computeTitleAmounts(session, titleId, date);
     }
     AmountMemo::Entries* entries = &memo->entries;
-    const std::pair<qint64, double> key{titleId, date};
-    const auto known = entries->find(key);
-    if (known != entries->end()) {
-        return known->second;
+    if (const std::optional<TitleAmounts>* known = entries->find(titleId, date)) {
+        return *known;
     }
     std::optional<TitleAmounts> amounts = computeTitleAmounts(session, titleId, date);
-    entries->emplace(key, amounts);
+    entries->insert(titleId, date, amounts);
     return amounts;
 }
 
