@@ -1,8 +1,8 @@
 #pragma once
 // Rows of values packed one after another in large blocks of bytes: each value as its kind and
 // its payload (a number in 8 bytes, a text as its length and UTF-16 code units), with no object
-// per value or per row. A row costs about a fifth of its vector of Variant; it is read back as a
-// new vector. The same form is what a row spool writes to its file (`encode`, `decode`).
+// per value or per row. A row costs a few times less than its vector of Variant; it is read back as
+// a new vector. The same form is what a row spool writes to its file (`encode`, `decode`).
 #include "platform/db/Variant.h"
 
 #include <QByteArray>
