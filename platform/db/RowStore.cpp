@@ -1,11 +1,11 @@
 #include "platform/db/RowStore.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/PackedRows.h"
 #include "platform/files/FileError.h"
 #include "platform/files/SpoolFile.h"
 
 #include <QDir>
-#include <cstring>
 
 namespace db {
 
@@ -15,95 +15,6 @@ namespace {
 constexpr std::size_t kReadBackRows = 8;
 // The newest rows always stay in memory: the run looks back over the rows of one title.
 constexpr std::size_t kKeptRows = 256;
-
-template <typename T> void put(QByteArray& out, T value) {
-    out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-template <typename T> T take(const char*& in) {
-    T value;
-    std::memcpy(&value, in, sizeof value);
-    in += sizeof value;
-    return value;
-}
-
-// A row as: the number of values, then each value's kind and its payload.
-void encode(const RowStore::Row& row, QByteArray& out) {
-    out.clear();
-    put<quint32>(out, static_cast<quint32>(row.size()));
-    for (const Variant& v : row) {
-        put<quint8>(out, static_cast<quint8>(v.kind()));
-        switch (v.kind()) {
-        case Variant::Kind::Null:
-            break;
-        case Variant::Kind::Integer:
-            put<qint64>(out, v.toInteger());
-            break;
-        case Variant::Kind::Float:
-        case Variant::Kind::Currency:
-            put<double>(out, v.toDouble());
-            break;
-        case Variant::Kind::DateTime:
-            put<double>(out, v.toDateTime());
-            break;
-        case Variant::Kind::Boolean:
-            put<quint8>(out, v.toBool() ? 1 : 0);
-            break;
-        case Variant::Kind::Text: {
-            const QString text = v.toString();
-            put<quint32>(out, static_cast<quint32>(text.size()));
-            out.append(reinterpret_cast<const char*>(text.utf16()),
-                       text.size() * qsizetype(sizeof(char16_t)));
-            break;
-        }
-        case Variant::Kind::Blob: {
-            const QByteArray blob = v.toBlob();
-            put<quint32>(out, static_cast<quint32>(blob.size()));
-            out.append(blob);
-            break;
-        }
-        }
-    }
-}
-
-RowStore::Row decode(const QByteArray& bytes) {
-    const char* in = bytes.constData();
-    RowStore::Row row(take<quint32>(in));
-    for (Variant& v : row) {
-        switch (static_cast<Variant::Kind>(take<quint8>(in))) {
-        case Variant::Kind::Null:
-            break;
-        case Variant::Kind::Integer:
-            v = Variant::integer(take<qint64>(in));
-            break;
-        case Variant::Kind::Float:
-            v = Variant::number(take<double>(in));
-            break;
-        case Variant::Kind::Currency:
-            v = Variant::currency(take<double>(in));
-            break;
-        case Variant::Kind::DateTime:
-            v = Variant::dateTime(take<double>(in));
-            break;
-        case Variant::Kind::Boolean:
-            v = Variant::boolean(take<quint8>(in) != 0);
-            break;
-        case Variant::Kind::Text: {
-            const auto length = take<quint32>(in);
-            v = Variant::text(QString(reinterpret_cast<const QChar*>(in), length));
-            in += std::size_t(length) * sizeof(char16_t);
-            break;
-        }
-        case Variant::Kind::Blob: {
-            const auto length = take<quint32>(in);
-            v = Variant::blob(QByteArray(in, length));
-            in += length;
-            break;
-        }
-        }
-    }
-    return row;
-}
 
 } // namespace
 
@@ -157,7 +68,7 @@ void RowStore::spoolRows() {
         offsets_.push_back(0);
     }
     while (resident_.size() > kKeptRows) {
-        encode(resident_.front(), buffer_);
+        PackedRows::encode(resident_.front(), buffer_);
         file_->append(buffer_.constData(), static_cast<std::size_t>(buffer_.size()));
         offsets_.push_back(file_->size());
         residentBytes_ -= std::min(residentBytes_, bytesOf(resident_.front()));
@@ -183,7 +94,7 @@ const RowStore::Row& RowStore::row(int index) const {
     } catch (const files::FileError& e) {
         throw EDatabaseError(e.what());
     }
-    readBack_.emplace_front(index, decode(bytes));
+    readBack_.emplace_front(index, PackedRows::decode(bytes.constData()));
     if (readBack_.size() > kReadBackRows) {
         readBack_.pop_back();
     }

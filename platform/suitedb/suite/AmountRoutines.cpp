@@ -36,6 +36,7 @@
 
 #include "platform/suitedb/suite/CachedQuery.h"
 #include "platform/suitedb/suite/RoutineSupport.h"
+#include "platform/suitedb/suite/TitleAmountTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,13 +45,6 @@
 namespace suitedb {
 
 namespace {
-
-// Hash of a (title, date) key.
-struct Hash {
-    std::size_t operator()(const std::pair<qint64, double>& key) const {
-        return std::hash<qint64>()(key.first) * 31 + std::hash<double>()(key.second);
-    }
-};
 
 const char* const kTitleSql =
     "SELECT VALOR, DATA_BAIXA, CODIGO_INDICE, DATA_VENCIMENTO, CODIGO_EMPRESA, DATA_EMISSAO "
@@ -142,8 +136,7 @@ double abatements(Session& session, qint64 titleId, double until, int company) {
 // not committed yet: no memo.
 class AmountMemo {
 public:
-    using Entries =
-        std::unordered_map<std::pair<qint64, double>, std::optional<TitleAmounts>, Hash>;
+    using Entries = TitleAmountTable;
 
     // The memo of the connection for the data as it is now; null inside a transaction.
     static AmountMemo* of(Session& session) {
@@ -175,14 +168,23 @@ public:
     Entries entries;
     // The entry asked last: a row asks the same title's open value, fine, interest, discount
     // and updated value one after the other. Entries stay where they are as others are added.
-    const Entries::value_type* last = nullptr;
+    const std::optional<TitleAmounts>* last = nullptr;
+    qint64 lastTitle = 0;
+    double lastDate = 0;
+    void remember(qint64 title, double date, const std::optional<TitleAmounts>* entry) {
+        last = entry;
+        lastTitle = title;
+        lastDate = date;
+    }
     std::unordered_map<int, Rates> rates;
     // Clients' credit limits (null for an unknown client): a report asks each client's on
     // every one of its titles.
     std::unordered_map<qint64, std::optional<double>> creditLimits;
 
 private:
-    static constexpr std::size_t kMaxEntries = 1 << 18;
+    // A run of a million titles asks for some 400,000 (about 35 MB); past the bound it starts
+    // over rather than grow.
+    static constexpr std::size_t kMaxEntries = std::size_t(1) << 20;
     std::optional<unsigned int> version_;
 };
 
@@ -328,17 +330,16 @@ std::optional<TitleAmounts> titleAmounts(Session& session, qint64 titleId, doubl
         return computeTitleAmounts(session, titleId, date);
     }
     AmountMemo::Entries* entries = &memo->entries;
-    const std::pair<qint64, double> key{titleId, date};
-    if (memo->last != nullptr && memo->last->first == key) {
-        return memo->last->second;
+    if (memo->last != nullptr && memo->lastTitle == titleId && memo->lastDate == date) {
+        return *memo->last;
     }
-    const auto known = entries->find(key);
-    if (known != entries->end()) {
-        memo->last = &*known;
-        return known->second;
+    if (const std::optional<TitleAmounts>* known = entries->find(titleId, date)) {
+        memo->remember(titleId, date, known);
+        return *known;
     }
     std::optional<TitleAmounts> amounts = computeTitleAmounts(session, titleId, date);
-    memo->last = &*entries->emplace(key, amounts).first;
+    entries->insert(titleId, date, amounts);
+    memo->remember(titleId, date, entries->find(titleId, date));
     return amounts;
 }
 

@@ -1,5 +1,7 @@
 #include "reports/receivables/queries/TResumosPorQuebra.h"
 
+#include <algorithm>
+
 TResumosPorQuebra::TResumosPorQuebra(const QString& nomeBanco, int colunasChave)
     : Q_ResumoQuebras(nomeBanco), fonte_(std::make_unique<report::MemoryDataSource>(
                                       std::vector<report::MemoryDataSource::Column>{})),
@@ -9,7 +11,10 @@ TResumosPorQuebra::TResumosPorQuebra(const QString& nomeBanco, int colunasChave)
 
 void TResumosPorQuebra::Esquece() {
     Q_ResumoQuebras.Close();
-    grupos_.clear();
+    linhas_.clear();
+    chaves_.clear();
+    ordem_.clear();
+    grupos_ = 0;
     carregado_ = false;
     fonte_->close();
     fonte_->clearRows();
@@ -37,25 +42,41 @@ void TResumosPorQuebra::Carrega() {
     colunas(Q_ResumoQuebras, colunasChave_);
     const int linhas = Q_ResumoQuebras.RecordCount();
     const int campos = Q_ResumoQuebras.FieldCount();
-    std::vector<double> chave(static_cast<std::size_t>(colunasChave_));
+    const auto k = std::size_t(colunasChave_);
+    std::vector<double> chave(k);
+    Linha linha(std::size_t(std::max(campos, 0)));
     for (int r = 0; r < linhas; ++r) {
+        for (int c = 0; c < campos; ++c) {
+            linha[std::size_t(c)] = Q_ResumoQuebras.Value(r, c);
+        }
         bool nula = false;
-        for (int c = 0; c < colunasChave_ && !nula; ++c) {
-            const db::Variant& valor = Q_ResumoQuebras.Value(r, c);
-            nula = valor.isNull();
-            chave[std::size_t(c)] = valor.toDouble();
+        for (std::size_t c = 0; c < k && !nula; ++c) {
+            nula = linha[c].isNull();
+            chave[c] = linha[c].toDouble();
         }
         if (nula) {
             continue;
         }
-        Linha linha;
-        linha.reserve(std::size_t(campos - colunasChave_));
-        for (int c = colunasChave_; c < campos; ++c) {
-            linha.push_back(Q_ResumoQuebras.Value(r, c));
-        }
-        grupos_[chave].push_back(std::move(linha));
+        linhas_.append(linha, k);
+        chaves_.insert(chaves_.end(), chave.begin(), chave.end());
     }
     Q_ResumoQuebras.Close();
+    ordem_.resize(std::size_t(linhas_.size()));
+    for (std::size_t i = 0; i < ordem_.size(); ++i) {
+        ordem_[i] = int(i);
+    }
+    std::stable_sort(ordem_.begin(), ordem_.end(), [&](int a, int b) {
+        return std::lexicographical_compare(
+            chaves_.begin() + std::ptrdiff_t(a * k), chaves_.begin() + std::ptrdiff_t((a + 1) * k),
+            chaves_.begin() + std::ptrdiff_t(b * k), chaves_.begin() + std::ptrdiff_t((b + 1) * k));
+    });
+    for (std::size_t i = 0; i < ordem_.size(); ++i) {
+        if (i == 0 || !std::equal(chaves_.begin() + std::ptrdiff_t(ordem_[i] * k),
+                                  chaves_.begin() + std::ptrdiff_t((ordem_[i] + 1) * k),
+                                  chaves_.begin() + std::ptrdiff_t(ordem_[i - 1] * k))) {
+            ++grupos_;
+        }
+    }
     carregado_ = true;
 }
 
@@ -69,9 +90,22 @@ void TResumosPorQuebra::mostra(const std::vector<Linha>& linhas) {
 }
 
 void TResumosPorQuebra::Seleciona(const std::vector<double>& chave) {
-    const auto grupo = grupos_.find(chave);
-    static const std::vector<Linha> nenhuma;
-    mostra(grupo == grupos_.end() ? nenhuma : grupo->second);
+    const auto k = std::ptrdiff_t(colunasChave_);
+    const auto deLinha = [&](int linha) { return chaves_.begin() + linha * k; };
+    const auto menor = [&](int linha, const std::vector<double>& c) {
+        return std::lexicographical_compare(deLinha(linha), deLinha(linha) + k, c.begin(), c.end());
+    };
+    const auto maior = [&](const std::vector<double>& c, int linha) {
+        return std::lexicographical_compare(c.begin(), c.end(), deLinha(linha), deLinha(linha) + k);
+    };
+    const auto inicio = std::lower_bound(ordem_.begin(), ordem_.end(), chave, menor);
+    const auto fim = std::upper_bound(inicio, ordem_.end(), chave, maior);
+    std::vector<Linha> linhas;
+    linhas.reserve(std::size_t(fim - inicio));
+    for (auto it = inicio; it != fim; ++it) {
+        linhas.push_back(linhas_.row(*it));
+    }
+    mostra(linhas);
 }
 
 void TResumosPorQuebra::Copia(db::TQuery& query) {

@@ -1,16 +1,17 @@
 #pragma once
 // Summaries of a run answered from one grouped pass: the grouped form of a summary text (its
-// group's keys as leading columns, grouped by them) is opened once, its rows are kept by group,
-// and each group's rows are then served as the data source a summary pipeline reads. The
-// per-group index summaries use it with three keys (the split's client or agent, 0 outside a
-// split; the break key; the cost object), the general summaries of a split with one (the client
-// or agent). Rows of an opened per-group statement can be served the same way, so the pipeline
-// always reads this one source.
+// group's keys as leading columns, grouped by them) is opened once, its rows are kept packed
+// (db::PackedRows: a run of a million titles has tens of thousands of groups) with their keys
+// in key order, and each group's rows are then served as the data source a summary pipeline
+// reads. The per-group index summaries use it with three keys (the split's client or agent, 0
+// outside a split; the break key; the cost object), the general summaries of a split with one
+// (the client or agent). Rows of an opened per-group statement can be served the same way, so
+// the pipeline always reads this one source.
+#include "platform/db/PackedRows.h"
 #include "platform/db/TQuery.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/MemoryDataSource.h"
 
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -34,7 +35,7 @@ public:
     // Makes the rows of an open query current (the per-group statement), same columns.
     void Copia(db::TQuery& query);
     // Groups the last pass found.
-    std::size_t Grupos() const { return grupos_.size(); }
+    std::size_t Grupos() const { return grupos_; }
 
     void open() override { fonte_->open(); }
     void close() override { fonte_->close(); }
@@ -57,6 +58,11 @@ private:
     std::unique_ptr<report::MemoryDataSource> fonte_;
     std::vector<report::MemoryDataSource::Column> colunas_;
     int colunasChave_;
-    std::map<std::vector<double>, std::vector<Linha>> grupos_;
+    // The pass's rows, packed, their keys (colunasChave_ per row) and the rows in key order
+    // (rows of one group in the order the pass gave them).
+    db::PackedRows linhas_;
+    std::vector<double> chaves_;
+    std::vector<int> ordem_;
+    std::size_t grupos_ = 0;
     bool carregado_ = false;
 };

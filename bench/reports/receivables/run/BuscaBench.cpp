@@ -10,6 +10,12 @@
 // between two turns of its event loop: the longest wait, the 99th percentile and the waits over
 // 100 ms, and the wall time until the last page and the search's count were done.
 //
+// A third case opens the preview on the open titles only ("Pendentes", by client) of 10,000,
+// 100,000 or 1,000,000 titles, waits for the last page, shows it and then the first one, and
+// records the process's processor time, its peak resident memory ("pico_MiB", getrusage: run one
+// case per process) and the pages the report moved to its temporary file. The 1,000,000-title
+// database is not generated here: make it first (QUIRA_BENCH_DIR).
+//
 // Counters: pages, pages read per second, the longest slice (ms of wall time: the window's
 // longest wait for its events, which includes waiting for the processor on a loaded machine, and
 // ms of the thread's processor time: the search's own work), the number of slices, the pages the
@@ -25,7 +31,9 @@
 #include "ui/framework/TF_Preview.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
@@ -35,6 +43,7 @@
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -194,6 +203,81 @@ void BM_VisualizacaoComBusca(benchmark::State& state) {
 BENCHMARK(BM_VisualizacaoComBusca)
     ->ArgNames({"busca", "titulos"})
     ->ArgsProduct({{0, 1}, {10000, 100000}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+// Processor time of the process in seconds, and its peak resident memory in MiB.
+double cpuDoProcesso() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double picoMiB() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return double(uso.ru_maxrss) / 1024.0;
+}
+
+void BM_VisualizacaoPendentes(benchmark::State& state) {
+    const qint64 titulos = state.range(0);
+    const QString pasta = qEnvironmentVariableIsSet("QUIRA_BENCH_DIR")
+                              ? qEnvironmentVariable("QUIRA_BENCH_DIR")
+                              : QDir::tempPath();
+    if (titulos >= 1000000 && !QFileInfo::exists(QDir(pasta).filePath(
+                                  QStringLiteral("quira-bench-queries-%1.db").arg(titulos)))) {
+        state.SkipWithError("the database of this size is not there (QUIRA_BENCH_DIR)");
+        return;
+    }
+    ultimo().paginas.reset();
+    ultimo().suite.reset();
+    ultimo().titulos = 0;
+    testsupport::BaseSuite suite(testsupport::BaseSuite::DemoDeBenchmark(titulos));
+    TFiltrosRelatorio f = testsupport::BaseSuite::FiltrosDeBenchmark();
+    f.Situacao = 0;
+    int paginas = 0;
+    int noArquivo = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        const double inicio = cpuDoProcesso();
+        TExecucaoRelatorio execucao;
+        execucao.GuardaTextos(f.VisualizaRegioes);
+        report::Report& r = execucao.Prepara(f);
+        TF_Preview preview;
+        bool naUltima = false;
+        // Runs at every turn of the window's event loop.
+        QTimer volta;
+        volta.setInterval(0);
+        QObject::connect(&volta, &QTimer::timeout, [&] {
+            if (!preview.Executed || preview.ppViewer1->isGenerating()) {
+                return;
+            }
+            if (!naUltima) {
+                preview.ppViewer1->lastPage();
+                naUltima = true;
+                return;
+            }
+            preview.ppViewer1->firstPage();
+            paginas = preview.ppViewer1->pageCount();
+            const auto lista = preview.ppViewer1->pages();
+            noArquivo = lista ? lista->spooledPages() : 0;
+            preview.close();
+        });
+        volta.start();
+        preview.Execute(r);
+        cpu = cpuDoProcesso() - inicio;
+    }
+    state.counters["paginas"] = paginas;
+    state.counters["cpu_s"] = cpu;
+    state.counters["ms_por_pagina"] = paginas > 0 ? cpu * 1000.0 / paginas : 0.0;
+    state.counters["pico_MiB"] = picoMiB();
+    state.counters["no_arquivo"] = noArquivo;
+}
+BENCHMARK(BM_VisualizacaoPendentes)
+    ->ArgNames({"titulos"})
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
