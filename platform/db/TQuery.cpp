@@ -335,6 +335,20 @@ bool TQuery::fetchTo(int row) {
     return row < FetchedCount();
 }
 
+void TQuery::ReadForward(const std::function<void(const std::vector<Variant>&)>& row) {
+    checkActive();
+    std::vector<Variant> values;
+    while (cursor_ != nullptr) {
+        if (!cursor_->fetch(values)) {
+            cursor_.reset();
+            break;
+        }
+        normalize(values, cursor_->columns());
+        values.resize(fields_.size());
+        row(values);
+    }
+}
+
 int TQuery::FetchMore(int count) {
     const int before = FetchedCount();
     fetchTo(before + count - 1);

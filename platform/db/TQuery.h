@@ -90,6 +90,11 @@ public:
     bool AllFetched() const { return cursor_ == nullptr; }
     // Fetches up to `count` more rows; returns how many arrived.
     int FetchMore(int count);
+    // Hands every row the driver has not given yet to `row`, one at a time, in the query's
+    // order, without keeping them, then lets the driver's cursor go (AllFetched is true). The
+    // rows fetched before stay kept. For a caller that packs a large result in a form of its
+    // own: the rows are never held twice.
+    void ReadForward(const std::function<void(const std::vector<Variant>&)>& row);
     // Fetched rows past `limit` bytes in memory move to a temporary file in `folder` (empty:
     // the system's temporary folder) and are read back when visited again; the default limit
     // is RowStore::kDefaultSpoolLimit. Rows moved there cannot be edited.

@@ -40,26 +40,29 @@ void TResumosPorQuebra::Carrega() {
     Esquece();
     Q_ResumoQuebras.Open();
     colunas(Q_ResumoQuebras, colunasChave_);
-    const int linhas = Q_ResumoQuebras.RecordCount();
     const int campos = Q_ResumoQuebras.FieldCount();
     const auto k = std::size_t(colunasChave_);
     std::vector<double> chave(k);
-    Linha linha(std::size_t(std::max(campos, 0)));
-    for (int r = 0; r < linhas; ++r) {
-        for (int c = 0; c < campos; ++c) {
-            linha[std::size_t(c)] = Q_ResumoQuebras.Value(r, c);
-        }
-        bool nula = false;
-        for (std::size_t c = 0; c < k && !nula; ++c) {
-            nula = linha[c].isNull();
+    const auto guarda = [&](const Linha& linha) {
+        for (std::size_t c = 0; c < k; ++c) {
+            if (linha[c].isNull()) {
+                return;
+            }
             chave[c] = linha[c].toDouble();
-        }
-        if (nula) {
-            continue;
         }
         linhas_.append(linha, k);
         chaves_.insert(chaves_.end(), chave.begin(), chave.end());
+    };
+    // The rows the open fetched, then the rest straight from the cursor into the packed rows,
+    // so the pass's result is never held (or spooled) a second time.
+    Linha linha(std::size_t(std::max(campos, 0)));
+    for (int r = 0; r < Q_ResumoQuebras.FetchedCount(); ++r) {
+        for (int c = 0; c < campos; ++c) {
+            linha[std::size_t(c)] = Q_ResumoQuebras.Value(r, c);
+        }
+        guarda(linha);
     }
+    Q_ResumoQuebras.ReadForward(guarda);
     Q_ResumoQuebras.Close();
     ordem_.resize(std::size_t(linhas_.size()));
     for (std::size_t i = 0; i < ordem_.size(); ++i) {

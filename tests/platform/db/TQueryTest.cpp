@@ -571,6 +571,33 @@ TEST_F(SpooledRowsTest, TheFileIsGoneWithTheRowsAndAnUnusableFolderIsAClearError
     }
 }
 
+TEST_F(SpooledRowsTest, ReadingForwardHandsOverTheRestOnceAndKeepsNothing) {
+    query.SetRowSpool(0, folder.path());
+    query.SQL().SetText("select muitos");
+    query.Open();
+    query.FetchMore(2);
+    const int kept = query.FetchedCount();
+    ASSERT_EQ(kept, 3);
+    int next = kept;
+    query.ReadForward([&](const std::vector<Variant>& row) {
+        const std::vector<Variant> expected = rowAt(next);
+        ASSERT_EQ(row.size(), expected.size());
+        for (std::size_t f = 0; f < row.size(); ++f) {
+            ASSERT_EQ(row[f], expected[f]) << "row " << next << " field " << f;
+            ASSERT_EQ(row[f].kind(), expected[f].kind());
+        }
+        ++next;
+    });
+    EXPECT_EQ(next, kRows);
+    EXPECT_TRUE(query.AllFetched());
+    EXPECT_EQ(query.FetchedCount(), kept);
+    EXPECT_EQ(query.RecordCount(), kept);
+    EXPECT_EQ(query.Value(2, 0), rowAt(2)[0]);
+    query.ReadForward([](const std::vector<Variant>&) { FAIL() << "a row handed over twice"; });
+    query.Close();
+    EXPECT_THROW(query.ReadForward([](const std::vector<Variant>&) {}), EDatabaseError);
+}
+
 TEST_F(SpooledRowsTest, ByDefaultAShortResultStaysInMemory) {
     query.SQL().SetText("select muitos");
     query.Open();
