@@ -188,24 +188,34 @@ private:
     std::optional<unsigned int> version_;
 };
 
-Rates companyRates(Session& session, int company) {
+// The value kept in the memo's `map` under `key`, else `compute()` (kept when a memo holds).
+template <class Map, class Compute>
+typename Map::mapped_type memoized(Session& session, Map AmountMemo::*map,
+                                   const typename Map::key_type& key, Compute&& compute) {
     AmountMemo* memo = AmountMemo::of(session);
     if (memo != nullptr) {
-        const auto known = memo->rates.find(company);
-        if (known != memo->rates.end()) {
+        const auto known = (memo->*map).find(key);
+        if (known != (memo->*map).end()) {
             return known->second;
         }
     }
-    CachedQuery q(session, kRatesSql);
-    q.bind(1, qint64(company));
-    Rates rates;
-    if (q.next()) {
-        rates = {q.number(0), q.number(1), q.number(2), q.number(3)};
-    }
+    typename Map::mapped_type value = compute();
     if (memo != nullptr) {
-        memo->rates.emplace(company, rates);
+        (memo->*map).emplace(key, value);
     }
-    return rates;
+    return value;
+}
+
+Rates companyRates(Session& session, int company) {
+    return memoized(session, &AmountMemo::rates, company, [&] {
+        CachedQuery q(session, kRatesSql);
+        q.bind(1, qint64(company));
+        Rates rates;
+        if (q.next()) {
+            rates = {q.number(0), q.number(1), q.number(2), q.number(3)};
+        }
+        return rates;
+    });
 }
 
 double daysLate(const TitleAmounts& title, double date) {
@@ -303,23 +313,15 @@ std::optional<TitleAmounts> computeTitleAmounts(Session& session, qint64 titleId
 
 // Nullopt for an unknown client.
 std::optional<double> creditLimit(Session& session, qint64 client) {
-    AmountMemo* memo = AmountMemo::of(session);
-    if (memo != nullptr) {
-        const auto known = memo->creditLimits.find(client);
-        if (known != memo->creditLimits.end()) {
-            return known->second;
+    return memoized(session, &AmountMemo::creditLimits, client, [&] {
+        CachedQuery q(session, kCreditLimitSql);
+        q.bind(1, client);
+        std::optional<double> limit;
+        if (q.next()) {
+            limit = q.optionalNumber(0).value_or(q.optionalNumber(1).value_or(0.0));
         }
-    }
-    CachedQuery q(session, kCreditLimitSql);
-    q.bind(1, client);
-    std::optional<double> limit;
-    if (q.next()) {
-        limit = q.optionalNumber(0).value_or(q.optionalNumber(1).value_or(0.0));
-    }
-    if (memo != nullptr) {
-        memo->creditLimits.emplace(client, limit);
-    }
-    return limit;
+        return limit;
+    });
 }
 
 } // namespace
